@@ -1,0 +1,30 @@
+import { defineConfig } from "vite";
+import react from "@vitejs/plugin-react";
+import tailwindcss from "@tailwindcss/vite";
+
+// The host compiles dist/ into the executable: one script, one style sheet, images as files.
+export default defineConfig({
+  root: import.meta.dirname,
+  base: "/",
+  publicDir: "public",
+  plugins: [react(), tailwindcss()],
+  build: {
+    outDir: "dist",
+    emptyOutDir: true,
+    cssCodeSplit: false,
+    assetsInlineLimit: 0,
+    modulePreload: false,
+    sourcemap: false,
+    target: "es2022",
+    rolldownOptions: {
+      output: {
+        codeSplitting: false,
+        // The single style sheet is named after the entry like the script.
+        assetFileNames: (asset) =>
+          asset.names.some((name) => name.endsWith(".css"))
+            ? "assets/index-[hash][extname]"
+            : "assets/[name]-[hash][extname]",
+      },
+    },
+  },
+});
