@@ -1,0 +1,29 @@
+#include "bridge/commands/shell_commands.hpp"
+
+#include "bridge/args.hpp"
+
+namespace tessarin::bridge {
+
+void greet(const Json& args, Completion done) {
+  auto name = string_arg(args, "name", "greet");
+  if (!name) return done(Error{name.error()});
+  done(Json("Hello, " + name.value() + "! You've been greeted from Tessarin!"));
+}
+
+void close_splashscreen(WindowHost& windows, Completion done) {
+  // Window work belongs to the main loop; posted tasks run there in order, so the main window
+  // is shown and focused before the splash goes. Missing windows are skipped.
+  windows.post([&windows] {
+    if (windows.show("main")) windows.focus("main");
+  });
+  windows.post([&windows] { windows.close("splashscreen"); });
+  done(Json(nullptr));
+}
+
+void add_shell_commands(CommandDispatcher& dispatcher, WindowHost& windows) {
+  dispatcher.add("greet", greet);
+  dispatcher.add("close_splashscreen",
+                 [&windows](const Json&, Completion done) { close_splashscreen(windows, done); });
+}
+
+}  // namespace tessarin::bridge

@@ -1,0 +1,17 @@
+#pragma once
+// The host's own application commands: greet and close_splashscreen.
+
+#include "bridge/command_dispatcher.hpp"
+#include "bridge/window_host.hpp"
+
+namespace tessarin::bridge {
+
+// Answers at once, on the calling thread, with a greeting that contains `name`.
+void greet(const Json& args, Completion done);
+
+// Posts show and focus of "main", then close of "splashscreen", and answers null at once.
+void close_splashscreen(WindowHost& windows, Completion done);
+
+void add_shell_commands(CommandDispatcher& dispatcher, WindowHost& windows);
+
+}  // namespace tessarin::bridge

@@ -1,0 +1,24 @@
+#include "bridge/opener_plugin.hpp"
+
+#include "bridge/args.hpp"
+#include "bridge/permission_table.hpp"
+
+namespace tessarin::bridge {
+
+void OpenerPlugin::call(std::string_view operation, std::string_view, const Json& args,
+                        Completion done) {
+  if (operation != "open_url") {
+    // Revealing files is allowed by the table but nothing here offers it: pages get no path access.
+    return done(Error{"opener operation " + std::string(operation) + " is not supported"});
+  }
+  auto url = string_arg(args, "url", "open_url");
+  if (!url) return done(Error{url.error()});
+  if (!opener_scope_allows(url.value())) {
+    return done(Error{"Not allowed to open url " + url.value()});
+  }
+  std::string failure = launcher_.launch(url.value());
+  if (!failure.empty()) return done(Error{failure});
+  done(Json(nullptr));
+}
+
+}  // namespace tessarin::bridge

@@ -1,0 +1,254 @@
+#include "bridge/bridge.hpp"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge/args.hpp"
+#include "bridge/commands/shell_commands.hpp"
+#include "bridge/opener_plugin.hpp"
+
+namespace tessarin::bridge {
+namespace {
+
+// Window operations are recorded in the order the main loop would run them.
+class RecordingWindows : public WindowHost {
+ public:
+  void post(std::function<void()> task) override { queue.push_back(std::move(task)); }
+  bool show(std::string_view label) override { return record("show", label); }
+  bool focus(std::string_view label) override { return record("focus", label); }
+  bool close(std::string_view label) override {
+    bool existed = record("close", label);
+    if (label == "splashscreen") splash_open = false;
+    return existed;
+  }
+  void run_posted() {
+    while (!queue.empty()) {
+      auto task = std::move(queue.front());
+      queue.pop_front();
+      task();
+    }
+  }
+  std::deque<std::function<void()>> queue;
+  std::vector<std::string> log;
+  bool splash_open = true;
+
+ private:
+  bool record(const char* op, std::string_view label) {
+    bool exists = label == "main" || (label == "splashscreen" && splash_open);
+    if (exists) log.push_back(std::string(op) + " " + std::string(label));
+    return exists;
+  }
+};
+
+class RecordingLauncher : public UrlLauncher {
+ public:
+  std::string launch(std::string_view url) override {
+    opened.emplace_back(url);
+    return failure;
+  }
+  std::vector<std::string> opened;
+  std::string failure;
+};
+
+// A stand-in for the SQL service that answers which operation it received.
+class EchoPlugin : public Plugin {
+ public:
+  std::string_view name() const override { return "sql"; }
+  void call(std::string_view operation, std::string_view, const Json&, Completion done) override {
+    done(Json("sql:" + std::string(operation)));
+  }
+};
+
+struct Fixture {
+  Fixture() : keys({"main", "splashscreen"}), opener(launcher) {
+    add_shell_commands(commands, windows);
+    commands.add("make_http_request", [](const Json& args, Completion done) {
+      auto url = string_arg(args, "url", "make_http_request");
+      if (!url) return done(Error{url.error()});
+      auto method = string_arg(args, "method", "make_http_request");
+      if (!method) return done(Error{method.error()});
+      done(Json("sent"));
+    });
+    bridge.emplace(keys, PermissionTable::application(), commands,
+                   std::vector<Plugin*>{&sql, &opener},
+                   [this](std::function<void()> task) { windows.post(std::move(task)); });
+  }
+
+  // Runs one call as the page would send it and returns its envelope, or nullopt if dropped.
+  std::optional<Json> call(const std::string& window, const std::string& name, Json args,
+                           Origin origin = Origin::Local, std::optional<std::string> key = {}) {
+    std::optional<Json> answer;
+    int answers = 0;
+    Message message{key.value_or(keys.key_for(window)), name, std::move(args)};
+    bool taken = bridge->handle(window, origin, std::move(message), [&](Result<Json> outcome) {
+      ++answers;
+      answer = envelope(outcome);
+    });
+    windows.run_posted();
+    EXPECT_LE(answers, 1);
+    EXPECT_EQ(taken, answers == 1);
+    return answer;
+  }
+
+  WindowKeys keys;
+  RecordingWindows windows;
+  RecordingLauncher launcher;
+  CommandDispatcher commands;
+  EchoPlugin sql;
+  OpenerPlugin opener;
+  std::optional<Bridge> bridge;
+};
+
+Json ok(Json value) { return Json{{"ok", true}, {"value", std::move(value)}}; }
+Json err(const std::string& text) { return Json{{"ok", false}, {"error", text}}; }
+
+TEST(Bridge, RoutesEachCallToItsAnswer) {
+  const Json http_args = {{"method", "GET"}, {"url", "http://127.0.0.1:1/"}};
+  struct Case {
+    std::string window;
+    std::string name;
+    Json args;
+    Json expected;
+  };
+  const std::vector<Case> cases = {
+      {"main", "make_http_request", http_args, ok("sent")},
+      {"main", "Make_Http_Request", http_args, err("Command Make_Http_Request not found")},
+      {"main", "make_http_request ", http_args, err("Command make_http_request  not found")},
+      {"main", "launch_rockets", Json::object(), err("Command launch_rockets not found")},
+      {"splashscreen", "close_splashscreen", Json::object(), ok(nullptr)},
+      {"splashscreen", "make_http_request", http_args, ok("sent")},
+      {"main", "plugin:sql|execute", Json::object(), ok("sql:execute")},
+      {"main", "plugin:sql|load", Json::object(), ok("sql:load")},
+      {"splashscreen", "plugin:sql|execute", Json::object(),
+       err("Command plugin:sql|execute not allowed by ACL")},
+      {"splashscreen", "plugin:opener|open_url", {{"url", "https://example.org/"}},
+       err("Command plugin:opener|open_url not allowed by ACL")},
+      {"main", "plugin:sql|drop_everything", Json::object(),
+       err("Command plugin:sql|drop_everything not allowed by ACL")},
+      {"main", "plugin:unknown|op", Json::object(), err("Command plugin:unknown|op not allowed by ACL")},
+      {"main", "plugin:window|title", Json::object(), err("plugin window not found")},
+      {"main", "make_http_request", {{"method", "GET"}},
+       err("invalid args `url` for command `make_http_request`: command make_http_request missing "
+           "required key url")},
+      {"main", "make_http_request", {{"method", "GET"}, {"url", 5}},
+       err("invalid args `url` for command `make_http_request`: invalid type: integer `5`, "
+           "expected a string")},
+      {"main", "make_http_request", Json::array({1}),
+       err("invalid args `url` for command `make_http_request`: invalid type: sequence, expected "
+           "a map")},
+      {"main", "greet", {{"name", "Ada"}}, ok("Hello, Ada! You've been greeted from Tessarin!")},
+      {"main", "greet", {{"name", nullptr}},
+       err("invalid args `name` for command `greet`: invalid type: null, expected a string")},
+      {"main", "greet", {{"name", 1.5}},
+       err("invalid args `name` for command `greet`: invalid type: floating point `1.5`, expected "
+           "a string")},
+      {"main", "greet", {{"name", true}},
+       err("invalid args `name` for command `greet`: invalid type: boolean `true`, expected a "
+           "string")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window + " " + c.name);
+    Fixture f;
+    EXPECT_EQ(f.call(c.window, c.name, c.args), c.expected);
+  }
+}
+
+TEST(Bridge, NoWindowMayCallTheHttpClientPlugin) {
+  for (const char* op : {"fetch", "fetch_cancel", "fetch_send", "fetch_read_body"}) {
+    for (const char* window : {"main", "splashscreen"}) {
+      Fixture f;
+      std::string name = std::string("plugin:http|") + op;
+      EXPECT_EQ(f.call(window, name, Json::object()), err("Command " + name + " not allowed by ACL"));
+    }
+  }
+}
+
+TEST(Bridge, PluginOperationsNeedTheLocalOrigin) {
+  Fixture f;
+  EXPECT_EQ(f.call("main", "plugin:sql|select", Json::object(), Origin::Remote),
+            err("Command plugin:sql|select not allowed by ACL"));
+  EXPECT_EQ(f.call("main", "greet", {{"name", "x"}}, Origin::Remote),
+            ok("Hello, x! You've been greeted from Tessarin!"));
+}
+
+TEST(Bridge, DropsCallsWithoutTheWindowsKey) {
+  Fixture f;
+  EXPECT_EQ(f.call("main", "greet", {{"name", "x"}}, Origin::Local, ""), std::nullopt);
+  EXPECT_EQ(f.call("main", "greet", {{"name", "x"}}, Origin::Local, "0000"), std::nullopt);
+  // The splash window's key does not open the main window's door.
+  EXPECT_EQ(f.call("main", "greet", {{"name", "x"}}, Origin::Local, f.keys.key_for("splashscreen")),
+            std::nullopt);
+  EXPECT_NE(f.keys.key_for("main"), f.keys.key_for("splashscreen"));
+  EXPECT_EQ(f.keys.label_for(f.keys.key_for("splashscreen")), "splashscreen");
+  EXPECT_EQ(f.keys.label_for(""), std::nullopt);
+}
+
+TEST(Bridge, CloseSplashscreenShowsFocusesThenClosesAndCanRepeat) {
+  Fixture f;
+  EXPECT_EQ(f.call("splashscreen", "close_splashscreen", Json::object()), ok(nullptr));
+  EXPECT_EQ(f.windows.log, (std::vector<std::string>{"show main", "focus main", "close splashscreen"}));
+  f.windows.log.clear();
+  EXPECT_EQ(f.call("main", "close_splashscreen", Json::object()), ok(nullptr));
+  EXPECT_EQ(f.windows.log, (std::vector<std::string>{"show main", "focus main"}));
+}
+
+TEST(Bridge, OpenerOpensOnlyAddressesInScope) {
+  struct Case {
+    std::string url;
+    Json expected;
+    bool launched;
+  };
+  const std::vector<Case> cases = {
+      {"https://example.org/docs", ok(nullptr), true},
+      {"http://example.org", ok(nullptr), true},
+      {"mailto:someone@example.org", ok(nullptr), true},
+      {"tel:+34123", ok(nullptr), true},
+      {"file:///etc/passwd", err("Not allowed to open url file:///etc/passwd"), false},
+      {"javascript:alert(1)", err("Not allowed to open url javascript:alert(1)"), false},
+      {"ftp://example.org", err("Not allowed to open url ftp://example.org"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    Fixture f;
+    EXPECT_EQ(f.call("main", "plugin:opener|open_url", {{"url", c.url}}), c.expected);
+    EXPECT_EQ(f.launcher.opened.size(), c.launched ? 1u : 0u);
+  }
+  Fixture f;
+  f.launcher.failure = "no application is registered to open https addresses";
+  EXPECT_EQ(f.call("main", "plugin:opener|open_url", {{"url", "https://example.org"}}),
+            err("no application is registered to open https addresses"));
+}
+
+TEST(BridgeMessage, ParsesPageMessagesAndRejectsMalformedOnes) {
+  auto good = parse_message(R"({"key":"k","cmd":"greet","args":{"name":"x"}})");
+  ASSERT_TRUE(good.ok());
+  EXPECT_EQ(good.value().key, "k");
+  EXPECT_EQ(good.value().name, "greet");
+  EXPECT_EQ(good.value().args, Json({{"name", "x"}}));
+  for (const char* text : {"", "{", "[1,2]", "\"greet\"", R"({"key":"k"})", R"({"cmd":5})"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(parse_message(text).ok());
+  }
+  // A huge argument passes through intact.
+  std::string big(5 * 1024 * 1024, 'x');
+  auto huge = parse_message(Json{{"key", "k"}, {"cmd", "greet"}, {"args", {{"name", big}}}}.dump());
+  ASSERT_TRUE(huge.ok());
+  EXPECT_EQ(huge.value().args["name"].get<std::string>().size(), big.size());
+}
+
+TEST(PermissionTable, HoldsNinetyFourEntriesAllForTheMainWindow) {
+  const auto& table = PermissionTable::application();
+  EXPECT_EQ(table.entries().size(), 94u);
+  for (const Permission& p : table.entries()) {
+    EXPECT_TRUE(p.command.starts_with("plugin:"));
+    EXPECT_TRUE(table.allows(p.command, "main", Origin::Local));
+    EXPECT_FALSE(table.allows(p.command, "splashscreen", Origin::Local));
+  }
+}
+
+}  // namespace
+}  // namespace tessarin::bridge
