@@ -1,13 +1,8 @@
-import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppRoot } from "./components/AppRoot";
 import "./index.css";
 
 const container = document.getElementById("root");
 if (container) {
-  createRoot(container).render(
-    <StrictMode>
-      <AppRoot />
-    </StrictMode>,
-  );
+  createRoot(container).render(<AppRoot />);
 }

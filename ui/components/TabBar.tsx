@@ -1,0 +1,50 @@
+import { Folder, House, X } from "lucide-react";
+import { projectController } from "../services/ProjectController";
+import { useAppStore } from "../stores/AppStore";
+
+export function TabBar() {
+  const tabs = useAppStore((state) => state.tabs);
+  const activeTabId = useAppStore((state) => state.activeTabId);
+
+  return (
+    <div
+      role="tablist"
+      className="flex h-10 w-full shrink-0 items-end gap-1 overflow-x-auto overflow-y-hidden bg-gray-200 p-1 select-none dark:bg-black"
+    >
+      {tabs.map((tab) => {
+        const active = tab.id === activeTabId;
+        const Icon = tab.type === "home" ? House : Folder;
+        return (
+          <div
+            key={tab.id}
+            role="tab"
+            aria-selected={active}
+            title={tab.title}
+            onClick={() => projectController.selectTab(tab.id)}
+            className={`flex h-full max-w-[350px] min-w-[120px] shrink-0 cursor-pointer items-center gap-2 rounded-t-lg border-b-2 px-3 text-sm ${
+              active
+                ? "border-[#0E61B1] bg-white font-medium text-[#0E61B1] dark:bg-gray-950 dark:text-white"
+                : "border-transparent bg-gray-300 text-gray-600 hover:bg-gray-100 dark:bg-gray-700/50 dark:text-gray-400 dark:hover:bg-gray-700"
+            }`}
+          >
+            <Icon size={14} aria-hidden="true" className="shrink-0" />
+            <span className="min-w-0 flex-1 truncate">{tab.title}</span>
+            {tab.closable && (
+              <button
+                type="button"
+                aria-label={`Close ${tab.title}`}
+                onClick={(event) => {
+                  event.stopPropagation();
+                  projectController.closeTab(tab.id);
+                }}
+                className="shrink-0 rounded-full p-0.5 text-gray-500 hover:bg-gray-200 hover:text-red-500 dark:hover:bg-gray-800"
+              >
+                <X size={14} aria-hidden="true" />
+              </button>
+            )}
+          </div>
+        );
+      })}
+    </div>
+  );
+}

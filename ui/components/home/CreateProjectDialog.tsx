@@ -1,0 +1,100 @@
+import { useEffect, useRef, useState, type FormEvent } from "react";
+import { projectController } from "../../services/ProjectController";
+import { randomIconColor } from "../../services/projectSearch";
+import { DialogFrame } from "./DialogFrame";
+
+export interface CreateProjectDialogProps {
+  isOpen: boolean;
+  onClose: () => void;
+}
+
+const field =
+  "w-full rounded-xl border border-gray-300 bg-white px-3 py-2 text-gray-900 outline-none focus:ring-2 focus:ring-blue-500 dark:border-gray-600 dark:bg-gray-900 dark:text-gray-100";
+
+// Stays mounted while closed so the typed text survives a cancel.
+export function CreateProjectDialog({ isOpen, onClose }: CreateProjectDialogProps) {
+  const [name, setName] = useState("");
+  const [description, setDescription] = useState("");
+  const [isCreating, setIsCreating] = useState(false);
+  const creating = useRef(false);
+  const nameRef = useRef<HTMLInputElement>(null);
+
+  useEffect(() => {
+    if (isOpen) nameRef.current?.focus();
+  }, [isOpen]);
+
+  if (!isOpen) return null;
+
+  const disabled = name.trim() === "" || isCreating;
+
+  const handleSubmit = async (event: FormEvent) => {
+    event.preventDefault();
+    if (name.trim() === "" || creating.current) return;
+    creating.current = true;
+    setIsCreating(true);
+    try {
+      await projectController.createNewProject(name, description, randomIconColor());
+      onClose();
+      setName("");
+      setDescription("");
+    } catch (error) {
+      console.error("Error creating project:", error);
+    } finally {
+      creating.current = false;
+      setIsCreating(false);
+    }
+  };
+
+  return (
+    <DialogFrame title="Create New Project" onClose={onClose}>
+      <form onSubmit={handleSubmit} className="space-y-4">
+        <div>
+          <label htmlFor="name" className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300">
+            Project Name <span className="text-red-500">*</span>
+          </label>
+          <input
+            id="name"
+            ref={nameRef}
+            type="text"
+            value={name}
+            onChange={(event) => setName(event.target.value)}
+            placeholder="My Awesome API"
+            autoComplete="off"
+            className={field}
+          />
+        </div>
+        <div>
+          <label
+            htmlFor="description"
+            className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300"
+          >
+            Description
+          </label>
+          <textarea
+            id="description"
+            value={description}
+            onChange={(event) => setDescription(event.target.value)}
+            placeholder="What is this project about?"
+            className={`${field} h-24 resize-none`}
+          />
+        </div>
+        <div className="flex justify-end gap-3 pt-2">
+          <button
+            type="button"
+            onClick={onClose}
+            className="rounded-xl px-4 py-2 text-gray-600 hover:bg-gray-100 dark:text-gray-300 dark:hover:bg-gray-700"
+          >
+            Cancel
+          </button>
+          <button
+            type="submit"
+            disabled={disabled}
+            className="rounded-xl bg-[#0E61B1] px-4 py-2 font-medium text-white hover:bg-[#0b5196] disabled:cursor-not-allowed disabled:opacity-50"
+          >
+            {isCreating ? "Creating..." : "Create Project"}
+          </button>
+        </div>
+      </form>
+    </DialogFrame>
+  );
+}

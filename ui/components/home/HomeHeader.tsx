@@ -1,0 +1,63 @@
+import { Settings, User, X } from "lucide-react";
+import logoDark from "../../assets/logotipo_dark.png";
+import logoLight from "../../assets/logotipo_light.png";
+import { toast } from "../Toasts";
+import { useResolvedTheme } from "../useResolvedTheme";
+
+export interface HomeHeaderProps {
+  searchTerm: string;
+  onSearchChange: (text: string) => void;
+  onOpenSettings: () => void;
+}
+
+const roundButton =
+  "flex items-center justify-center rounded-full bg-gray-200 p-2 text-gray-700 hover:bg-gray-300 dark:bg-gray-800 dark:text-gray-200 dark:hover:bg-gray-700";
+
+export function HomeHeader({ searchTerm, onSearchChange, onOpenSettings }: HomeHeaderProps) {
+  const resolvedTheme = useResolvedTheme();
+
+  return (
+    <header className="flex h-16 shrink-0 items-center justify-between p-4">
+      <div className="flex items-center gap-6">
+        <img
+          src={resolvedTheme === "light" ? logoLight : logoDark}
+          alt="Logo Tessarin"
+          className="w-52 shrink-0"
+        />
+        <div className="relative w-96">
+          <input
+            type="text"
+            value={searchTerm}
+            onChange={(event) => onSearchChange(event.target.value)}
+            placeholder="Search project"
+            aria-label="Search project"
+            className="w-full rounded-full border border-gray-300 bg-white px-4 py-2 pr-10 text-sm text-gray-900 outline-none focus:border-blue-500 dark:border-gray-600 dark:bg-gray-800 dark:text-gray-100"
+          />
+          {searchTerm !== "" && (
+            <button
+              type="button"
+              aria-label="Clear search"
+              onClick={() => onSearchChange("")}
+              className="absolute top-1/2 right-3 -translate-y-1/2 text-gray-400 hover:text-gray-600"
+            >
+              <X size={16} aria-hidden="true" />
+            </button>
+          )}
+        </div>
+      </div>
+      <div className="flex items-center gap-4">
+        <button type="button" aria-label="Settings" onClick={onOpenSettings} className={roundButton}>
+          <Settings size={24} aria-hidden="true" />
+        </button>
+        <button
+          type="button"
+          aria-label="User"
+          onClick={() => toast.info("User not implemented yet")}
+          className={roundButton}
+        >
+          <User size={24} aria-hidden="true" />
+        </button>
+      </div>
+    </header>
+  );
+}

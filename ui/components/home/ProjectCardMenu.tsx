@@ -1,0 +1,56 @@
+import { Download, Trash2 } from "lucide-react";
+import type { Project } from "../../services/projectTypes";
+import { toast } from "../Toasts";
+
+export interface ProjectCardMenuProps {
+  project: Project;
+  setIsOpen: (open: boolean) => void;
+  deleteThisProject: (project: Project) => void;
+}
+
+export function ProjectCardMenu({ project, setIsOpen, deleteThisProject }: ProjectCardMenuProps) {
+  return (
+    <>
+      {/* Catches the click outside the menu so it closes the menu and nothing else. */}
+      <div
+        data-testid="menu-backdrop"
+        className="fixed inset-0 z-40 cursor-default"
+        onClick={(event) => {
+          event.stopPropagation();
+          setIsOpen(false);
+        }}
+      />
+      <div
+        role="menu"
+        className="absolute top-12 right-0 z-50 w-40 overflow-hidden rounded-xl border border-[#0E61B1]/10 bg-white text-sm shadow-2xl dark:bg-gray-800"
+        onClick={(event) => event.stopPropagation()}
+      >
+        <button
+          type="button"
+          role="menuitem"
+          onClick={() => {
+            toast.success("Export not implemented yet");
+            setIsOpen(false);
+          }}
+          className="flex w-full items-center gap-2 px-4 py-2 text-left text-gray-600 hover:bg-[#0E61B1]/5 hover:text-[#0E61B1] dark:text-gray-300"
+        >
+          <Download aria-hidden="true" className="size-4" />
+          Export
+        </button>
+        <div className="h-px bg-gray-100 dark:bg-gray-700" />
+        <button
+          type="button"
+          role="menuitem"
+          onClick={() => {
+            deleteThisProject(project);
+            setIsOpen(false);
+          }}
+          className="flex w-full items-center gap-2 px-4 py-2 text-left text-red-400 hover:text-red-600"
+        >
+          <Trash2 aria-hidden="true" className="size-4" />
+          Delete
+        </button>
+      </div>
+    </>
+  );
+}

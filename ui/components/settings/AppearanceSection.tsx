@@ -1,0 +1,139 @@
+import type { ReactNode } from "react";
+import { Globe, Monitor, Moon, Sun, Type } from "lucide-react";
+import { settingsController } from "../../services/SettingsController";
+import { SelectDropdown, type SelectOption } from "../SelectDropdown";
+import { toast } from "../Toasts";
+
+export const LANGUAGE_OPTIONS: readonly SelectOption[] = [
+  { label: "English", value: "en" },
+  { label: "Español", value: "es" },
+];
+
+const THEMES = [
+  { value: "light", label: "Light", Icon: Sun },
+  { value: "auto", label: "Auto", Icon: Monitor },
+  { value: "dark", label: "Dark", Icon: Moon },
+] as const;
+
+export interface AppearanceSectionProps {
+  theme: string;
+  language: string;
+  editorFontSize: number;
+}
+
+function Row({
+  icon,
+  label,
+  hint,
+  divided,
+  children,
+}: {
+  icon?: ReactNode;
+  label: string;
+  hint: string;
+  divided?: boolean;
+  children: ReactNode;
+}) {
+  return (
+    <div
+      className={`flex items-center justify-between gap-6 ${divided ? "border-t border-gray-100 pt-6 dark:border-gray-800" : ""}`}
+    >
+      <div>
+        <div className="flex items-center gap-2 font-medium text-gray-900 dark:text-gray-100">
+          {icon}
+          {label}
+        </div>
+        <p className="text-sm text-gray-500 dark:text-gray-400">{hint}</p>
+      </div>
+      {children}
+    </div>
+  );
+}
+
+export function AppearanceSection({ theme, language, editorFontSize }: AppearanceSectionProps) {
+  const chooseTheme = (value: string) => {
+    void settingsController.updateSetting("theme", value);
+    toast.success(`Theme changed to ${value.toLowerCase()}`);
+  };
+  const chooseLanguage = (value: string) => {
+    void settingsController.updateSetting("language", value);
+    toast.info("Language not implemented yet");
+  };
+  const chooseFontSize = (text: string) => {
+    void settingsController.updateSetting("editor_font_size", Number.parseInt(text, 10));
+    toast.info("Font size not implemented yet");
+  };
+
+  return (
+    <section className="rounded-2xl border border-gray-200 bg-white shadow-sm dark:border-gray-800 dark:bg-gray-900">
+      <div className="flex items-center gap-3 border-b border-gray-200 p-6 dark:border-gray-800">
+        <div className="rounded-lg bg-blue-100 p-2 dark:bg-blue-900/40">
+          <Monitor size={20} aria-hidden="true" className="text-blue-600 dark:text-blue-400" />
+        </div>
+        <h3 className="text-lg font-semibold text-gray-900 dark:text-gray-100">{`Appearance ${theme}`}</h3>
+      </div>
+      <div className="space-y-6 p-6">
+        <Row label="Theme" hint="Select your preferred application theme">
+          <div role="radiogroup" aria-label="Theme" className="flex rounded-lg bg-gray-100 p-1 dark:bg-gray-800">
+            {THEMES.map(({ value, label, Icon }) => {
+              const active = value === theme;
+              return (
+                <button
+                  key={value}
+                  type="button"
+                  role="radio"
+                  aria-checked={active}
+                  onClick={() => chooseTheme(value)}
+                  className={`flex items-center gap-2 rounded-md px-3 py-1.5 text-sm ${
+                    active
+                      ? "bg-white text-gray-900 shadow-sm dark:bg-gray-600 dark:text-white"
+                      : "text-gray-500 hover:text-gray-900 dark:text-gray-400 dark:hover:text-gray-200"
+                  }`}
+                >
+                  <Icon size={14} aria-hidden="true" />
+                  {label}
+                </button>
+              );
+            })}
+          </div>
+        </Row>
+        <Row
+          divided
+          icon={<Globe size={18} aria-hidden="true" className="text-gray-500" />}
+          label="Language"
+          hint="Application interface language"
+        >
+          <SelectDropdown
+            value={language}
+            onChange={chooseLanguage}
+            options={LANGUAGE_OPTIONS}
+            ariaLabel="Language"
+            className="w-40 rounded-lg border border-gray-200 text-sm dark:border-gray-700"
+          />
+        </Row>
+        <Row
+          divided
+          icon={<Type size={18} aria-hidden="true" className="text-gray-500" />}
+          label="Editor Font Size"
+          hint="Font size for code editors (px)"
+        >
+          <div className="flex items-center gap-3">
+            <input
+              type="range"
+              min={10}
+              max={24}
+              step={1}
+              aria-label="Editor Font Size"
+              value={Number.isFinite(editorFontSize) ? editorFontSize : 14}
+              onChange={(event) => chooseFontSize(event.target.value)}
+              className="w-32 accent-[#0E61B1]"
+            />
+            <span className="w-8 text-center text-sm font-semibold text-gray-900 dark:text-gray-100">
+              {String(editorFontSize)}
+            </span>
+          </div>
+        </Row>
+      </div>
+    </section>
+  );
+}
