@@ -1,0 +1,150 @@
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import type { Browser, Page } from "playwright-core";
+
+import { launchChromium, openApp } from "../helpers/browser.ts";
+import { startHeadless, type Headless } from "../helpers/headless.ts";
+
+let browser: Browser;
+let headless: Headless;
+
+beforeAll(async () => {
+  [browser, headless] = await Promise.all([launchChromium(), startHeadless()]);
+});
+afterAll(async () => {
+  await Promise.all([browser?.close(), headless?.stop()]);
+});
+
+const invoke = (page: Page, cmd: string, args: unknown = {}) =>
+  page.evaluate(
+    ([c, a]) =>
+      (window as unknown as { __BRIDGE__: { invoke: (n: string, a: unknown) => Promise<unknown> } })
+        .__BRIDGE__.invoke(c as string, a)
+        .then(
+          (value) => ({ value }),
+          (error) => ({ error }),
+        ),
+    [cmd, args] as const,
+  );
+
+describe("tessarin-headless", () => {
+  test("serves the document with the right types and records window operations", async () => {
+    const get = (path: string) => fetch(headless.origin + path);
+    const index = await get("/");
+    expect(index.headers.get("content-type")).toBe("text/html");
+    expect(index.headers.get("access-control-allow-origin")).toBe(headless.origin);
+    expect(await index.text()).toContain('<div id="root"></div>');
+    const logo = await get("/logo_tessarin.png");
+    expect(logo.headers.get("content-type")).toBe("image/png");
+    expect((await logo.arrayBuffer()).byteLength).toBeGreaterThan(1000);
+    expect((await get("/no/such/page")).headers.get("content-type")).toBe("text/html");
+
+    expect(await headless.windows()).toEqual({
+      main: { visible: false, focused: false },
+      splashscreen: { visible: true },
+    });
+  });
+
+  test("drops calls without a window key and never lets the body pick the window", async () => {
+    const post = (body: unknown) =>
+      fetch(`${headless.origin}/__bridge`, { method: "POST", body: JSON.stringify(body) });
+    expect((await post({ key: "nope", cmd: "greet", args: { name: "x" } })).status).toBe(403);
+    expect((await post({ cmd: "greet", args: { name: "x" } })).status).toBe(403);
+    expect(await headless.call("plugin:sql|load", { db: "sqlite:tessarin.db" }, "splashscreen")).toEqual({
+      ok: false,
+      error: "Command plugin:sql|load not allowed by ACL",
+    });
+    const malformed = await fetch(`${headless.origin}/__bridge`, { method: "POST", body: "{" });
+    expect(malformed.status).toBe(400);
+  });
+
+  test("a page reaches the commands through window.__BRIDGE__", async () => {
+    const page = await openApp(browser, headless);
+    expect(await invoke(page, "greet", { name: "Ada" })).toEqual({
+      value: "Hello, Ada! You've been greeted from Tessarin!",
+    });
+    expect(await invoke(page, "Greet", { name: "Ada" })).toEqual({ error: "Command Greet not found" });
+    expect(await invoke(page, "greet", {})).toEqual({
+      error: "invalid args `name` for command `greet`: command greet missing required key name",
+    });
+    // Maps travel as objects.
+    expect(
+      await page.evaluate(() =>
+        (window as any).__BRIDGE__.invoke("greet", new Map([["name", "Map"]])),
+      ),
+    ).toBe("Hello, Map! You've been greeted from Tessarin!");
+    await page.close();
+  });
+
+  test("close_splashscreen shows and focuses main and closes the splash, twice harmlessly", async () => {
+    const page = await openApp(browser, headless);
+    await expect.poll(() => headless.windows()).toEqual({
+      main: { visible: true, focused: true },
+      splashscreen: null,
+    });
+    expect(await invoke(page, "close_splashscreen")).toEqual({ value: null });
+    expect(await headless.windows()).toEqual({ main: { visible: true, focused: true }, splashscreen: null });
+    await page.close();
+  });
+
+  test("a page loads the database and reads the settings rows", async () => {
+    const page = await openApp(browser, headless);
+    expect(await invoke(page, "plugin:sql|load", { db: "sqlite:tessarin.db" })).toEqual({
+      value: "sqlite:tessarin.db",
+    });
+    const rows = (await invoke(page, "plugin:sql|select", {
+      db: "sqlite:tessarin.db",
+      query: "SELECT key, value FROM settings ORDER BY key",
+      values: [],
+    })) as { value: Array<{ key: string; value: string }> };
+    expect(rows.value.map((row) => row.key)).toEqual(
+      expect.arrayContaining(["theme", "language", "editor_font_size"]),
+    );
+    await page.close();
+  });
+});
+
+describe("link interceptor", () => {
+  const cases: Array<{
+    name: string;
+    href: string;
+    target?: string;
+    click: { button?: "left" | "right" | "middle"; modifiers?: Array<"Alt" | "Control" | "Shift"> };
+    opened: boolean;
+  }> = [
+    { name: "a _blank web link", href: "https://example.org/docs", target: "_blank", click: {}, opened: true },
+    { name: "a mail link with Ctrl", href: "mailto:dev@example.org", click: { modifiers: ["Control"] }, opened: true },
+    { name: "Alt held", href: "https://example.org/alt", target: "_blank", click: { modifiers: ["Alt"] }, opened: false },
+    { name: "the secondary button", href: "https://example.org/right", target: "_blank", click: { button: "right" }, opened: false },
+    { name: "the middle button", href: "https://example.org/middle", target: "_blank", click: { button: "middle" }, opened: false },
+    { name: "a javascript: link", href: "javascript:void(0)", target: "_blank", click: {}, opened: false },
+    { name: "a file: link", href: "file:///etc/hostname", target: "_blank", click: {}, opened: false },
+    { name: "a same-window web link", href: "#stay", click: {}, opened: false },
+  ];
+
+  test.each(cases)("$name: opened=$opened", async ({ href, target, click, opened }) => {
+    const page = await openApp(browser, headless);
+    const before = (await headless.opened()).length;
+    await page.evaluate(
+      ([h, t]) => {
+        const a = document.createElement("a");
+        a.id = "probe";
+        a.href = h!;
+        if (t) a.target = t;
+        a.textContent = "probe link";
+        a.style.cssText = "position:fixed;top:10px;left:10px;z-index:99999;background:#fff";
+        document.body.appendChild(a);
+      },
+      [href, target] as const,
+    );
+    const url = page.url();
+    await page.click("#probe", click);
+    await page.waitForTimeout(300);
+    const after = await headless.opened();
+    expect(after.length - before).toBe(opened ? 1 : 0);
+    if (opened) expect(after.at(-1)).toBe(new URL(href).href);
+    expect(page.url().replace(/#.*$/, "")).toBe(url.replace(/#.*$/, ""));
+    // Intercepted links open nothing inside the app.
+    if (opened) expect(page.context().pages()).toHaveLength(1);
+    await page.close();
+  });
+});

@@ -1,0 +1,53 @@
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { chromium, type Browser, type Page } from "playwright-core";
+
+import type { Headless } from "./headless.ts";
+import { freshDir, screenshotDir } from "./paths.ts";
+
+/** Debian's Chromium, headless, with nothing that would reach the network on its own. */
+export function launchChromium(): Promise<Browser> {
+  return chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: [
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      `--user-data-dir=${freshDir("tessarin-chromium-")}`,
+    ],
+  });
+}
+
+export interface OpenOptions {
+  colorScheme?: "light" | "dark";
+  /** The app's main window size. */
+  viewport?: { width: number; height: number };
+}
+
+/** Opens the main window's page of a running tessarin-headless. */
+export async function openApp(
+  browser: Browser,
+  headless: Headless,
+  options: OpenOptions = {},
+): Promise<Page> {
+  const context = await browser.newContext({
+    viewport: options.viewport ?? { width: 1280, height: 720 },
+    colorScheme: options.colorScheme ?? "light",
+  });
+  const page = await context.newPage();
+  await page.goto(`${headless.origin}/index.html`);
+  return page;
+}
+
+/** Saves a screenshot under build/screenshots/ for people to look at. */
+export async function screenshot(page: Page, name: string): Promise<string> {
+  mkdirSync(screenshotDir, { recursive: true });
+  const path = join(screenshotDir, `${name}.png`);
+  await page.screenshot({ path });
+  return path;
+}

@@ -1,0 +1,128 @@
+import { execFileSync, spawn, type ChildProcess } from "node:child_process";
+import { existsSync, mkdirSync } from "node:fs";
+import { join } from "node:path";
+
+import { screenshotDir } from "./paths.ts";
+
+export interface Display {
+  name: string;
+  env: Record<string, string>;
+  stop(): Promise<void>;
+}
+
+const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+function stopChild(child: ChildProcess): Promise<void> {
+  return new Promise((resolve) => {
+    if (child.exitCode !== null || child.signalCode !== null) return resolve();
+    child.once("exit", () => resolve());
+    child.kill("SIGTERM");
+  });
+}
+
+/** A private X server (Xvfb, 1920x1080) with openbox as its window manager. */
+export async function startDisplay(): Promise<Display> {
+  let number = 90 + Math.floor(Math.random() * 400);
+  while (existsSync(`/tmp/.X11-unix/X${number}`) || existsSync(`/tmp/.X${number}-lock`)) number++;
+  const name = `:${number}`;
+  const xvfb = spawn("Xvfb", [name, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"], {
+    stdio: "ignore",
+  });
+  for (let i = 0; i < 200 && !existsSync(`/tmp/.X11-unix/X${number}`); i++) await sleep(25);
+  const env = { DISPLAY: name, DBUS_SESSION_BUS_ADDRESS: "disabled:" };
+  const wm = spawn("openbox", ["--sm-disable"], { env: { ...process.env, ...env }, stdio: "ignore" });
+  // openbox is ready once it owns the root window's supporting-WM property.
+  for (let i = 0; i < 200; i++) {
+    try {
+      execFileSync("wmctrl", ["-m"], { env: { ...process.env, ...env }, stdio: "pipe" });
+      break;
+    } catch {
+      await sleep(25);
+    }
+  }
+  return {
+    name,
+    env,
+    async stop() {
+      await stopChild(wm);
+      await stopChild(xvfb);
+    },
+  };
+}
+
+export interface XWindow {
+  id: string;
+  pid: number;
+  title: string;
+}
+
+function x(display: Display, command: string, args: string[]): string {
+  return execFileSync(command, args, { env: { ...process.env, ...display.env }, encoding: "utf8" });
+}
+
+/** Windows the window manager shows (mapped, managed), with their process ids. */
+export function managedWindows(display: Display): XWindow[] {
+  return x(display, "wmctrl", ["-l", "-p"])
+    .split("\n")
+    .filter(Boolean)
+    .map((line) => {
+      const [id, , pid, , ...title] = line.split(/\s+/);
+      return { id: id!, pid: Number(pid), title: title.join(" ") };
+    });
+}
+
+export interface Geometry {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+/** The client area's absolute position and size. */
+export function geometry(display: Display, id: string): Geometry {
+  const info = x(display, "xwininfo", ["-id", id]);
+  const read = (label: string) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)![1]);
+  return {
+    x: read("Absolute upper-left X"),
+    y: read("Absolute upper-left Y"),
+    width: read("Width"),
+    height: read("Height"),
+  };
+}
+
+/** left, right, top, bottom frame sizes the window manager drew around the window. */
+export function frameExtents(display: Display, id: string): number[] {
+  const out = x(display, "xprop", ["-id", id, "_NET_FRAME_EXTENTS"]);
+  const match = /=\s*(.*)$/.exec(out.trim());
+  return match ? match[1]!.split(",").map((n) => Number(n.trim())) : [0, 0, 0, 0];
+}
+
+export function resizeWindow(display: Display, id: string, width: number, height: number): void {
+  x(display, "xdotool", ["windowsize", id, String(width), String(height)]);
+}
+
+export function closeWindow(display: Display, id: string): void {
+  x(display, "wmctrl", ["-i", "-c", id]);
+}
+
+/** Saves the whole screen under build/screenshots/. */
+export function screenshotScreen(display: Display, name: string): string {
+  mkdirSync(screenshotDir, { recursive: true });
+  const path = join(screenshotDir, `${name}.png`);
+  x(display, "import", ["-window", "root", path]);
+  return path;
+}
+
+export async function waitFor<T>(
+  probe: () => T | undefined | null | false,
+  timeoutMs = 20_000,
+  everyMs = 20,
+): Promise<T> {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error("timed out waiting");
+    await sleep(everyMs);
+  }
+}

@@ -1,0 +1,61 @@
+import { spawn, type ChildProcess } from "node:child_process";
+import { createInterface } from "node:readline";
+
+import { freshDir, headlessBinary, xdgEnv } from "./paths.ts";
+
+export interface WindowsState {
+  main: { visible: boolean; focused: boolean } | null;
+  splashscreen: { visible: boolean } | null;
+}
+
+export type BridgeReply = { ok: true; value: unknown } | { ok: false; error: unknown };
+
+export interface Headless {
+  origin: string;
+  keys: { main: string; splashscreen: string };
+  /** Root of the XDG folders; the database is under config/dev.orvendal.tessarin/. */
+  home: string;
+  /** POST /__bridge as the given window would. */
+  call(cmd: string, args?: unknown, window?: "main" | "splashscreen"): Promise<BridgeReply>;
+  windows(): Promise<WindowsState>;
+  opened(): Promise<string[]>;
+  stop(): Promise<void>;
+}
+
+/** Starts tessarin-headless on a fresh (or the given) data folder and waits for its ready line. */
+export async function startHeadless(options: { home?: string } = {}): Promise<Headless> {
+  const home = options.home ?? freshDir();
+  // stdin stays a pipe: the server ends when it closes.
+  const child: ChildProcess = spawn(headlessBinary, [], {
+    env: { ...process.env, ...xdgEnv(home) },
+    stdio: ["pipe", "pipe", "inherit"],
+  });
+  const line = await new Promise<string>((resolve, reject) => {
+    const lines = createInterface({ input: child.stdout! });
+    lines.once("line", resolve);
+    child.once("exit", (code) => reject(new Error(`tessarin-headless exited with ${code}`)));
+    child.once("error", reject);
+  });
+  const ready = JSON.parse(line) as { origin: string; keys: Headless["keys"] };
+  const get = async (path: string) => (await fetch(ready.origin + path)).json();
+  return {
+    ...ready,
+    home,
+    async call(cmd, args = {}, window = "main") {
+      const response = await fetch(`${ready.origin}/__bridge`, {
+        method: "POST",
+        headers: { "content-type": "application/json" },
+        body: JSON.stringify({ key: ready.keys[window], cmd, args }),
+      });
+      return (await response.json()) as BridgeReply;
+    },
+    windows: () => get("/__windows") as Promise<WindowsState>,
+    opened: () => get("/__opened") as Promise<string[]>,
+    stop: () =>
+      new Promise<void>((resolve) => {
+        if (child.exitCode !== null) return resolve();
+        child.once("exit", () => resolve());
+        child.kill("SIGTERM");
+      }),
+  };
+}

@@ -1,0 +1,104 @@
+import { spawn, type ChildProcess } from "node:child_process";
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+
+import {
+  closeWindow,
+  frameExtents,
+  geometry,
+  managedWindows,
+  resizeWindow,
+  screenshotScreen,
+  startDisplay,
+  waitFor,
+  type Display,
+} from "../helpers/display.ts";
+import { appBinary, freshDir, xdgEnv } from "../helpers/paths.ts";
+
+let display: Display;
+beforeAll(async () => {
+  display = await startDisplay();
+});
+afterAll(async () => {
+  await display?.stop();
+});
+
+function launch(home: string): { child: ChildProcess; exited: Promise<number | null> } {
+  const child = spawn(appBinary, [], {
+    env: { ...process.env, ...display.env, ...xdgEnv(home) },
+    stdio: ["ignore", "ignore", "inherit"],
+  });
+  const exited = new Promise<number | null>((resolve) => child.once("exit", (code) => resolve(code)));
+  return { child, exited };
+}
+
+const ofProcess = (pid: number | undefined) => managedWindows(display).filter((w) => w.pid === pid);
+const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+describe("the real app in a desktop session", () => {
+  test("shows the splash alone, then the main window, and exits with 0 when it closes", async () => {
+    const started = performance.now();
+    const app = launch(freshDir());
+
+    // At first only the splash is on screen: undecorated, 400x260, centred.
+    const [splash] = await waitFor(() => {
+      const mine = ofProcess(app.child.pid);
+      return mine.length > 0 && mine;
+    });
+    const splashShown = performance.now() - started;
+    expect(splash!.title).not.toBe("Tessarin");
+    const splashBox = geometry(display, splash!.id);
+    expect(frameExtents(display, splash!.id)).toEqual([0, 0, 0, 0]);
+    expect(splashBox).toEqual({ x: (1920 - 400) / 2, y: (1080 - 260) / 2, width: 400, height: 260 });
+    screenshotScreen(display, "window-1-splash");
+
+    // The page asks for the splash to close; the main window replaces it.
+    const main = await waitFor(() => {
+      const mine = ofProcess(app.child.pid);
+      return mine.length === 1 && mine[0]!.title === "Tessarin" && mine[0];
+    });
+    const mainShown = performance.now() - started;
+    const box = geometry(display, main.id);
+    expect([box.width, box.height]).toEqual([1280, 720]);
+    const [left, right, top, bottom] = frameExtents(display, main.id);
+    expect(left! + right! + top! + bottom!).toBeGreaterThan(0);
+    expect(Math.abs(box.x - (1920 - 1280) / 2)).toBeLessThanOrEqual(left! + right! + 2);
+    expect(Math.abs(box.y - (1080 - 720) / 2)).toBeLessThanOrEqual(top! + bottom! + 2);
+    await sleep(500);
+    screenshotScreen(display, "window-2-main");
+
+    // The minimum size holds against a smaller request.
+    resizeWindow(display, main.id, 500, 400);
+    await sleep(400);
+    const shrunk = geometry(display, main.id);
+    expect(shrunk.width).toBeGreaterThanOrEqual(960);
+    expect(shrunk.height).toBeGreaterThanOrEqual(640);
+
+    console.log(
+      `start-up: splash shown after ${splashShown.toFixed(0)} ms, main window after ${mainShown.toFixed(0)} ms`,
+    );
+    closeWindow(display, main.id);
+    expect(await app.exited).toBe(0);
+  });
+
+  test("a second copy runs as its own process on the same data", async () => {
+    const home = freshDir();
+    const first = launch(home);
+    const second = launch(home);
+    const mains = await Promise.all(
+      [first, second].map((app) =>
+        waitFor(() => {
+          const mine = ofProcess(app.child.pid);
+          return mine.length === 1 && mine[0]!.title === "Tessarin" && mine[0];
+        }, 40_000),
+      ),
+    );
+    expect(first.child.pid).not.toBe(second.child.pid);
+    closeWindow(display, mains[0]!.id);
+    expect(await first.exited).toBe(0);
+    // The other copy is untouched by the first one's exit.
+    expect(second.child.exitCode).toBeNull();
+    expect(ofProcess(second.child.pid)).toHaveLength(1);
+    closeWindow(display, mains[1]!.id);
+    expect(await second.exited).toBe(0);
+  });
+});
