@@ -1,0 +1,192 @@
+#include "http/body_decoder.hpp"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ustring.h>
+
+#include <cstring>
+#include <memory>
+
+#include "http/encoding_labels.hpp"
+
+namespace tessarin::http {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// Length of the valid UTF-8 sequence at `p`, or 0 when the bytes there are malformed.
+// On 0, `bad` is how many bytes form the maximal malformed prefix (one U+FFFD each).
+std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end, std::size_t& bad) {
+  unsigned char b = p[0];
+  std::size_t needed;
+  unsigned char lower = 0x80, upper = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    needed = 1;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    needed = 2;
+    if (b == 0xE0) lower = 0xA0;
+    if (b == 0xED) upper = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    needed = 3;
+    if (b == 0xF0) lower = 0x90;
+    if (b == 0xF4) upper = 0x8F;
+  } else {
+    bad = 1;
+    return 0;
+  }
+  for (std::size_t i = 1; i <= needed; ++i) {
+    if (p + i >= end || p[i] < lower || p[i] > upper) {
+      bad = i;
+      return 0;
+    }
+    lower = 0x80;
+    upper = 0xBF;
+  }
+  return needed + 1;
+}
+
+// Index of the first byte at or after `from` that starts a malformed sequence, or size.
+std::size_t first_malformed(const std::string& text, std::size_t from) {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* end = data + text.size();
+  const unsigned char* p = data + from;
+  while (p < end) {
+    // Eight ASCII bytes at a time: the common case for JSON bodies.
+    if (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        p += 8;
+        continue;
+      }
+    }
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    std::size_t bad = 0;
+    std::size_t n = utf8_sequence(p, end, bad);
+    if (n == 0) return static_cast<std::size_t>(p - data);
+    p += n;
+  }
+  return text.size();
+}
+
+// ICU calls this for malformed or unmapped input; the web's decoders emit U+FFFD there.
+void write_replacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                       UConverterCallbackReason reason, UErrorCode* error) {
+  if (reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
+  *error = U_ZERO_ERROR;
+  static const UChar kFffd = 0xFFFD;
+  ucnv_cbToUWriteUChars(args, &kFffd, 1, 0, error);
+}
+
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+
+std::string decode_with_icu(std::string&& bytes, std::size_t offset, std::string_view icu_name) {
+  UErrorCode error = U_ZERO_ERROR;
+  std::unique_ptr<UConverter, ConverterCloser> converter(
+      ucnv_open(std::string(icu_name).c_str(), &error));
+  if (U_FAILURE(error) || !converter) return decode_utf8(std::move(bytes), offset);
+  error = U_ZERO_ERROR;
+  ucnv_setToUCallBack(converter.get(), write_replacement, nullptr, nullptr, nullptr, &error);
+
+  std::string out;
+  out.reserve(bytes.size() - offset);
+  constexpr std::size_t kChunk = 1 << 15;
+  auto units = std::make_unique<UChar[]>(kChunk);
+  const char* source = bytes.data() + offset;
+  const char* source_end = bytes.data() + bytes.size();
+  for (;;) {
+    UChar* target = units.get();
+    error = U_ZERO_ERROR;
+    ucnv_toUnicode(converter.get(), &target, units.get() + kChunk, &source, source_end, nullptr,
+                   true, &error);
+    auto produced = static_cast<int32_t>(target - units.get());
+    if (produced > 0) {
+      // Each UTF-16 unit is at most three UTF-8 bytes.
+      std::size_t at = out.size();
+      out.resize(at + static_cast<std::size_t>(produced) * 3);
+      int32_t written = 0;
+      UErrorCode utf8_error = U_ZERO_ERROR;
+      u_strToUTF8WithSub(out.data() + at, produced * 3, &written, units.get(), produced, 0xFFFD,
+                         nullptr, &utf8_error);
+      out.resize(at + static_cast<std::size_t>(written));
+    }
+    if (error != U_BUFFER_OVERFLOW_ERROR) break;
+  }
+  bytes = std::string();
+  return out;
+}
+
+// Bytes below 0x80 are ASCII, the rest map into the private-use block at U+F780.
+std::string decode_user_defined(const std::string& bytes, std::size_t offset) {
+  std::string out;
+  out.reserve(bytes.size() - offset);
+  for (std::size_t i = offset; i < bytes.size(); ++i) {
+    unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+    } else {
+      unsigned cp = 0xF780 + b - 0x80;
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string decode_utf8(std::string&& bytes, std::size_t offset) {
+  std::size_t bad_at = first_malformed(bytes, offset);
+  if (bad_at == bytes.size()) {
+    if (offset > 0) bytes.erase(0, offset);
+    return std::move(bytes);
+  }
+  std::string out;
+  out.reserve(bytes.size() - offset + 16);
+  out.append(bytes, offset, bad_at - offset);
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* end = data + bytes.size();
+  const unsigned char* p = data + bad_at;
+  while (p < end) {
+    if (*p < 0x80) {
+      out += static_cast<char>(*p++);
+      continue;
+    }
+    std::size_t bad = 0;
+    std::size_t n = utf8_sequence(p, end, bad);
+    if (n == 0) {
+      out += kReplacement;
+      p += bad;
+    } else {
+      out.append(reinterpret_cast<const char*>(p), n);
+      p += n;
+    }
+  }
+  bytes = std::string();
+  return out;
+}
+
+std::string decode_body(std::string&& bytes, std::string_view charset_label) {
+  auto starts_with = [&](std::string_view mark) {
+    return bytes.size() >= mark.size() && std::string_view(bytes).substr(0, mark.size()) == mark;
+  };
+  if (starts_with("\xEF\xBB\xBF")) return decode_utf8(std::move(bytes), 3);
+  if (starts_with("\xFF\xFE")) return decode_with_icu(std::move(bytes), 2, "UTF-16LE");
+  if (starts_with("\xFE\xFF")) return decode_with_icu(std::move(bytes), 2, "UTF-16BE");
+
+  auto encoding = encoding_for_label(charset_label);
+  if (!encoding || encoding->name == "utf-8") return decode_utf8(std::move(bytes));
+  if (encoding->name == "replacement") {
+    return bytes.empty() ? std::string() : std::string(kReplacement);
+  }
+  if (encoding->name == "x-user-defined") return decode_user_defined(bytes, 0);
+  return decode_with_icu(std::move(bytes), 0, encoding->icu_name);
+}
+
+}  // namespace tessarin::http

@@ -1,0 +1,530 @@
+#include "http/url.hpp"
+
+#include "http/percent_encoding.hpp"
+#include "http/url_host.hpp"
+
+namespace tessarin::http {
+namespace {
+
+constexpr int kEof = -1;
+
+enum class State {
+  SchemeStart,
+  Scheme,
+  NoScheme,
+  SpecialRelativeOrAuthority,
+  PathOrAuthority,
+  Relative,
+  RelativeSlash,
+  SpecialAuthoritySlashes,
+  SpecialAuthorityIgnoreSlashes,
+  Authority,
+  Host,
+  Port,
+  File,
+  FileSlash,
+  FileHost,
+  PathStart,
+  Path,
+  OpaquePath,
+  Query,
+  Fragment,
+};
+
+std::optional<std::uint16_t> default_port(std::string_view scheme) {
+  if (scheme == "http" || scheme == "ws") return 80;
+  if (scheme == "https" || scheme == "wss") return 443;
+  if (scheme == "ftp") return 21;
+  return std::nullopt;
+}
+
+bool is_special_scheme(std::string_view scheme) {
+  return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" ||
+         scheme == "ftp" || scheme == "file";
+}
+
+bool is_single_dot(std::string_view s) {
+  return s == "." || (s.size() == 3 && s[0] == '%' && s[1] == '2' && (s[2] | 0x20) == 'e');
+}
+
+bool is_double_dot(std::string_view s) {
+  auto dot3 = [](std::string_view t) {
+    return t.size() == 3 && t[0] == '%' && t[1] == '2' && (t[2] | 0x20) == 'e';
+  };
+  if (s == "..") return true;
+  if (s.size() == 4)
+    return (s[0] == '.' && dot3(s.substr(1))) || (dot3(s.substr(0, 3)) && s[3] == '.');
+  return s.size() == 6 && dot3(s.substr(0, 3)) && dot3(s.substr(3));
+}
+
+bool is_windows_drive_letter(std::string_view s) {
+  return s.size() == 2 && is_ascii_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
+}
+
+bool is_normalised_windows_drive_letter(std::string_view s) {
+  return s.size() == 2 && is_ascii_alpha(s[0]) && s[1] == ':';
+}
+
+bool starts_with_windows_drive_letter(std::string_view input, std::size_t pointer) {
+  if (pointer > input.size() || input.size() - pointer < 2) return false;
+  if (!is_windows_drive_letter(input.substr(pointer, 2))) return false;
+  if (input.size() - pointer == 2) return true;
+  char third = input[pointer + 2];
+  return third == '/' || third == '\\' || third == '?' || third == '#';
+}
+
+void shorten_path(Url& url) {
+  if (url.path.empty()) return;
+  if (url.scheme == "file" && url.path.size() == 1 &&
+      is_normalised_windows_drive_letter(url.path[0])) {
+    return;
+  }
+  url.path.pop_back();
+}
+
+std::string_view trim_c0_and_space(std::string_view input) {
+  while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20)
+    input.remove_prefix(1);
+  while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
+  return input;
+}
+
+std::string remove_tab_and_newline(std::string_view input) {
+  std::string out;
+  out.reserve(input.size());
+  for (char ch : input) {
+    if (ch != '\t' && ch != '\n' && ch != '\r') out += ch;
+  }
+  return out;
+}
+
+class Parser {
+ public:
+  Parser(std::string input, const Url* base) : input_(std::move(input)), base_(base) {}
+
+  std::optional<Url> run() {
+    for (pointer_ = 0; pointer_ <= static_cast<std::ptrdiff_t>(input_.size()); ++pointer_) {
+      if (!step(at(pointer_))) return std::nullopt;
+    }
+    return std::move(url_);
+  }
+
+ private:
+  int at(std::ptrdiff_t i) const {
+    return i >= 0 && i < static_cast<std::ptrdiff_t>(input_.size())
+               ? static_cast<unsigned char>(input_[static_cast<std::size_t>(i)])
+               : kEof;
+  }
+  bool special() const { return is_special_scheme(url_.scheme); }
+  // The characters that end an authority, host, port or path segment.
+  bool ends_component(int c) const {
+    return c == kEof || c == '/' || c == '?' || c == '#' || (special() && c == '\\');
+  }
+
+  bool step(int c);
+  bool path_step(int c);
+  void copy_authority_from_base() {
+    url_.username = base_->username;
+    url_.password = base_->password;
+    url_.host = base_->host;
+    url_.port = base_->port;
+  }
+
+  std::string input_;
+  const Url* base_;
+  Url url_;
+  State state_ = State::SchemeStart;
+  std::string buffer_;
+  std::ptrdiff_t pointer_ = 0;
+  bool at_sign_seen_ = false;
+  bool inside_brackets_ = false;
+  bool password_token_seen_ = false;
+};
+
+bool Parser::step(int c) {
+  switch (state_) {
+    case State::SchemeStart:
+      if (is_ascii_alpha(c)) {
+        buffer_ += static_cast<char>(c | 0x20);
+        state_ = State::Scheme;
+      } else {
+        state_ = State::NoScheme;
+        --pointer_;
+      }
+      return true;
+
+    case State::Scheme:
+      if (c != kEof &&
+          (is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.')) {
+        buffer_ += static_cast<char>(is_ascii_alpha(c) ? (c | 0x20) : c);
+      } else if (c == ':') {
+        url_.scheme = std::move(buffer_);
+        buffer_.clear();
+        if (url_.scheme == "file") {
+          state_ = State::File;
+        } else if (special() && base_ && base_->scheme == url_.scheme) {
+          state_ = State::SpecialRelativeOrAuthority;
+        } else if (special()) {
+          state_ = State::SpecialAuthoritySlashes;
+        } else if (at(pointer_ + 1) == '/') {
+          state_ = State::PathOrAuthority;
+          ++pointer_;
+        } else {
+          url_.has_opaque_path = true;
+          state_ = State::OpaquePath;
+        }
+      } else {
+        buffer_.clear();
+        state_ = State::NoScheme;
+        pointer_ = -1;
+      }
+      return true;
+
+    case State::NoScheme:
+      if (!base_ || (base_->has_opaque_path && c != '#')) return false;
+      if (base_->has_opaque_path) {
+        url_.scheme = base_->scheme;
+        url_.has_opaque_path = true;
+        url_.opaque_path = base_->opaque_path;
+        url_.query = base_->query;
+        url_.fragment = "";
+        state_ = State::Fragment;
+      } else if (base_->scheme == "file") {
+        state_ = State::File;
+        --pointer_;
+      } else {
+        state_ = State::Relative;
+        --pointer_;
+      }
+      return true;
+
+    case State::SpecialRelativeOrAuthority:
+      if (c == '/' && at(pointer_ + 1) == '/') {
+        state_ = State::SpecialAuthorityIgnoreSlashes;
+        ++pointer_;
+      } else {
+        state_ = State::Relative;
+        --pointer_;
+      }
+      return true;
+
+    case State::PathOrAuthority:
+      if (c == '/') {
+        state_ = State::Authority;
+      } else {
+        state_ = State::Path;
+        --pointer_;
+      }
+      return true;
+
+    case State::Relative:
+      url_.scheme = base_->scheme;
+      if (c == '/' || (special() && c == '\\')) {
+        state_ = State::RelativeSlash;
+      } else {
+        copy_authority_from_base();
+        url_.path = base_->path;
+        url_.query = base_->query;
+        if (c == '?') {
+          url_.query = "";
+          state_ = State::Query;
+        } else if (c == '#') {
+          url_.fragment = "";
+          state_ = State::Fragment;
+        } else if (c != kEof) {
+          url_.query.reset();
+          if (!url_.path.empty()) url_.path.pop_back();
+          state_ = State::Path;
+          --pointer_;
+        }
+      }
+      return true;
+
+    case State::RelativeSlash:
+      if (special() && (c == '/' || c == '\\')) {
+        state_ = State::SpecialAuthorityIgnoreSlashes;
+      } else if (c == '/') {
+        state_ = State::Authority;
+      } else {
+        copy_authority_from_base();
+        state_ = State::Path;
+        --pointer_;
+      }
+      return true;
+
+    case State::SpecialAuthoritySlashes:
+      state_ = State::SpecialAuthorityIgnoreSlashes;
+      if (c == '/' && at(pointer_ + 1) == '/') {
+        ++pointer_;
+      } else {
+        --pointer_;
+      }
+      return true;
+
+    case State::SpecialAuthorityIgnoreSlashes:
+      if (c != '/' && c != '\\') {
+        state_ = State::Authority;
+        --pointer_;
+      }
+      return true;
+
+    case State::Authority:
+      if (c == '@') {
+        if (at_sign_seen_) buffer_ = "%40" + buffer_;
+        at_sign_seen_ = true;
+        for (unsigned char b : buffer_) {
+          if (b == ':' && !password_token_seen_) {
+            password_token_seen_ = true;
+            continue;
+          }
+          append_encoded(password_token_seen_ ? url_.password : url_.username, b,
+                         EncodeSet::Userinfo);
+        }
+        buffer_.clear();
+      } else if (ends_component(c)) {
+        if (at_sign_seen_ && buffer_.empty()) return false;
+        pointer_ -= static_cast<std::ptrdiff_t>(buffer_.size()) + 1;
+        buffer_.clear();
+        state_ = State::Host;
+      } else {
+        buffer_ += static_cast<char>(c);
+      }
+      return true;
+
+    case State::Host:
+      if (c == ':' && !inside_brackets_) {
+        if (buffer_.empty()) return false;
+        auto host = parse_host(buffer_, !special());
+        if (!host) return false;
+        url_.host = std::move(*host);
+        buffer_.clear();
+        state_ = State::Port;
+      } else if (ends_component(c)) {
+        --pointer_;
+        if (special() && buffer_.empty()) return false;
+        auto host = parse_host(buffer_, !special());
+        if (!host) return false;
+        url_.host = std::move(*host);
+        buffer_.clear();
+        state_ = State::PathStart;
+      } else {
+        if (c == '[') inside_brackets_ = true;
+        if (c == ']') inside_brackets_ = false;
+        buffer_ += static_cast<char>(c);
+      }
+      return true;
+
+    case State::Port:
+      if (is_ascii_digit(c)) {
+        buffer_ += static_cast<char>(c);
+      } else if (ends_component(c)) {
+        if (!buffer_.empty()) {
+          std::uint32_t port = 0;
+          for (char d : buffer_) {
+            port = port * 10 + static_cast<std::uint32_t>(d - '0');
+            if (port > 65535) return false;
+          }
+          auto fallback = default_port(url_.scheme);
+          if (fallback && *fallback == port) {
+            url_.port.reset();
+          } else {
+            url_.port = static_cast<std::uint16_t>(port);
+          }
+          buffer_.clear();
+        }
+        state_ = State::PathStart;
+        --pointer_;
+      } else {
+        return false;
+      }
+      return true;
+
+    case State::File:
+      url_.scheme = "file";
+      url_.host = "";
+      if (c == '/' || c == '\\') {
+        state_ = State::FileSlash;
+      } else if (base_ && base_->scheme == "file") {
+        url_.host = base_->host;
+        url_.path = base_->path;
+        url_.query = base_->query;
+        if (c == '?') {
+          url_.query = "";
+          state_ = State::Query;
+        } else if (c == '#') {
+          url_.fragment = "";
+          state_ = State::Fragment;
+        } else if (c != kEof) {
+          url_.query.reset();
+          if (!starts_with_windows_drive_letter(input_, static_cast<std::size_t>(pointer_))) {
+            shorten_path(url_);
+          } else {
+            url_.path.clear();
+          }
+          state_ = State::Path;
+          --pointer_;
+        }
+      } else {
+        state_ = State::Path;
+        --pointer_;
+      }
+      return true;
+
+    case State::FileSlash:
+      if (c == '/' || c == '\\') {
+        state_ = State::FileHost;
+      } else {
+        if (base_ && base_->scheme == "file") {
+          if (!starts_with_windows_drive_letter(input_, static_cast<std::size_t>(pointer_)) &&
+              !base_->path.empty() && is_normalised_windows_drive_letter(base_->path[0])) {
+            url_.path.push_back(base_->path[0]);
+          }
+          url_.host = base_->host;
+        }
+        state_ = State::Path;
+        --pointer_;
+      }
+      return true;
+
+    case State::FileHost:
+      if (c == kEof || c == '/' || c == '\\' || c == '?' || c == '#') {
+        --pointer_;
+        if (is_windows_drive_letter(buffer_)) {
+          state_ = State::Path;
+        } else if (buffer_.empty()) {
+          url_.host = "";
+          state_ = State::PathStart;
+        } else {
+          auto host = parse_host(buffer_, false);
+          if (!host) return false;
+          url_.host = *host == "localhost" ? std::string() : std::move(*host);
+          buffer_.clear();
+          state_ = State::PathStart;
+        }
+      } else {
+        buffer_ += static_cast<char>(c);
+      }
+      return true;
+
+    case State::PathStart:
+      if (special()) {
+        state_ = State::Path;
+        if (c != '/' && c != '\\') --pointer_;
+      } else if (c == '?') {
+        url_.query = "";
+        state_ = State::Query;
+      } else if (c == '#') {
+        url_.fragment = "";
+        state_ = State::Fragment;
+      } else if (c != kEof) {
+        state_ = State::Path;
+        if (c != '/') --pointer_;
+      }
+      return true;
+
+    case State::Path:
+      return path_step(c);
+
+    case State::OpaquePath:
+      if (c == '?') {
+        url_.query = "";
+        state_ = State::Query;
+      } else if (c == '#') {
+        url_.fragment = "";
+        state_ = State::Fragment;
+      } else if (c == ' ') {
+        int next = at(pointer_ + 1);
+        url_.opaque_path += (next == '?' || next == '#') ? "%20" : " ";
+      } else if (c != kEof) {
+        append_encoded(url_.opaque_path, static_cast<unsigned char>(c), EncodeSet::C0Control);
+      }
+      return true;
+
+    case State::Query:
+      if (c == '#' || c == kEof) {
+        if (c == '#') {
+          url_.fragment = "";
+          state_ = State::Fragment;
+        }
+      } else {
+        append_encoded(*url_.query, static_cast<unsigned char>(c),
+                       special() ? EncodeSet::SpecialQuery : EncodeSet::Query);
+      }
+      return true;
+
+    case State::Fragment:
+      if (c != kEof)
+        append_encoded(*url_.fragment, static_cast<unsigned char>(c), EncodeSet::Fragment);
+      return true;
+  }
+  return false;
+}
+
+bool Parser::path_step(int c) {
+  bool slash = c == '/' || (special() && c == '\\');
+  if (c == kEof || slash || c == '?' || c == '#') {
+    if (is_double_dot(buffer_)) {
+      shorten_path(url_);
+      if (!slash) url_.path.emplace_back();
+    } else if (is_single_dot(buffer_) && !slash) {
+      url_.path.emplace_back();
+    } else if (!is_single_dot(buffer_)) {
+      if (url_.scheme == "file" && url_.path.empty() && is_windows_drive_letter(buffer_)) {
+        buffer_[1] = ':';
+      }
+      url_.path.push_back(std::move(buffer_));
+    }
+    buffer_.clear();
+    if (c == '?') {
+      url_.query = "";
+      state_ = State::Query;
+    }
+    if (c == '#') {
+      url_.fragment = "";
+      state_ = State::Fragment;
+    }
+  } else {
+    append_encoded(buffer_, static_cast<unsigned char>(c), EncodeSet::Path);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Url::is_special() const {
+  return is_special_scheme(scheme);
+}
+
+std::uint16_t Url::effective_port() const {
+  if (port) return *port;
+  return default_port(scheme).value_or(0);
+}
+
+std::string Url::href(bool exclude_fragment) const {
+  std::string out = scheme + ':';
+  if (host) {
+    out += "//";
+    if (!username.empty() || !password.empty()) {
+      out += username;
+      if (!password.empty()) out += ':' + password;
+      out += '@';
+    }
+    out += *host;
+    if (port) out += ':' + std::to_string(*port);
+  }
+  if (has_opaque_path) {
+    out += opaque_path;
+  } else {
+    if (!host && path.size() > 1 && path[0].empty()) out += "/.";
+    for (const auto& segment : path) out += '/' + segment;
+  }
+  if (query) out += '?' + *query;
+  if (fragment && !exclude_fragment) out += '#' + *fragment;
+  return out;
+}
+
+std::optional<Url> parse_url(std::string_view input, const Url* base) {
+  return Parser(remove_tab_and_newline(trim_c0_and_space(input)), base).run();
+}
+
+}  // namespace tessarin::http
