@@ -1,0 +1,32 @@
+// The parameter table always ends with exactly one blank row while the user works in it.
+import type { ParamEntry } from "../../../services/RequestTypes";
+
+export function blankRow(newId: () => string = () => crypto.randomUUID()): ParamEntry {
+  return { id: newId(), request_id: "", key: "", value: "", description: "", is_active: 1 };
+}
+
+export function isBlankRow(row: ParamEntry): boolean {
+  return row.key === "" && row.value === "" && !row.description;
+}
+
+/** Rows shown for a list: the list with one blank row appended unless it already ends with one. */
+export function withTrailingBlank(rows: readonly ParamEntry[] | null | undefined): ParamEntry[] {
+  if (!rows || rows.length === 0) return [blankRow()];
+  return isBlankRow(rows[rows.length - 1]) ? [...rows] : [...rows, blankRow()];
+}
+
+export type RowField = "key" | "value" | "description" | "is_active";
+
+export function editRow(
+  rows: readonly ParamEntry[],
+  id: string,
+  field: RowField,
+  value: string | number,
+): ParamEntry[] {
+  const next = rows.map((r) => (r.id === id ? { ...r, [field]: value } : r));
+  return withTrailingBlank(next);
+}
+
+export function deleteRow(rows: readonly ParamEntry[], id: string): ParamEntry[] {
+  return withTrailingBlank(rows.filter((r) => r.id !== id));
+}

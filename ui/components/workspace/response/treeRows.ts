@@ -1,0 +1,53 @@
+// Which rows of a parsed tree are on show, and the text each row carries.
+import { decodeString, RowKind, type FlatJson } from "./flatJson";
+
+/**
+ * Indexes of the rows on show, in order. A collapsed opening row stands for its
+ * whole subtree: its children and its closing row are left out.
+ */
+export function visibleRows(tree: FlatJson, collapsed: ReadonlySet<number>): Int32Array {
+  const out = new Int32Array(tree.count);
+  const marks = [...collapsed]
+    .filter((r) => r >= 0 && r < tree.count && tree.pair[r] > r)
+    .sort((a, b) => a - b);
+  let k = 0;
+  let pos = 0;
+  for (const c of marks) {
+    if (c < pos) continue; // inside a subtree already left out
+    for (; pos <= c; pos++) out[k++] = pos;
+    pos = tree.pair[c] + 1;
+  }
+  for (; pos < tree.count; pos++) out[k++] = pos;
+  return k === tree.count ? out : out.subarray(0, k);
+}
+
+export function isOpenRow(tree: FlatJson, row: number): boolean {
+  const kind = tree.kind[row];
+  return kind === RowKind.OpenObject || kind === RowKind.OpenArray;
+}
+
+/** The member name of a row, or null when its value has none. */
+export function rowName(tree: FlatJson, row: number): string | null {
+  const ks = tree.keyStart[row];
+  return ks < 0 ? null : decodeString(tree.source, ks, tree.keyEnd[row]);
+}
+
+/** Whether the value that a row belongs to is the last one of its parent. */
+export function rowIsLast(tree: FlatJson, row: number): boolean {
+  const first = tree.kind[row] === RowKind.Close ? tree.pair[row] : row;
+  return tree.last[first] === 1;
+}
+
+export function rowToken(tree: FlatJson, row: number): string {
+  return tree.source.slice(tree.valStart[row], tree.valEnd[row]);
+}
+
+export function rowString(tree: FlatJson, row: number): string {
+  return decodeString(tree.source, tree.valStart[row], tree.valEnd[row]);
+}
+
+/** Closing bracket of the container an opening or closing row belongs to. */
+export function closingBracket(tree: FlatJson, row: number): string {
+  const open = tree.kind[row] === RowKind.Close ? tree.pair[row] : row;
+  return tree.kind[open] === RowKind.OpenArray ? "]" : "}";
+}
