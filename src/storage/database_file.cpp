@@ -1,0 +1,58 @@
+#include "storage/database_file.hpp"
+
+#include <sqlite3.h>
+
+#include <system_error>
+
+#include "storage/sqlite_error.hpp"
+#include "storage/utf8.hpp"
+
+namespace tessarin::storage {
+
+Result<std::string> file_name_of(const std::string& identifier) {
+  const auto colon = identifier.find(':');
+  if (colon == std::string::npos || identifier.compare(0, colon, "sqlite") != 0) {
+    return Error{"invalid connection url: " + identifier};
+  }
+  std::string name = identifier.substr(colon + 1);
+  // The page names a file inside the data folder; it must not reach outside it.
+  const std::filesystem::path path(name);
+  bool escapes = path.is_absolute() || path.has_root_name();
+  for (const auto& part : path) escapes = escapes || part == "..";
+  if (escapes) {
+    return Error{"invalid connection url: " + identifier +
+                 " (the database file must lie inside the data folder)"};
+  }
+  return name;
+}
+
+Result<std::filesystem::path> prepare_database_file(const FolderSource& folder,
+                                                    const std::string& file_name) {
+  auto dir = folder ? folder() : Result<std::filesystem::path>(Error{"no data folder is set"});
+  if (!dir) return Error{"could not determine the data folder: " + dir.error()};
+  std::error_code error;
+  std::filesystem::create_directories(dir.value(), error);
+  if (error) {
+    return Error{to_valid_utf8("could not create the data folder " + dir.value().string() + ": " +
+                               error.message())};
+  }
+  std::filesystem::path path = dir.value() / file_name;
+  if (std::filesystem::exists(path, error)) return path;
+
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(db, 1);
+    rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK) {
+    std::string text = db ? database_error(db) : database_error(rc);
+    sqlite3_close(db);
+    return Error{std::move(text)};
+  }
+  sqlite3_close(db);
+  return path;
+}
+
+}  // namespace tessarin::storage

@@ -1,0 +1,96 @@
+#pragma once
+// A pool of connections to one database file, handed out without blocking the caller: the
+// callback of an acquire runs on the worker thread of the connection it receives.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "bridge/result.hpp"
+#include "storage/connection.hpp"
+
+namespace tessarin::storage {
+
+struct PoolOptions {
+  std::size_t max_connections = 10;
+  std::chrono::milliseconds acquire_timeout = std::chrono::seconds(30);
+  std::chrono::milliseconds idle_timeout = std::chrono::minutes(10);
+  std::chrono::milliseconds max_lifetime = std::chrono::minutes(30);
+};
+
+class Pool : public std::enable_shared_from_this<Pool> {
+ public:
+  // A connection on loan; gives it back when destroyed. Use it on the thread the callback ran on.
+  class Lease {
+   public:
+    Lease(std::shared_ptr<Pool> pool, std::shared_ptr<Connection> connection, Session& session)
+        : pool_(std::move(pool)), connection_(std::move(connection)), session_(&session) {}
+    Lease(Lease&& other) noexcept = default;
+    Lease& operator=(Lease&&) = delete;
+    Lease(const Lease&) = delete;
+    ~Lease() { release(); }
+
+    Session& session() { return *session_; }
+    void release();
+
+   private:
+    std::shared_ptr<Pool> pool_;
+    std::shared_ptr<Connection> connection_;
+    Session* session_;
+  };
+  using AcquireCallback = std::function<void(Result<Lease>)>;
+
+  // `first` is an already opened connection; it becomes the pool's first idle connection.
+  static std::shared_ptr<Pool> create(std::filesystem::path path, PoolOptions options,
+                                      std::shared_ptr<ThreadTracker> tracker,
+                                      std::shared_ptr<Connection> first);
+  ~Pool();
+
+  // Never blocks: waiters are served in arrival order or time out.
+  void acquire(AcquireCallback callback);
+  // Refuses new acquires and fails the waiting ones; `closed` runs once every connection, in use
+  // ones included once given back, has been closed.
+  void close(std::function<void()> closed = nullptr);
+  bool is_closed();
+  std::size_t size();
+
+ private:
+  struct Waiter {
+    std::uint64_t id;
+    std::chrono::steady_clock::time_point deadline;
+    AcquireCallback callback;
+  };
+
+  Pool(std::filesystem::path path, PoolOptions options, std::shared_ptr<ThreadTracker> tracker);
+  void release(std::shared_ptr<Connection> connection);
+  void hand_out(std::shared_ptr<Connection> connection, AcquireCallback callback);
+  void open_for(AcquireCallback callback);
+  void retire(std::shared_ptr<Connection> connection);  // caller holds mutex_
+  void connection_gone();
+  void serve_waiters();
+  void maintain();
+  bool expired(const Connection& connection, std::chrono::steady_clock::time_point now) const;
+
+  const std::filesystem::path path_;
+  const PoolOptions options_;
+  const std::shared_ptr<ThreadTracker> tracker_;
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool closed_ = false;
+  std::size_t size_ = 0;  // connections opening, open, or closing
+  std::vector<std::shared_ptr<Connection>> idle_;  // most recently returned last
+  std::deque<Waiter> waiters_;
+  std::uint64_t next_waiter_ = 0;
+  std::vector<std::function<void()>> on_closed_;
+  std::vector<std::shared_ptr<Connection>> to_retire_;  // shut down outside the lock
+};
+
+}  // namespace tessarin::storage

@@ -1,0 +1,236 @@
+#include "storage/sql_plugin.hpp"
+
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+
+#include "bridge/args.hpp"
+#include "storage/async_mutex.hpp"
+#include "storage/database_file.hpp"
+#include "storage/migrator.hpp"
+#include "storage/query.hpp"
+
+namespace tessarin::storage {
+namespace {
+
+// A pool as the registry holds it: when the registry and every call in flight have let go of
+// it (a later load replaced it), it closes.
+struct OpenDatabase {
+  std::shared_ptr<Pool> pool;
+  explicit OpenDatabase(std::shared_ptr<Pool> p) : pool(std::move(p)) {}
+  ~OpenDatabase() { pool->close(); }
+};
+
+std::string not_loaded(const std::string& db) { return "database " + db + " not loaded"; }
+
+}  // namespace
+
+struct SqlPlugin::State {
+  std::function<Result<std::filesystem::path>()> config_dir;
+  PoolOptions pool_options;
+  std::shared_ptr<ThreadTracker> tracker = std::make_shared<ThreadTracker>();
+
+  AsyncMutex migrations_mutex;  // guards `pending` and is held while migrations run
+  std::map<std::string, std::vector<Migration>> pending;
+
+  std::shared_mutex registry_mutex;
+  std::map<std::string, std::shared_ptr<OpenDatabase>> registry;
+
+  std::mutex pools_mutex;
+  std::vector<std::weak_ptr<Pool>> pools;  // every pool made, for the close at exit
+
+  std::shared_ptr<OpenDatabase> find(const std::string& db) {
+    std::shared_lock lock(registry_mutex);
+    auto found = registry.find(db);
+    return found == registry.end() ? nullptr : found->second;
+  }
+
+  void insert(const std::string& db, std::shared_ptr<Pool> pool) {
+    auto entry = std::make_shared<OpenDatabase>(std::move(pool));
+    std::unique_lock lock(registry_mutex);
+    entry.swap(registry[db]);
+    lock.unlock();  // the replaced pool (now in `entry`) closes outside the lock
+  }
+
+  void remember(const std::shared_ptr<Pool>& pool) {
+    std::lock_guard lock(pools_mutex);
+    std::erase_if(pools, [](const std::weak_ptr<Pool>& p) { return p.expired(); });
+    pools.push_back(pool);
+  }
+};
+
+namespace {
+
+using State = SqlPlugin::State;
+
+void finish_load(const std::shared_ptr<State>& state, const std::string& db,
+                 const std::shared_ptr<Pool>& pool, const Completion& done) {
+  state->migrations_mutex.lock([state, db, pool, done] {
+    std::optional<std::vector<Migration>> migrations;
+    if (auto found = state->pending.find(db); found != state->pending.end()) {
+      migrations = std::move(found->second);
+      state->pending.erase(found);
+    }
+    if (!migrations) {
+      state->migrations_mutex.unlock();
+      state->insert(db, pool);
+      done(Json(db));
+      return;
+    }
+    pool->acquire([state, db, pool, done,
+                   migrations = std::move(*migrations)](Result<Pool::Lease> lease) mutable {
+      Status migrated = lease ? run_migrations(lease.value().session(), std::move(migrations))
+                              : Status(Error{lease.error()});
+      if (lease) lease.value().release();
+      state->migrations_mutex.unlock();
+      if (!migrated) {
+        pool->close();
+        done(Error{migrated.error()});
+        return;
+      }
+      state->insert(db, pool);
+      done(Json(db));
+    });
+  });
+}
+
+void load(const std::shared_ptr<State>& state, const std::string& db, const Completion& done) {
+  auto file_name = file_name_of(db);
+  if (!file_name) return done(Error{file_name.error()});
+  std::shared_ptr<Connection> first;
+  try {
+    first = std::make_shared<Connection>(state->tracker);
+  } catch (const std::exception& e) {
+    return done(Error{std::string("could not start a connection worker: ") + e.what()});
+  }
+  // Folder, file and first connection are all made on the new connection's worker; on failure
+  // the job's reference is the last one and the worker ends.
+  Connection* worker = first.get();
+  worker->post([state, db, name = std::move(file_name.value()), connection = std::move(first),
+                done](Session& session) mutable {
+    auto path = prepare_database_file(state->config_dir, name);
+    if (!path) return done(Error{path.error()});
+    if (auto opened = session.open(path.value()); !opened) return done(Error{opened.error()});
+    auto pool =
+        Pool::create(path.value(), state->pool_options, state->tracker, std::move(connection));
+    state->remember(pool);
+    finish_load(state, db, pool, done);
+  });
+}
+
+}  // namespace
+
+SqlPlugin::SqlPlugin(std::function<Result<std::filesystem::path>()> config_dir,
+                     std::map<std::string, std::vector<Migration>> pending_migrations,
+                     PoolOptions pool_options)
+    : state_(std::make_shared<State>()) {
+  state_->config_dir = std::move(config_dir);
+  state_->pending = std::move(pending_migrations);
+  state_->pool_options = pool_options;
+}
+
+SqlPlugin::~SqlPlugin() {
+  close_all();
+  state_->tracker->wait_all();
+}
+
+void SqlPlugin::close_all() {
+  std::vector<std::shared_ptr<Pool>> pools;
+  {
+    std::lock_guard lock(state_->pools_mutex);
+    for (auto& weak : state_->pools) {
+      if (auto pool = weak.lock()) pools.push_back(std::move(pool));
+    }
+  }
+  std::mutex mutex;
+  std::condition_variable all_closed;
+  std::size_t open = pools.size();
+  for (auto& pool : pools) {
+    pool->close([&] {
+      std::lock_guard lock(mutex);
+      if (--open == 0) all_closed.notify_all();
+    });
+  }
+  std::unique_lock lock(mutex);
+  all_closed.wait(lock, [&] { return open == 0; });
+}
+
+void SqlPlugin::call(std::string_view operation, std::string_view, const Json& args,
+                     Completion done) {
+  try {
+    // Argument texts name the operation, as the page's client reports them.
+    const std::string op(operation);
+    if (op == "load") {
+      auto db = bridge::string_arg(args, "db", op);
+      if (!db) return done(Error{db.error()});
+      return load(state_, db.value(), done);
+    }
+    if (op == "execute" || op == "select") {
+      auto db = bridge::string_arg(args, "db", op);
+      if (!db) return done(Error{db.error()});
+      auto query = bridge::string_arg(args, "query", op);
+      if (!query) return done(Error{query.error()});
+      auto values = bridge::raw_arg(args, "values", op);
+      if (!values) return done(Error{values.error()});
+      if (values.value().is_null()) values.value() = Json::array();
+      if (!values.value().is_array()) {
+        return done(Error{bridge::invalid_args_text(
+            "values", op,
+            "invalid type: " + bridge::describe_unexpected(values.value()) +
+                ", expected a sequence")});
+      }
+      auto database = state_->find(db.value());
+      if (!database) return done(Error{not_loaded(db.value())});
+      database->pool->acquire([database, select = op == "select", query = std::move(query.value()),
+                               values = std::move(values.value()),
+                               done](Result<Pool::Lease> lease) {
+        if (!lease) return done(Error{lease.error()});
+        const auto& list = values.get_ref<const Json::array_t&>();
+        Result<Json> answer = Json(nullptr);
+        try {
+          if (select) {
+            answer = select_query(lease.value().session(), query, list);
+          } else {
+            auto summary = execute_query(lease.value().session(), query, list);
+            answer = summary ? Result<Json>(Json::array({summary.value().rows_affected,
+                                                         summary.value().last_insert_id}))
+                             : Result<Json>(Error{summary.error()});
+          }
+        } catch (const std::exception& e) {
+          answer = Error{std::string("the query failed: ") + e.what()};
+        }
+        lease.value().release();  // back in the pool before the page hears the answer
+        done(std::move(answer));
+      });
+      return;
+    }
+    if (op == "close") {
+      auto db = bridge::optional_string_arg(args, "db", op);
+      if (!db) return done(Error{db.error()});
+      std::vector<std::shared_ptr<OpenDatabase>> targets;
+      if (db.value()) {
+        auto database = state_->find(*db.value());
+        if (!database) return done(Error{not_loaded(*db.value())});
+        targets.push_back(std::move(database));
+      } else {
+        std::shared_lock lock(state_->registry_mutex);
+        for (auto& [name, database] : state_->registry) targets.push_back(database);
+      }
+      auto remaining = std::make_shared<std::atomic<std::size_t>>(targets.size() + 1);
+      auto finish = [remaining, done] {
+        if (--*remaining == 0) done(Json(true));
+      };
+      for (auto& database : targets) database->pool->close(finish);
+      finish();
+      return;
+    }
+    done(Error{"the sql plugin has no operation `" + op + "`"});
+  } catch (const std::exception& e) {
+    done(Error{std::string("the sql plugin failed: ") + e.what()});
+  }
+}
+
+}  // namespace tessarin::storage

@@ -1,0 +1,154 @@
+// The connection pool's limits: size, waiting order, timeouts, idle and lifetime ends, closing.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "storage/pool.hpp"
+#include "storage/sqlite_error.hpp"
+#include "support.hpp"
+
+namespace tessarin::storage {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::TempDir;
+
+class PoolTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<Pool> make(PoolOptions options) {
+    {
+      sqlite3* db = nullptr;
+      sqlite3_open(file().c_str(), &db);
+      sqlite3_close(db);
+    }
+    auto first = std::make_shared<Connection>(tracker);
+    std::promise<bool> opened;
+    first->post([&](Session& session) { opened.set_value(session.open(file()).ok()); });
+    EXPECT_TRUE(opened.get_future().get());
+    pool = Pool::create(file(), options, tracker, std::move(first));
+    return pool;
+  }
+  std::filesystem::path file() const { return tmp.path() / "pool.db"; }
+
+  // Acquires and hands the lease (or the failure text) to the test thread.
+  std::future<Result<Pool::Lease>> acquire() {
+    auto promise = std::make_shared<std::promise<Result<Pool::Lease>>>();
+    auto future = promise->get_future();
+    pool->acquire([promise](Result<Pool::Lease> lease) { promise->set_value(std::move(lease)); });
+    return future;
+  }
+
+  void TearDown() override {
+    if (pool) {
+      std::promise<void> closed;
+      pool->close([&] { closed.set_value(); });
+      closed.get_future().wait();
+      pool.reset();
+    }
+    tracker->wait_all();
+  }
+
+  TempDir tmp;
+  std::shared_ptr<ThreadTracker> tracker = std::make_shared<ThreadTracker>();
+  std::shared_ptr<Pool> pool;
+};
+
+TEST_F(PoolTest, OpensConnectionsOnDemandUpToTheMaximumThenTimesOut) {
+  make({.max_connections = 3, .acquire_timeout = 300ms});
+  EXPECT_EQ(pool->size(), 1u);
+  std::vector<Result<Pool::Lease>> held;
+  for (int i = 0; i < 3; ++i) held.push_back(acquire().get());
+  for (auto& lease : held) ASSERT_TRUE(lease.ok()) << lease.error();
+  EXPECT_EQ(pool->size(), 3u);
+
+  const auto start = std::chrono::steady_clock::now();
+  auto waiting = acquire().get();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  ASSERT_FALSE(waiting.ok());
+  EXPECT_EQ(waiting.error(), kPoolTimedOut);
+  EXPECT_GE(waited, 300ms);
+  EXPECT_EQ(pool->size(), 3u);
+}
+
+TEST_F(PoolTest, WaitersAreServedInArrivalOrder) {
+  make({.max_connections = 1});
+  auto held = acquire().get();
+  ASSERT_TRUE(held.ok());
+  std::mutex mutex;
+  std::vector<int> order;
+  std::vector<std::future<void>> done;
+  for (int i = 0; i < 6; ++i) {
+    auto finished = std::make_shared<std::promise<void>>();
+    done.push_back(finished->get_future());
+    pool->acquire([&, i, finished](Result<Pool::Lease> lease) {
+      EXPECT_TRUE(lease.ok());
+      std::lock_guard lock(mutex);
+      order.push_back(i);
+      finished->set_value();
+    });
+  }
+  held.value().release();
+  for (auto& f : done) ASSERT_EQ(f.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST_F(PoolTest, IdleAndOldConnectionsAreClosedAndReplaced) {
+  make({.max_connections = 2, .idle_timeout = 150ms, .max_lifetime = 10min});
+  {
+    auto a = acquire().get();
+    auto b = acquire().get();
+    ASSERT_TRUE(a.ok() && b.ok());
+    EXPECT_EQ(pool->size(), 2u);
+  }
+  for (int i = 0; i < 100 && pool->size() > 0; ++i) std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(pool->size(), 0u);
+  EXPECT_TRUE(acquire().get().ok());
+
+  TearDown();
+  make({.max_connections = 1, .max_lifetime = 100ms});
+  auto old = acquire().get();
+  ASSERT_TRUE(old.ok());
+  std::this_thread::sleep_for(150ms);
+  old.value().release();  // past its lifetime: closed rather than kept
+  for (int i = 0; i < 100 && pool->size() > 0; ++i) std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(pool->size(), 0u);
+  EXPECT_TRUE(acquire().get().ok());
+}
+
+TEST_F(PoolTest, CloseRefusesWaitersAndWaitsForConnectionsInUse) {
+  make({.max_connections = 1});
+  auto held = acquire().get();
+  ASSERT_TRUE(held.ok());
+  auto waiting = acquire();
+  std::promise<void> closed;
+  auto closed_future = closed.get_future();
+  pool->close([&] { closed.set_value(); });
+
+  auto refused = waiting.get();
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), kClosedPool);
+  EXPECT_EQ(closed_future.wait_for(200ms), std::future_status::timeout);
+  held.value().release();
+  EXPECT_EQ(closed_future.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(pool->size(), 0u);
+
+  auto after = acquire().get();
+  ASSERT_FALSE(after.ok());
+  EXPECT_EQ(after.error(), kClosedPool);
+}
+
+TEST_F(PoolTest, AFileThatVanishedFailsNewConnectionsWithTheDatabaseText) {
+  make({.max_connections = 2});
+  auto held = acquire().get();
+  ASSERT_TRUE(held.ok());
+  std::filesystem::remove(file());
+  auto second = acquire().get();
+  ASSERT_FALSE(second.ok());
+  EXPECT_EQ(second.error(), "error returned from database: (code: 14) unable to open database file");
+  EXPECT_EQ(pool->size(), 1u);
+}
+
+}  // namespace
+}  // namespace tessarin::storage
