@@ -1,0 +1,232 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { resetAppState } from "../tests/helpers/appState";
+import { flushAsync, installFakeBridge, type FakeBridge } from "../tests/helpers/fakeBridge";
+import { makeRequest, resetRequestState, storedRequest } from "../tests/helpers/requestState";
+import { useRequestStore } from "../stores/RequestStore";
+import { requestController } from "./RequestController";
+import {
+  INSERT_BODY,
+  INSERT_PARAM,
+  INSERT_REQUEST,
+  RequestRepository,
+  SELECT_REQUESTS,
+} from "./RequestRepository";
+import type { HttpResponse } from "./RequestTypes";
+
+const SELECT_BODY = "SELECT id FROM request_body WHERE request_id = $1";
+const DELETE_PARAMS = "DELETE FROM request_params WHERE request_id = $1";
+const UUID = expect.stringMatching(/^[0-9a-f-]{36}$/);
+
+let bridge: FakeBridge;
+
+beforeEach(() => {
+  resetAppState();
+  resetRequestState();
+  bridge = installFakeBridge();
+});
+
+const sql = () => bridge.sqlCalls().map(({ query, values }) => [query, values]);
+
+describe("RequestRepository", () => {
+  it("loads a project's rows with their params and body in one query", async () => {
+    bridge.answerSql("json_group_array", [makeRequest()]);
+    const repository = await RequestRepository.getInstance();
+    await expect(repository.getRequests("p1")).resolves.toEqual([makeRequest()]);
+    expect(sql()).toEqual([[SELECT_REQUESTS, ["p1"]]]);
+    expect(SELECT_REQUESTS).toContain("LEFT JOIN request_body rb ON r.id = rb.request_id");
+    expect(SELECT_REQUESTS).toContain("WHERE rp.request_id = r.id");
+  });
+
+  it("creates the request row and a body row of type none", async () => {
+    const repository = await RequestRepository.getInstance();
+    await repository.createRequest(makeRequest({ url: "", body_type: undefined, body: "" }));
+    expect(sql()).toEqual([
+      [INSERT_REQUEST, ["r1", null, "p1", "Get users", "GET", ""]],
+      [INSERT_BODY, [UUID, "r1", "none", null]],
+    ]);
+  });
+
+  const updates: Array<{ name: string; changes: Record<string, unknown>; bodyRow?: boolean; want: unknown[][] }> = [
+    {
+      name: "method and url only",
+      changes: { method: "POST", url: "http://x" },
+      want: [["UPDATE requests SET method = $1, url = $2 WHERE id = $3", ["POST", "http://x", "r1"]]],
+    },
+    {
+      name: "params only touches neither requests nor request_body",
+      changes: {
+        params: JSON.stringify([
+          { id: "a", key: "a", value: "1", description: null, is_active: 1 },
+          { id: "b", key: "", value: "v", description: "d", is_active: 0 },
+          { id: "c", key: "c", value: "", is_active: 0 },
+          { id: "blank", key: "", value: "", description: "", is_active: 1, request_id: "" },
+        ]),
+      },
+      want: [
+        [DELETE_PARAMS, ["r1"]],
+        [INSERT_PARAM, ["a", "r1", "a", "1", "", 1]],
+        [INSERT_PARAM, ["b", "r1", "", "v", "d", 0]],
+        [INSERT_PARAM, ["c", "r1", "c", "", "", 0]],
+      ],
+    },
+    {
+      name: "a params text that is not JSON clears the rows",
+      changes: { params: "not json" },
+      want: [[DELETE_PARAMS, ["r1"]]],
+    },
+    { name: "params that are not a list leave the rows alone", changes: { params: '{"a":1}' }, want: [] },
+    {
+      name: "a body on a request with a body row updates it",
+      changes: { body: '{"a":1}', body_type: "json" },
+      bodyRow: true,
+      want: [
+        [SELECT_BODY, ["r1"]],
+        ["UPDATE request_body SET raw_data = $1, body_type = $2 WHERE request_id = $3", ['{"a":1}', "json", "r1"]],
+      ],
+    },
+    {
+      name: "an empty body on a request without a body row inserts one of type none",
+      changes: { body: "" },
+      want: [
+        [SELECT_BODY, ["r1"]],
+        [INSERT_BODY, [UUID, "r1", "none", null]],
+      ],
+    },
+    {
+      name: "every field of a save, in order",
+      changes: { url: "u", method: "GET", body: null, body_type: "none", params: "[]" },
+      bodyRow: true,
+      want: [
+        ["UPDATE requests SET method = $1, url = $2 WHERE id = $3", ["GET", "u", "r1"]],
+        [SELECT_BODY, ["r1"]],
+        ["UPDATE request_body SET raw_data = $1, body_type = $2 WHERE request_id = $3", [null, "none", "r1"]],
+        [DELETE_PARAMS, ["r1"]],
+      ],
+    },
+  ];
+  it.each(updates)("update: $name", async ({ changes, bodyRow, want }) => {
+    if (bodyRow) bridge.answerSql(SELECT_BODY, [{ id: "b1" }]);
+    const repository = await RequestRepository.getInstance();
+    await repository.updateRequest({ id: "r1", ...changes });
+    expect(sql()).toEqual(want);
+  });
+
+  it("stops at the first failing statement", async () => {
+    bridge.failSql("UPDATE requests", "database is locked");
+    const repository = await RequestRepository.getInstance();
+    await expect(repository.updateRequest({ id: "r1", url: "u", params: "[]" })).rejects.toBe(
+      "database is locked",
+    );
+    expect(sql()).toHaveLength(1);
+  });
+});
+
+describe("RequestController", () => {
+  const response: HttpResponse = { status: 200, status_text: "OK", headers: {}, body: "{}", time_ms: 5 };
+
+  it("loads into the store, and gives [] and logs when loading fails", async () => {
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
+    bridge.answerSql("json_group_array", [makeRequest()]);
+    await expect(requestController.getRequests("p1")).resolves.toHaveLength(1);
+    expect(storedRequest()).toEqual(makeRequest());
+
+    bridge.failSql("json_group_array", "disk I/O error");
+    await expect(requestController.getRequests("p1")).resolves.toEqual([]);
+    expect(error).toHaveBeenCalledWith("Failed to get requests:", "disk I/O error");
+    expect(storedRequest()).toEqual(makeRequest());
+  });
+
+  it("creates a request first in its project's list", async () => {
+    useRequestStore.getState().setRequests("p1", [makeRequest({ id: "old" })]);
+    const created = await requestController.createRequest("p1", " New ", "PATCH");
+    expect(created).toEqual({
+      id: UUID,
+      project_id: "p1",
+      name: " New ",
+      method: "PATCH",
+      url: "",
+      collection_id: null,
+    });
+    expect(useRequestStore.getState().requestsByProject.p1.map((r) => r.id)).toEqual([created.id, "old"]);
+  });
+
+  it("rethrows a failed create and leaves the store", async () => {
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
+    bridge.failSql("INSERT INTO requests", "constraint failed");
+    await expect(requestController.createRequest("p1", "x", "GET")).rejects.toBe("constraint failed");
+    expect(error).toHaveBeenCalledWith("Failed to create request:", "constraint failed");
+    expect(useRequestStore.getState().requestsByProject.p1).toBeUndefined();
+  });
+
+  it("writes only the method for updateRequestMethod and keeps is_dirty", async () => {
+    useRequestStore.getState().setRequests("p1", [makeRequest({ is_dirty: true })]);
+    await requestController.updateRequestMethod("r1", "p1", "PUT");
+    expect(sql()).toEqual([["UPDATE requests SET method = $1 WHERE id = $2", ["PUT", "r1"]]]);
+    expect(storedRequest()).toMatchObject({ method: "PUT", is_dirty: true });
+
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
+    bridge.failSql("UPDATE requests", "busy");
+    await expect(requestController.updateRequestMethod("r1", "p1", "GET")).resolves.toBeUndefined();
+    expect(error).toHaveBeenCalledWith("Failed to update request method:", "busy");
+  });
+
+  it("sends base URL plus query, no headers, and an empty body as null", async () => {
+    bridge.answer("make_http_request", response);
+    useRequestStore.getState().setRequests("p1", [makeRequest()]);
+    await requestController.executeRequest({ ...makeRequest(), params: "?a=1", body: "" });
+    expect(bridge.callsTo("make_http_request")[0].args).toEqual({
+      method: "GET",
+      url: "http://127.0.0.1:1/users?a=1",
+      headers: {},
+      body: null,
+    });
+  });
+
+  it("puts the response on its own record and keeps edits made while in flight", async () => {
+    bridge.answer("make_http_request", response);
+    const release = bridge.hold("make_http_request");
+    useRequestStore.getState().setRequests("p1", [makeRequest(), makeRequest({ id: "r2" })]);
+    const sent = requestController.executeRequest({ ...makeRequest(), params: "", body: "b" });
+    useRequestStore.getState().updateRequest({ id: "r1", project_id: "p1", url: "edited", is_dirty: true });
+    release();
+    await expect(sent).resolves.toEqual(response);
+    expect(storedRequest()).toMatchObject({ url: "edited", is_dirty: true, response });
+    expect(storedRequest("p1", "r2")?.response).toBeUndefined();
+  });
+
+  it("logs and rethrows a failed send, keeping the old response", async () => {
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
+    bridge.fail("make_http_request", "error sending request for url (http://127.0.0.1:1/)");
+    useRequestStore.getState().setRequests("p1", [makeRequest({ response })]);
+    await expect(requestController.executeRequest(makeRequest())).rejects.toMatch(/^error sending/);
+    expect(error).toHaveBeenCalledWith(
+      "Failed to execute request:",
+      "error sending request for url (http://127.0.0.1:1/)",
+    );
+    expect(storedRequest()?.response).toEqual(response);
+  });
+
+  it("saves, merges the fields and clears is_dirty; a failed save keeps it dirty", async () => {
+    useRequestStore.getState().setRequests("p1", [makeRequest({ is_dirty: true, url: "new" })]);
+    await expect(requestController.updateRequest("r1", "p1", { url: "new", method: "POST" })).resolves.toBe(true);
+    expect(storedRequest()).toMatchObject({ url: "new", method: "POST", is_dirty: false });
+
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
+    useRequestStore.getState().updateRequest({ id: "r1", project_id: "p1", url: "newer", is_dirty: true });
+    bridge.failSql("UPDATE requests", "readonly database");
+    await expect(requestController.updateRequest("r1", "p1", { url: "newer" })).resolves.toBe(false);
+    expect(error).toHaveBeenCalledWith("Failed to update request:", "readonly database");
+    expect(storedRequest()).toMatchObject({ url: "newer", is_dirty: true });
+  });
+
+  it("keeps an edit typed while the save was being written, and the request dirty", async () => {
+    useRequestStore.getState().setRequests("p1", [makeRequest({ is_dirty: true, url: "a" })]);
+    const release = bridge.hold("plugin:sql|execute");
+    const saved = requestController.updateRequest("r1", "p1", { url: "a", method: "GET" });
+    await flushAsync();
+    useRequestStore.getState().updateRequest({ id: "r1", project_id: "p1", url: "ab", is_dirty: true });
+    release();
+    await expect(saved).resolves.toBe(true);
+    expect(storedRequest()).toMatchObject({ url: "ab", method: "GET", is_dirty: true });
+  });
+});

@@ -1,0 +1,112 @@
+import { useRequestStore } from "../stores/RequestStore";
+import { invokeCommand } from "./invokeCommand";
+import { RequestRepository } from "./RequestRepository";
+import type { HttpResponse, RequestRecord, RequestUpdate } from "./RequestTypes";
+
+/** A record about to be sent: `params` holds the query string to append ("?a=1" or ""). */
+export type OutgoingRequest = Pick<RequestRecord, "id" | "project_id" | "method" | "url"> & {
+  params?: string;
+  body?: string | null;
+};
+
+export class RequestController {
+  private repository: RequestRepository | null = null;
+
+  private async getService(): Promise<RequestRepository> {
+    if (!this.repository) this.repository = await RequestRepository.getInstance();
+    return this.repository;
+  }
+
+  /** Loads a project's requests into the store; a failure leaves the store alone and gives []. */
+  async getRequests(projectId: string): Promise<RequestRecord[]> {
+    try {
+      const rows = await (await this.getService()).getRequests(projectId);
+      useRequestStore.getState().setRequests(projectId, rows);
+      return rows;
+    } catch (error) {
+      console.error("Failed to get requests:", error);
+      return [];
+    }
+  }
+
+  async createRequest(projectId: string, name: string, method: string): Promise<RequestRecord> {
+    try {
+      const request: RequestRecord = {
+        id: crypto.randomUUID(),
+        project_id: projectId,
+        name,
+        method,
+        url: "",
+        collection_id: null,
+      };
+      await (await this.getService()).createRequest(request);
+      useRequestStore.getState().addRequest(request);
+      return request;
+    } catch (error) {
+      console.error("Failed to create request:", error);
+      throw error;
+    }
+  }
+
+  async updateRequestMethod(requestId: string, projectId: string, method: string): Promise<void> {
+    try {
+      await (await this.getService()).updateRequest({ id: requestId, method });
+      useRequestStore.getState().updateRequest({ id: requestId, project_id: projectId, method });
+    } catch (error) {
+      console.error("Failed to update request method:", error);
+    }
+  }
+
+  /** Sends the request; the response lands on the request's own record, nothing else of it changes. */
+  async executeRequest(request: OutgoingRequest): Promise<HttpResponse> {
+    try {
+      const response = await invokeCommand<HttpResponse>("make_http_request", {
+        method: request.method,
+        url: request.url + (request.params ?? ""),
+        headers: {},
+        body: request.body || null,
+      });
+      useRequestStore
+        .getState()
+        .updateRequest({ id: request.id, project_id: request.project_id, response });
+      return response;
+    } catch (error) {
+      console.error("Failed to execute request:", error);
+      throw error;
+    }
+  }
+
+  /**
+   * Saves the changes and clears `is_dirty`; true when the write succeeded. A field
+   * edited again while the write was under way keeps its newer value, and the
+   * request then stays dirty, so no edit is lost to a slow save.
+   */
+  async updateRequest(
+    requestId: string,
+    projectId: string,
+    changes: Omit<RequestUpdate, "id">,
+  ): Promise<boolean> {
+    const before = findRequest(projectId, requestId);
+    try {
+      await (await this.getService()).updateRequest({ ...changes, id: requestId });
+    } catch (error) {
+      console.error("Failed to update request:", error);
+      return false;
+    }
+    const now = findRequest(projectId, requestId);
+    const merged: Record<string, unknown> = { is_dirty: false };
+    for (const [field, value] of Object.entries(changes)) {
+      const key = field as keyof RequestRecord;
+      if (before && now && now[key] !== before[key]) merged.is_dirty = true;
+      else merged[field] = value;
+    }
+    useRequestStore.getState().updateRequest({ ...merged, id: requestId, project_id: projectId });
+    return true;
+  }
+}
+
+function findRequest(projectId: string, requestId: string): RequestRecord | undefined {
+  return useRequestStore.getState().requestsByProject[projectId]?.find((r) => r.id === requestId);
+}
+
+export const requestController = new RequestController();
