@@ -3,7 +3,7 @@ import { join } from "node:path";
 import { chromium, type Browser, type Page } from "playwright-core";
 
 import type { Headless } from "./headless.ts";
-import { freshDir, screenshotDir } from "./paths.ts";
+import { screenshotDir } from "./paths.ts";
 
 /** Debian's Chromium, headless, with nothing that would reach the network on its own. */
 export function launchChromium(): Promise<Browser> {
@@ -18,7 +18,6 @@ export function launchChromium(): Promise<Browser> {
       "--disable-background-networking",
       "--disable-component-update",
       "--disable-sync",
-      `--user-data-dir=${freshDir("tessarin-chromium-")}`,
     ],
   });
 }

@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""Start-up benchmark: tessarin against a bare GTK + WebKitGTK reference, side by side.
+
+For each run: time from launch to the main window being mapped (tessarin) and to the first
+bridge message (reference), then the PSS of the whole process tree (WebKit's helper
+processes included) once the window is up. Runs alternate so that drift hits both alike.
+"""
+import json
+import os
+import random
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+RUNS = int(os.environ.get("BENCH_RUNS", "5"))
+
+
+def start_display():
+    number = random.randint(200, 600)
+    while Path(f"/tmp/.X11-unix/X{number}").exists():
+        number += 1
+    name = f":{number}"
+    xvfb = subprocess.Popen(["Xvfb", name, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    while not Path(f"/tmp/.X11-unix/X{number}").exists():
+        time.sleep(0.02)
+    env = dict(os.environ, DISPLAY=name, DBUS_SESSION_BUS_ADDRESS="disabled:")
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for _ in range(200):
+        if subprocess.run(["wmctrl", "-m"], env=env, capture_output=True).returncode == 0:
+            break
+        time.sleep(0.02)
+    return env, [wm, xvfb]
+
+
+def tree(pid):
+    """pid and all its descendants."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            stat = Path(f"/proc/{entry}/stat").read_text()
+        except OSError:
+            continue
+        ppid = int(stat.rsplit(")", 1)[1].split()[1])
+        children.setdefault(ppid, []).append(int(entry))
+    out, todo = [], [pid]
+    while todo:
+        p = todo.pop()
+        out.append(p)
+        todo.extend(children.get(p, []))
+    return out
+
+
+def pss_mb(pid):
+    total = 0
+    for p in tree(pid):
+        try:
+            for line in Path(f"/proc/{p}/smaps_rollup").read_text().splitlines():
+                if line.startswith("Pss:"):
+                    total += int(line.split()[1])
+        except OSError:
+            pass
+    return total / 1024
+
+
+def window_of(env, pid, title=None):
+    out = subprocess.run(["wmctrl", "-l", "-p"], env=env, capture_output=True, text=True).stdout
+    for line in out.splitlines():
+        parts = line.split(None, 4)
+        if len(parts) >= 4 and int(parts[2]) == pid and (title is None or (len(parts) == 5 and parts[4] == title)):
+            return parts[0]
+    return None
+
+
+def run_app(binary, env, home):
+    env = dict(env, XDG_CONFIG_HOME=f"{home}/config", XDG_DATA_HOME=f"{home}/data",
+               XDG_CACHE_HOME=f"{home}/cache")
+    start = time.monotonic()
+    proc = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    splash_ms = None
+    while True:
+        wid = window_of(env, proc.pid)
+        if wid and splash_ms is None:
+            splash_ms = (time.monotonic() - start) * 1000
+        main = window_of(env, proc.pid, "Tessarin")
+        if main:
+            main_ms = (time.monotonic() - start) * 1000
+            break
+        if time.monotonic() - start > 60:
+            raise RuntimeError("tessarin did not show its main window")
+        time.sleep(0.005)
+    time.sleep(1.0)
+    memory = pss_mb(proc.pid)
+    subprocess.run(["wmctrl", "-i", "-c", main], env=env)
+    proc.wait(timeout=20)
+    return splash_ms, main_ms, memory
+
+
+def run_reference(binary, env):
+    start = time.monotonic()
+    proc = subprocess.Popen([binary], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                            text=True)
+    line = proc.stdout.readline()
+    first_ms = (time.monotonic() - start) * 1000
+    assert line.startswith("first-message-ms"), line
+    time.sleep(1.0)
+    memory = pss_mb(proc.pid)
+    proc.terminate()
+    proc.wait(timeout=20)
+    return first_ms, memory
+
+
+def main():
+    build = Path(sys.argv[1] if len(sys.argv) > 1 else "build")
+    app = build / "src/app/tessarin"
+    reference = build / "bench/startup/startup_reference"
+    env, servers = start_display()
+    home = tempfile.mkdtemp(prefix="tessarin-bench-")
+    try:
+        # One warm-up of each: the first app run creates the database, as only a first launch does.
+        run_app(str(app), env, home)
+        run_reference(str(reference), env)
+        app_runs, ref_runs = [], []
+        for _ in range(RUNS):
+            app_runs.append(run_app(str(app), env, home))
+            ref_runs.append(run_reference(str(reference), env))
+        med = statistics.median
+        splash = med(r[0] for r in app_runs)
+        shown = med(r[1] for r in app_runs)
+        app_mem = max(r[2] for r in app_runs)
+        ref_first = med(r[0] for r in ref_runs)
+        ref_mem = max(r[1] for r in ref_runs)
+        print(f"start-up ({RUNS} runs each, medians):")
+        print(f"  tessarin  splash shown      {splash:8.0f} ms")
+        print(f"  tessarin  main window shown {shown:8.0f} ms")
+        print(f"  reference first message     {ref_first:8.0f} ms")
+        print(f"  ratio main shown / reference first message: {shown / ref_first:.2f}x (target <= 1.3x)")
+        print(f"  memory, PSS of the process tree: tessarin {app_mem:.0f} MB, reference {ref_mem:.0f} MB "
+              f"({app_mem / ref_mem:.2f}x)")
+        print(json.dumps({"splash_ms": splash, "main_ms": shown, "reference_ms": ref_first,
+                          "app_pss_mb": app_mem, "reference_pss_mb": ref_mem}))
+    finally:
+        for proc in servers:
+            proc.terminate()
+            proc.wait()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

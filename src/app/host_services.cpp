@@ -1,0 +1,23 @@
+#include "app/host_services.hpp"
+
+#include "app/paths.hpp"
+#include "bridge/commands/shell_commands.hpp"
+#include "storage/migrations.hpp"
+
+namespace tessarin::app {
+
+HostServices::HostServices(bridge::WindowHost& windows, bridge::UrlLauncher& launcher,
+                           http::HttpOptions http_options)
+    : sql_(config_dir, {{kDatabaseIdentifier, storage::app_migrations()}}),
+      opener_(launcher),
+      http_(std::move(http_options)) {
+  bridge::add_shell_commands(commands_, windows);
+  commands_.add("make_http_request",
+                [this](const Json& args, Completion done) { http_.make_http_request(args, done); });
+}
+
+HostServices::~HostServices() { shut_down(); }
+
+void HostServices::shut_down() { sql_.close_all(); }
+
+}  // namespace tessarin::app

@@ -1,0 +1,35 @@
+#pragma once
+// What the host registers at start, in this order: the SQL service with the schema migrations,
+// the link opener, then the application commands.
+
+#include <vector>
+
+#include "bridge/command_dispatcher.hpp"
+#include "bridge/opener_plugin.hpp"
+#include "bridge/window_host.hpp"
+#include "http/http_service.hpp"
+#include "storage/sql_plugin.hpp"
+
+namespace tessarin::app {
+
+inline constexpr const char* kDatabaseIdentifier = "sqlite:tessarin.db";
+
+class HostServices {
+ public:
+  HostServices(bridge::WindowHost& windows, bridge::UrlLauncher& launcher,
+               http::HttpOptions http_options = {});
+  ~HostServices();
+
+  std::vector<bridge::Plugin*> plugins() { return {&sql_, &opener_}; }
+  const bridge::CommandDispatcher& commands() const { return commands_; }
+  // Closes every database pool; called when the event loop has ended.
+  void shut_down();
+
+ private:
+  storage::SqlPlugin sql_;
+  bridge::OpenerPlugin opener_;
+  http::HttpService http_;
+  bridge::CommandDispatcher commands_;
+};
+
+}  // namespace tessarin::app

@@ -1,0 +1,16 @@
+#pragma once
+// Per-user folders named after the identifier (XDG base directories).
+
+#include <filesystem>
+
+#include "bridge/result.hpp"
+
+namespace tessarin::app {
+
+// $XDG_CONFIG_HOME (else ~/.config) / identifier: where the database lives. Not created here.
+Result<std::filesystem::path> config_dir();
+// The webview's own data and cache.
+std::filesystem::path webview_data_dir();
+std::filesystem::path webview_cache_dir();
+
+}  // namespace tessarin::app

@@ -1,0 +1,83 @@
+// tessarin-headless: serves the app's document and bridge on loopback for browser tests.
+//
+//   tessarin-headless [--port N]
+// Prints one line {"origin":…,"keys":{…}} when ready; runs until SIGTERM, SIGINT or stdin closes.
+
+#include <glib-unix.h>
+#include <glib.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "app/app_context.hpp"
+#include "app/host_services.hpp"
+#include "platform/common/main_loop.hpp"
+#include "platform/headless/headless_server.hpp"
+
+namespace {
+
+gboolean quit_loop(gpointer loop) {
+  g_main_loop_quit(static_cast<GMainLoop*>(loop));
+  return G_SOURCE_REMOVE;
+}
+
+gboolean on_stdin(GIOChannel* channel, GIOCondition condition, gpointer loop) {
+  char buffer[256];
+  gsize read = 0;
+  GIOStatus status = (condition & G_IO_IN)
+                         ? g_io_channel_read_chars(channel, buffer, sizeof buffer, &read, nullptr)
+                         : G_IO_STATUS_EOF;
+  if (status == G_IO_STATUS_EOF || status == G_IO_STATUS_ERROR || (condition & G_IO_HUP)) {
+    g_main_loop_quit(static_cast<GMainLoop*>(loop));
+    return G_SOURCE_REMOVE;
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace tessarin;
+  int port = 0;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--port") == 0) port = std::atoi(argv[i + 1]);
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+
+  auto context = app::build_app_context_on_context_thread();
+  if (!context) return 101;
+  std::vector<std::string> labels;
+  for (const auto& window : context->windows) labels.push_back(window.label);
+
+  platform::RecordedWindows windows;
+  platform::RecordedLauncher launcher;
+  app::HostServices services(windows, launcher);
+  bridge::WindowKeys keys(labels);
+  bridge::Bridge bridge(keys, *context->permissions, services.commands(), services.plugins(),
+                        platform::post_to_main);
+  platform::HeadlessServer server(*context, bridge, keys, windows, launcher);
+  auto origin = server.listen(port);
+  if (!origin) {
+    std::cerr << origin.error() << std::endl;
+    return 1;
+  }
+
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  g_unix_signal_add(SIGTERM, quit_loop, loop);
+  g_unix_signal_add(SIGINT, quit_loop, loop);
+  GIOChannel* input = g_io_channel_unix_new(0);
+  g_io_channel_set_encoding(input, nullptr, nullptr);
+  g_io_add_watch(input, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), on_stdin, loop);
+
+  Json ready = {{"origin", origin.value()}, {"keys", Json::object()}};
+  for (const std::string& label : labels) ready["keys"][label] = keys.key_for(label);
+  std::cout << ready.dump() << std::endl;
+
+  g_main_loop_run(loop);
+  services.shut_down();
+  g_io_channel_unref(input);
+  g_main_loop_unref(loop);
+  return 0;
+}
