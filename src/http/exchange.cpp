@@ -1,0 +1,193 @@
+#include "http/exchange.hpp"
+
+#include <charconv>
+#include <new>
+
+#include "http/body_decoder.hpp"
+#include "http/media_type.hpp"
+#include "http/redirect.hpp"
+#include "http/status_text.hpp"
+#include "http/transfer_setup.hpp"
+
+namespace tessarin::http {
+namespace {
+
+constexpr char kSendError[] = "error sending request";
+constexpr char kBodyError[] = "error decoding response body";
+
+void complete(Completion& done, Result<Json> result) {
+  try {
+    done(std::move(result));
+  } catch (...) {
+    // A completion that throws must not take the transfer loop down with it.
+  }
+}
+
+// The charset label of a Content-Type field, "utf-8" when there is none to read.
+std::string charset_label(const std::optional<std::string>& content_type) {
+  if (!content_type || !is_visible_ascii(*content_type)) return "utf-8";
+  return charset_parameter(*content_type).value_or("utf-8");
+}
+
+}  // namespace
+
+Exchange::Exchange(CallArgs args, Completion done, const HttpOptions& options, WorkerPool& decoders)
+    : args_(std::move(args)), done_(std::move(done)), options_(options), decoders_(decoders) {}
+
+Exchange::~Exchange() {
+  release_transfer();
+  if (!completed_) complete(done_, Error{kServiceStopped});
+}
+
+CURL* Exchange::start() {
+  // The client (a transfer handle and the proxy configuration) exists before the method is read.
+  easy_ = curl_easy_init();
+  if (!easy_) {
+    fail(kClientUnavailable);
+    return nullptr;
+  }
+  proxy_config_ = system_proxy_config();
+
+  auto method = check_method(args_.method);
+  if (!method) {
+    fail(method.error());
+    return nullptr;
+  }
+  started_ = std::chrono::steady_clock::now();
+  auto plan =
+      plan_request(std::move(method.value()), args_.url, args_.headers, std::move(args_.body));
+  if (!plan) {
+    fail(plan.error());
+    return nullptr;
+  }
+  plan_ = std::move(plan.value());
+  return begin_transfer();
+}
+
+CURL* Exchange::begin_transfer() {
+  if (!easy_) easy_ = curl_easy_init();
+  if (!easy_) {
+    fail(kClientUnavailable);
+    return nullptr;
+  }
+  head_ = ResponseHead();
+  body_.clear();
+  TransferCallbacks callbacks{this, &Exchange::on_header, &Exchange::on_body};
+  CURLcode code = setup_transfer(easy_, *plan_, choose_proxy(proxy_config_, plan_->url.scheme),
+                                 options_, callbacks, &fields_);
+  if (code != CURLE_OK) {
+    fail(code == CURLE_OUT_OF_MEMORY ? std::string(kClientUnavailable)
+                                     : error_for_url(kSendError, plan_->url));
+    return nullptr;
+  }
+  return easy_;
+}
+
+void Exchange::release_transfer() {
+  if (easy_) curl_easy_cleanup(easy_);
+  easy_ = nullptr;
+  if (fields_) curl_slist_free_all(fields_);
+  fields_ = nullptr;
+}
+
+size_t Exchange::on_header(char* data, size_t size, size_t count, void* self) {
+  try {
+    return static_cast<Exchange*>(self)->header_line(std::string_view(data, size * count));
+  } catch (...) {
+    return 0;
+  }
+}
+
+size_t Exchange::header_line(std::string_view line) {
+  if (!head_.feed(line)) return line.size();
+  // The head of a final response is complete: follow it, or stop the clock here.
+  auto step = redirect_step(*plan_, head_.status(), head_.location(), redirects_);
+  if (auto* follow = std::get_if<FollowTo>(&step)) {
+    next_ = std::move(follow->next);
+    return 0;  // ends this transfer; the loop starts the next one
+  }
+  if (auto* failed = std::get_if<RedirectFailed>(&step)) {
+    redirect_error_ = std::move(failed->error);
+    return 0;
+  }
+  time_ms_ = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now() - started_)
+                                            .count());
+  if (const auto& length = head_.content_length()) {
+    std::uint64_t expected = 0;
+    auto [end, error] = std::from_chars(length->data(), length->data() + length->size(), expected);
+    if (error == std::errc() && end == length->data() + length->size()) {
+      try {
+        body_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected, 1ull << 34)));
+      } catch (const std::bad_alloc&) {
+        // The body then grows as it arrives.
+      }
+    }
+  }
+  return line.size();
+}
+
+size_t Exchange::on_body(char* data, size_t size, size_t count, void* self) {
+  auto* exchange = static_cast<Exchange*>(self);
+  try {
+    exchange->body_.append(data, size * count);
+    return size * count;
+  } catch (...) {
+    exchange->body_failed_ = true;
+    return 0;
+  }
+}
+
+CURL* Exchange::finished(CURLcode code) {
+  release_transfer();
+  if (next_) {
+    plan_ = std::move(*next_);
+    next_.reset();
+    ++redirects_;
+    return begin_transfer();
+  }
+  if (redirect_error_) {
+    fail(std::move(*redirect_error_));
+  } else if (code == CURLE_OK && head_.complete()) {
+    succeed();
+  } else if (head_.complete() || body_failed_) {
+    fail(kBodyError);
+  } else if (code == CURLE_SSL_CACERT_BADFILE) {
+    fail(std::string(kClientUnavailable) + ": the trust store cannot be read");
+  } else {
+    fail(error_for_url(kSendError, plan_->url));
+  }
+  return nullptr;
+}
+
+void Exchange::abandon() {
+  release_transfer();
+  fail(head_.complete() ? std::string(kBodyError)
+       : plan_          ? error_for_url(kSendError, plan_->url)
+                        : std::string(kServiceStopped));
+}
+
+void Exchange::fail(std::string text) {
+  if (completed_) return;
+  completed_ = true;
+  complete(done_, Error{std::move(text)});
+}
+
+void Exchange::succeed() {
+  completed_ = true;
+  // Decoding a large body takes a while: it runs on a decoder thread, never on the loop.
+  auto task = [status = head_.status(), headers = head_.take_headers(),
+               label = charset_label(head_.content_type()), body = std::move(body_),
+               time_ms = time_ms_, done = std::move(done_)]() mutable {
+    Json response = Json::object();
+    response["status"] = status;
+    response["status_text"] = std::string(status_text(status));
+    response["headers"] = std::move(headers);
+    response["body"] = decode_body(std::move(body), label);
+    response["time_ms"] = time_ms;
+    complete(done, std::move(response));
+  };
+  decoders_.post(std::move(task));
+}
+
+}  // namespace tessarin::http

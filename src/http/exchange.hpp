@@ -1,0 +1,78 @@
+#pragma once
+// One make_http_request call from its arguments to its completion; driven by the transfer loop.
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "bridge/result.hpp"
+#include "http/http_options.hpp"
+#include "http/proxy_settings.hpp"
+#include "http/request_plan.hpp"
+#include "http/response_head.hpp"
+#include "http/worker_pool.hpp"
+
+namespace tessarin::http {
+
+struct CallArgs {
+  std::string method;
+  std::string url;
+  std::optional<std::map<std::string, std::string>> headers;
+  std::optional<std::string> body;
+};
+
+inline constexpr char kClientUnavailable[] = "could not create the HTTP client";
+inline constexpr char kServiceStopped[] = "the HTTP client was shut down before the response came";
+
+class Exchange {
+ public:
+  Exchange(CallArgs args, Completion done, const HttpOptions& options, WorkerPool& decoders);
+  ~Exchange();
+  Exchange(const Exchange&) = delete;
+  Exchange& operator=(const Exchange&) = delete;
+
+  // Builds the first transfer. Nothing when the call already ended (it has been completed).
+  CURL* start();
+  // The current transfer ended with `code`: the next transfer after a redirect, else nothing
+  // (the call has been completed or handed to a decoder).
+  CURL* finished(CURLcode code);
+  // The loop stops while the call is in flight (or before it started).
+  void abandon();
+  // The call cannot run at all.
+  void reject(std::string text) { fail(std::move(text)); }
+
+ private:
+  static size_t on_header(char* data, size_t size, size_t count, void* self);
+  static size_t on_body(char* data, size_t size, size_t count, void* self);
+  size_t header_line(std::string_view line);
+
+  CURL* begin_transfer();
+  void release_transfer();
+  void fail(std::string text);
+  void succeed();
+
+  CallArgs args_;
+  Completion done_;
+  const HttpOptions& options_;
+  WorkerPool& decoders_;
+
+  ProxyConfig proxy_config_;
+  std::optional<RequestPlan> plan_;
+  std::chrono::steady_clock::time_point started_;
+  std::uint64_t time_ms_ = 0;
+
+  CURL* easy_ = nullptr;
+  curl_slist* fields_ = nullptr;
+  ResponseHead head_;
+  std::string body_;
+  bool body_failed_ = false;
+  int redirects_ = 0;
+  std::optional<RequestPlan> next_;
+  std::optional<std::string> redirect_error_;
+  bool completed_ = false;
+};
+
+}  // namespace tessarin::http

@@ -1,0 +1,43 @@
+#include "http/http_service.hpp"
+
+#include <algorithm>
+#include <thread>
+
+#include "bridge/args.hpp"
+#include "http/transfer_loop.hpp"
+#include "http/worker_pool.hpp"
+
+namespace tessarin::http {
+namespace {
+
+constexpr char kCommand[] = "make_http_request";
+
+}  // namespace
+
+HttpService::HttpService(HttpOptions options) : options_(std::move(options)) {
+  unsigned decoders = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
+  decoders_ = std::make_unique<WorkerPool>(decoders);
+  loop_ = std::make_unique<TransferLoop>(options_, *decoders_);
+}
+
+HttpService::~HttpService() {
+  // The loop hands finished bodies to the decoders, so it stops first.
+  loop_.reset();
+  decoders_.reset();
+}
+
+void HttpService::make_http_request(const Json& args, Completion done) {
+  auto method = bridge::string_arg(args, "method", kCommand);
+  if (!method) return done(Error{method.error()});
+  auto url = bridge::string_arg(args, "url", kCommand);
+  if (!url) return done(Error{url.error()});
+  auto headers = bridge::optional_string_map_arg(args, "headers", kCommand);
+  if (!headers) return done(Error{headers.error()});
+  auto body = bridge::optional_string_arg(args, "body", kCommand);
+  if (!body) return done(Error{body.error()});
+  loop_->submit(CallArgs{std::move(method.value()), std::move(url.value()),
+                         std::move(headers.value()), std::move(body.value())},
+                std::move(done));
+}
+
+}  // namespace tessarin::http

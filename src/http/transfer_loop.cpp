@@ -1,0 +1,98 @@
+#include "http/transfer_loop.hpp"
+
+#include <system_error>
+
+namespace tessarin::http {
+
+TransferLoop::TransferLoop(const HttpOptions& options, WorkerPool& decoders)
+    : options_(options), decoders_(decoders) {
+  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+    failure_ = std::string(kClientUnavailable) + ": the network library did not start";
+    return;
+  }
+  multi_ = curl_multi_init();
+  if (!multi_ || curl_multi_setopt(multi_, CURLMOPT_PIPELINING, CURLPIPE_NOTHING) != CURLM_OK) {
+    failure_ = std::string(kClientUnavailable) + ": no transfer loop";
+    return;
+  }
+  try {
+    thread_ = std::thread([this] { run(); });
+  } catch (const std::system_error&) {
+    failure_ = std::string(kClientUnavailable) + ": no thread for the transfer loop";
+  }
+}
+
+TransferLoop::~TransferLoop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  if (multi_) curl_multi_wakeup(multi_);
+  if (thread_.joinable()) thread_.join();
+  for (auto& exchange : incoming_) exchange->abandon();
+  incoming_.clear();
+  if (multi_) curl_multi_cleanup(multi_);
+}
+
+void TransferLoop::submit(CallArgs args, Completion done) {
+  auto exchange = std::make_unique<Exchange>(std::move(args), std::move(done), options_, decoders_);
+  if (failure_) {
+    exchange->reject(*failure_);
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    incoming_.push_back(std::move(exchange));
+  }
+  curl_multi_wakeup(multi_);
+}
+
+void TransferLoop::add(std::unique_ptr<Exchange> exchange, CURL* easy) {
+  if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+    exchange->abandon();
+    return;
+  }
+  active_.emplace(easy, std::move(exchange));
+}
+
+void TransferLoop::collect_finished() {
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    CURL* easy = message->easy_handle;
+    CURLcode code = message->data.result;
+    curl_multi_remove_handle(multi_, easy);
+    auto it = active_.find(easy);
+    if (it == active_.end()) continue;
+    std::unique_ptr<Exchange> exchange = std::move(it->second);
+    active_.erase(it);
+    if (CURL* next = exchange->finished(code)) add(std::move(exchange), next);
+  }
+}
+
+void TransferLoop::run() {
+  std::vector<std::unique_ptr<Exchange>> starting;
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) break;
+      starting.swap(incoming_);
+    }
+    for (auto& exchange : starting) {
+      if (CURL* easy = exchange->start()) add(std::move(exchange), easy);
+    }
+    starting.clear();
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+    collect_finished();
+    // Sleeps until a socket is ready, libcurl's next timer, or a new call wakes us.
+    curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+  }
+  for (auto& [easy, exchange] : active_) {
+    curl_multi_remove_handle(multi_, easy);
+    exchange->abandon();
+  }
+  active_.clear();
+}
+
+}  // namespace tessarin::http
