@@ -4,10 +4,8 @@ import { RequestRepository } from "./RequestRepository";
 import type { HttpResponse, RequestRecord, RequestUpdate } from "./RequestTypes";
 
 /** A record about to be sent: `params` holds the query string to append ("?a=1" or ""). */
-export type OutgoingRequest = Pick<RequestRecord, "id" | "project_id" | "method" | "url"> & {
-  params?: string;
-  body?: string | null;
-};
+export type OutgoingRequest = Omit<Partial<RequestRecord>, "params"> &
+  Pick<RequestRecord, "id" | "project_id" | "method" | "url"> & { params?: string };
 
 export class RequestController {
   private repository: RequestRepository | null = null;

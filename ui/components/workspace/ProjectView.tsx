@@ -1,5 +1,39 @@
+import { useCallback, useMemo } from "react";
 import type { Project } from "../../services/projectTypes";
+import type { RequestRecord } from "../../services/RequestTypes";
+import { useRequestStore } from "../../stores/RequestStore";
+import { RequestEditor } from "./editor/RequestEditor";
+import { RequestSidebar } from "./sidebar/RequestSidebar";
+
+const NO_REQUESTS: RequestRecord[] = [];
 
 export function ProjectView({ project }: { project: Project }) {
-  return <div className="h-full p-4">{project.name}</div>;
+  const uid = project.uid;
+  const requests = useRequestStore((s) => s.requestsByProject[uid] ?? NO_REQUESTS);
+  const activeId = useRequestStore((s) => s.activeRequestIdByProject[uid]);
+  const setActiveRequest = useRequestStore((s) => s.setActiveRequest);
+
+  const selected = useMemo(
+    () => (activeId ? requests.find((r) => r.id === activeId) : undefined),
+    [requests, activeId],
+  );
+  const onSelectRequest = useCallback(
+    (request: RequestRecord) => setActiveRequest(uid, request.id),
+    [setActiveRequest, uid],
+  );
+
+  return (
+    <div className="flex h-full w-full">
+      <RequestSidebar projectId={uid} activeRequestId={activeId} onSelectRequest={onSelectRequest} />
+      <div className="flex h-full min-w-0 flex-1 flex-col overflow-hidden bg-white dark:bg-gray-950">
+        {selected ? (
+          <RequestEditor key={selected.id} request={selected} />
+        ) : (
+          <div className="flex h-full items-center justify-center text-gray-400 dark:text-gray-500">
+            Select a request to start
+          </div>
+        )}
+      </div>
+    </div>
+  );
 }

@@ -1,0 +1,28 @@
+export const editorTabs = ["Body", "Query Params", "Authorization", "Headers", "Settings"] as const;
+export type EditorTab = (typeof editorTabs)[number];
+
+export function EditorTabs({ activeTab, setActiveTab }: { activeTab: EditorTab; setActiveTab: (tab: EditorTab) => void }) {
+  return (
+    <div role="tablist" className="flex gap-6 overflow-x-auto border-b border-gray-200 px-4 dark:border-gray-800">
+      {editorTabs.map((tab) => {
+        const active = tab === activeTab;
+        return (
+          <button
+            key={tab}
+            type="button"
+            role="tab"
+            aria-selected={active}
+            onClick={() => setActiveTab(tab)}
+            className={`shrink-0 border-b-2 py-2 text-sm whitespace-nowrap ${
+              active
+                ? "border-[#0E61B1] text-[#0E61B1] dark:border-blue-400"
+                : "border-transparent text-gray-500 hover:text-gray-800 dark:text-gray-400 dark:hover:text-gray-200"
+            }`}
+          >
+            {tab}
+          </button>
+        );
+      })}
+    </div>
+  );
+}

@@ -1,0 +1,74 @@
+import { useMemo } from "react";
+import { Trash2 } from "lucide-react";
+import type { ParamEntry } from "../../../services/RequestTypes";
+import { deleteRow, editRow, withTrailingBlank, type RowField } from "./paramRows";
+
+export interface ParamsTableProps {
+  params: readonly ParamEntry[];
+  onUpdate: (rows: ParamEntry[]) => void;
+}
+
+const cellInput =
+  "w-full rounded border border-transparent bg-transparent px-2 py-1 text-sm text-gray-900 outline-none focus:border-gray-300 dark:text-gray-100 dark:focus:border-gray-600";
+
+export function ParamsTable({ params, onUpdate }: ParamsTableProps) {
+  const rows = useMemo(() => withTrailingBlank(params), [params]);
+  const edit = (id: string, field: RowField, value: string | number) => onUpdate(editRow(rows, id, field, value));
+
+  return (
+    <table className="w-full border-collapse text-sm">
+      <thead>
+        <tr className="border-b border-gray-200 text-left text-xs font-semibold text-gray-500 dark:border-gray-800 dark:text-gray-400">
+          <th className="w-8" />
+          <th className="w-1/3 px-2 py-1">Key</th>
+          <th className="w-1/3 px-2 py-1">Value</th>
+          <th className="px-2 py-1">Description</th>
+          <th className="w-8" />
+        </tr>
+      </thead>
+      <tbody>
+        {rows.map((row, index) => {
+          const last = index === rows.length - 1;
+          return (
+            <tr key={row.id} className="group border-b border-gray-100 dark:border-gray-800">
+              <td className="px-1 text-center">
+                {!last && (
+                  <input
+                    type="checkbox"
+                    aria-label="Active"
+                    checked={row.is_active === 1}
+                    onChange={(e) => edit(row.id, "is_active", e.target.checked ? 1 : 0)}
+                  />
+                )}
+              </td>
+              <td>
+                <input aria-label="Key" placeholder="Key" className={cellInput} value={row.key}
+                  onChange={(e) => edit(row.id, "key", e.target.value)} />
+              </td>
+              <td>
+                <input aria-label="Value" placeholder="Value" className={cellInput} value={row.value}
+                  onChange={(e) => edit(row.id, "value", e.target.value)} />
+              </td>
+              <td>
+                <input aria-label="Description" placeholder="Description" className={cellInput}
+                  value={row.description ?? ""} onChange={(e) => edit(row.id, "description", e.target.value)} />
+              </td>
+              <td className="px-1 text-center">
+                {!last && (
+                  <button
+                    type="button"
+                    aria-label="Delete parameter"
+                    onClick={() => onUpdate(deleteRow(rows, row.id))}
+                    className="invisible text-gray-400 group-hover:visible hover:text-red-500"
+                  >
+                    <Trash2 size={14} />
+                  </button>
+                )}
+              </td>
+            </tr>
+          );
+        })}
+      </tbody>
+    </table>
+  );
+}

@@ -1,0 +1,137 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { toast } from "../../Toasts";
+import { buildQueryString, applyUrlEdit, parseParams } from "../../../services/queryString";
+import { requestController } from "../../../services/RequestController";
+import type { ParamEntry, RequestChanges, RequestRecord } from "../../../services/RequestTypes";
+import { useRequestStore } from "../../../stores/RequestStore";
+import { ResponsePanel } from "../response/ResponsePanel";
+import { BodyEditor } from "./BodyEditor";
+import { EditorTabs, type EditorTab } from "./EditorTabs";
+import { ParamsTable } from "./ParamsTable";
+import { AuthorizationPanel, HeadersPanel, RequestSettingsPanel } from "./PlaceholderPanels";
+import { UrlBar } from "./UrlBar";
+import { useSplitter } from "./useSplitter";
+
+/**
+ * Edits one request. The store record is the one source of truth: every edit is
+ * written there at once (marking it dirty) and the fields shown are read back from it.
+ */
+export function RequestEditor({ request }: { request: RequestRecord }) {
+  const method = request.method || "GET";
+  const url = request.url || "";
+  const body = request.body || "";
+  const bodyType = request.body_type || "none";
+  const params = useMemo(() => parseParams(request.params), [request.params]);
+
+  const [activeTab, setActiveTab] = useState<EditorTab>("Body");
+  const [isSending, setIsSending] = useState(false);
+  const sending = useRef(false);
+  const { responseHeight, dragging, startDrag } = useSplitter();
+
+  const write = useCallback(
+    (fields: Omit<RequestChanges, "id" | "project_id">) =>
+      useRequestStore.getState().updateRequest({
+        ...fields,
+        id: request.id,
+        project_id: request.project_id,
+        is_dirty: true,
+      }),
+    [request.id, request.project_id],
+  );
+
+  const handleMethodChange = (next: string) => write({ method: next });
+  const setBody = (text: string) => write({ body: text });
+  const setBodyType = (type: string) => write({ body_type: type });
+  const onUpdateParams = (rows: ParamEntry[]) => write({ params: JSON.stringify(rows) });
+  const handleUrlChange = (text: string) => {
+    const edit = applyUrlEdit(text, params, request.id);
+    write({ url: edit.url, params: JSON.stringify(edit.params) });
+  };
+
+  // Send and save read the latest record, also when called from a window listener.
+  const latest = useRef({ request, method, url, body, bodyType, params });
+  latest.current = { request, method, url, body, bodyType, params };
+
+  const handleSend = useCallback(async () => {
+    const cur = latest.current;
+    if (cur.url === "" || sending.current) return;
+    sending.current = true;
+    setIsSending(true);
+    try {
+      await requestController.executeRequest({
+        ...cur.request,
+        method: cur.method,
+        url: cur.url,
+        params: buildQueryString(cur.params),
+        // A request whose body type is None sends no body.
+        body: cur.bodyType === "none" ? null : cur.body,
+        body_type: cur.bodyType,
+      });
+    } catch (error) {
+      console.error(error);
+      toast.error("Error sending request");
+    } finally {
+      sending.current = false;
+      setIsSending(false);
+    }
+  }, []);
+
+  const handleSave = useCallback(async () => {
+    const cur = latest.current;
+    const saved = await requestController.updateRequest(cur.request.id, cur.request.project_id, {
+      url: cur.url,
+      method: cur.method,
+      body: cur.body,
+      body_type: cur.bodyType,
+      params: JSON.stringify(cur.params),
+    });
+    if (saved) toast.success("Request saved");
+  }, []);
+
+  useEffect(() => {
+    const onKeyDown = (e: KeyboardEvent) => {
+      if ((e.ctrlKey || e.metaKey) && e.key === "s") {
+        e.preventDefault();
+        void handleSave();
+      }
+    };
+    window.addEventListener("keydown", onKeyDown);
+    return () => window.removeEventListener("keydown", onKeyDown);
+  }, [handleSave]);
+
+  return (
+    <div className={`flex h-full min-h-0 flex-col ${dragging ? "select-none" : ""}`}>
+      <UrlBar
+        method={method}
+        url={url + buildQueryString(params)}
+        isLoading={isSending}
+        isDirty={!!request.is_dirty}
+        handleSend={handleSend}
+        handleSave={handleSave}
+        handleMethodChange={handleMethodChange}
+        handleUrlChange={handleUrlChange}
+      />
+      <EditorTabs activeTab={activeTab} setActiveTab={setActiveTab} />
+      <div className="min-h-0 flex-1 overflow-y-auto p-4">
+        {activeTab === "Body" && (
+          <BodyEditor body={body} setBody={setBody} bodyType={bodyType} setBodyType={setBodyType} />
+        )}
+        {activeTab === "Query Params" && <ParamsTable params={params} onUpdate={onUpdateParams} />}
+        {activeTab === "Authorization" && <AuthorizationPanel />}
+        {activeTab === "Headers" && <HeadersPanel />}
+        {activeTab === "Settings" && <RequestSettingsPanel />}
+      </div>
+      <div
+        role="separator"
+        aria-orientation="horizontal"
+        aria-label="Resize response panel"
+        onMouseDown={(e) => {
+          e.preventDefault();
+          startDrag();
+        }}
+        className={`h-1 w-full shrink-0 cursor-row-resize hover:bg-blue-500 ${dragging ? "bg-blue-500" : "bg-gray-200 dark:bg-gray-800"}`}
+      />
+      <ResponsePanel response={request.response} height={responseHeight} />
+    </div>
+  );
+}

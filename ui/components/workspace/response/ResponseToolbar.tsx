@@ -1,0 +1,63 @@
+import { useEffect, useRef, useState } from "react";
+import { Check, Copy } from "lucide-react";
+import { toast } from "../../Toasts";
+import type { HttpResponse } from "../../../services/RequestTypes";
+import { parseFlatJson, type FlatJson } from "./flatJson";
+import { copyText } from "./formatJson";
+
+export const COPIED_MS = 2000;
+
+export interface ResponseToolbarProps {
+  response?: HttpResponse;
+  /** The parsed body when the caller has it, so the body is not parsed twice. */
+  tree?: FlatJson | null;
+}
+
+export function ResponseToolbar({ response, tree }: ResponseToolbarProps) {
+  const [copied, setCopied] = useState(false);
+  const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  useEffect(() => () => clearTimeout(timer.current), []);
+
+  const copy = async () => {
+    if (!response || !response.body) return;
+    const parsed = tree !== undefined ? tree : parseFlatJson(response.body);
+    try {
+      await navigator.clipboard.writeText(copyText(response.body, parsed));
+    } catch {
+      return;
+    }
+    setCopied(true);
+    toast.success("Response copied to clipboard");
+    clearTimeout(timer.current);
+    timer.current = setTimeout(() => setCopied(false), COPIED_MS);
+  };
+
+  const ok = response !== undefined && response.status >= 200 && response.status <= 299;
+
+  return (
+    <div className="flex items-center justify-between border-b border-gray-200 bg-white/50 px-4 py-2 backdrop-blur-sm dark:border-gray-800 dark:bg-gray-950/50">
+      <span className="text-xs font-bold tracking-wide text-gray-500 uppercase dark:text-gray-400">Response</span>
+      {response && (
+        <div className="flex items-center gap-3 font-mono text-xs">
+          <span data-testid="response-status" className={`font-bold ${ok ? "text-green-600 dark:text-green-400" : "text-red-600 dark:text-red-400"}`}>
+            Status: {response.status} {response.status_text}
+          </span>
+          <span data-testid="response-time" className="text-gray-500 dark:text-gray-400">
+            Time: {response.time_ms}ms
+          </span>
+          <span className="h-4 w-px bg-gray-300 dark:bg-gray-700" />
+          <button
+            type="button"
+            title="Copy Response"
+            aria-label="Copy Response"
+            data-copied={copied ? "true" : "false"}
+            onClick={copy}
+            className="text-gray-500 hover:text-blue-600 dark:text-gray-400 dark:hover:text-blue-400"
+          >
+            {copied ? <Check size={14} /> : <Copy size={14} />}
+          </button>
+        </div>
+      )}
+    </div>
+  );
+}
