@@ -1,0 +1,162 @@
+// HTTPS against nghttpd (HTTP/2 only) with certificates made by openssl for each run.
+#include <gtest/gtest.h>
+
+#include "http/http_service.hpp"
+#include "support/call.hpp"
+#include "support/process.hpp"
+
+namespace tessarin::http {
+namespace {
+
+using testing::args;
+using testing::call;
+using testing::ChildProcess;
+using testing::TempDir;
+
+// A test CA and server certificates signed by it (or by themselves), made with the openssl CLI.
+class Certificates {
+ public:
+  explicit Certificates(const std::filesystem::path& dir, const std::string& openssl)
+      : dir_(dir), openssl_(openssl) {
+    ok_ = run({openssl_,
+               "req",
+               "-x509",
+               "-newkey",
+               "ec",
+               "-pkeyopt",
+               "ec_paramgen_curve:prime256v1",
+               "-nodes",
+               "-keyout",
+               path("ca.key"),
+               "-out",
+               path("ca.pem"),
+               "-days",
+               "2",
+               "-subj",
+               "/CN=Tessarin Test CA",
+               "-addext",
+               "basicConstraints=critical,CA:TRUE",
+               "-addext",
+               "keyUsage=critical,keyCertSign,cRLSign"});
+  }
+  bool ok() const { return ok_; }
+  std::string ca() const { return path("ca.pem"); }
+
+  // Writes {name}.key and {name}.pem; `signed_by_ca` false makes it self-signed.
+  bool issue(const std::string& name, const std::string& alt_names, const std::string& usage,
+             bool signed_by_ca = true) {
+    testing::write_file(dir_ / (name + ".ext"), "subjectAltName=" + alt_names +
+                                                    "\nextendedKeyUsage=" + usage +
+                                                    "\nbasicConstraints=CA:FALSE\n");
+    if (!signed_by_ca) {
+      return run({openssl_, "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                  "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", path(name + ".key"), "-out",
+                  path(name + ".pem"), "-days", "2", "-subj", "/CN=localhost", "-addext",
+                  "subjectAltName=" + alt_names});
+    }
+    return run({openssl_, "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                "-nodes", "-keyout", path(name + ".key"), "-out", path(name + ".csr"), "-subj",
+                "/CN=localhost"}) &&
+           run({openssl_, "x509", "-req", "-in", path(name + ".csr"), "-CA", path("ca.pem"),
+                "-CAkey", path("ca.key"), "-CAcreateserial", "-out", path(name + ".pem"), "-days",
+                "2", "-extfile", path(name + ".ext")});
+  }
+  std::string path(const std::string& file) const { return (dir_ / file).string(); }
+
+ private:
+  bool run(const std::vector<std::string>& argv) {
+    return testing::run(argv, (dir_ / "openssl.log").string());
+  }
+  std::filesystem::path dir_;
+  std::string openssl_;
+  bool ok_ = false;
+};
+
+class Https : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    nghttpd_ = testing::find_program("nghttpd");
+    std::string openssl = testing::find_program("openssl");
+    if (nghttpd_.empty() || openssl.empty()) {
+      GTEST_SKIP() << "nghttpd (nghttp2-server) or openssl is not installed";
+    }
+    certificates_ = std::make_unique<Certificates>(dir_.path(), openssl);
+    ASSERT_TRUE(certificates_->ok()) << "openssl could not make the test CA";
+    std::filesystem::create_directory(dir_.path() / "www");
+    testing::write_file(dir_.path() / "www" / "hello.txt", "hello over h2");
+  }
+
+  // Starts nghttpd with the named certificate; returns the base URL.
+  std::string serve(const std::string& certificate) {
+    std::uint16_t port = testing::free_port();
+    servers_.push_back(std::make_unique<ChildProcess>(
+        std::vector<std::string>{nghttpd_, "-a", "127.0.0.1", "--echo-upload", "-d",
+                                 (dir_.path() / "www").string(), std::to_string(port),
+                                 certificates_->path(certificate + ".key"),
+                                 certificates_->path(certificate + ".pem")},
+        (dir_.path() / "nghttpd.log").string()));
+    EXPECT_TRUE(testing::wait_for_port(port)) << "nghttpd did not start";
+    return "https://localhost:" + std::to_string(port);
+  }
+
+  TempDir dir_;
+  std::string nghttpd_;
+  std::unique_ptr<Certificates> certificates_;
+  std::vector<std::unique_ptr<ChildProcess>> servers_;
+};
+
+TEST_F(Https, Http2IsUsedWhenTheServerSelectsItAndTheChainIsVerified) {
+  ASSERT_TRUE(certificates_->issue("good", "DNS:localhost,IP:127.0.0.1", "serverAuth"));
+  std::string base = serve("good");
+  HttpService service{HttpOptions{certificates_->ca()}};
+
+  // nghttpd speaks nothing but HTTP/2, so any answer at all proves the protocol.
+  auto get = call(service, args("get", base + "/hello.txt"));
+  ASSERT_TRUE(get.ok()) << get.error();
+  EXPECT_EQ(get.value()["status"], 200);
+  EXPECT_EQ(get.value()["body"], "hello over h2");
+  EXPECT_EQ(get.value()["headers"]["content-length"], "13");
+
+  auto post = call(service, args("POST", base + "/echo", Json::object(), "sent \xC3\xA9"));
+  ASSERT_TRUE(post.ok()) << post.error();
+  EXPECT_EQ(post.value()["body"], "sent \xC3\xA9");
+
+  auto missing = call(service, args("GET", base + "/nothing-here"));
+  ASSERT_TRUE(missing.ok());
+  EXPECT_EQ(missing.value()["status"], 404);
+  EXPECT_EQ(missing.value()["status_text"], "Not Found");
+}
+
+TEST_F(Https, CertificatesThatDoNotProveTheServerFailTheCall) {
+  struct Case {
+    const char* name;
+    const char* alt_names;
+    const char* usage;
+    bool signed_by_ca;
+  };
+  const Case cases[] = {
+      {"wrong-host", "DNS:other.example", "serverAuth", true},
+      {"self-signed", "DNS:localhost,IP:127.0.0.1", "serverAuth", false},
+      {"client-only", "DNS:localhost,IP:127.0.0.1", "clientAuth", true},
+  };
+  HttpService service{HttpOptions{certificates_->ca()}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(certificates_->issue(c.name, c.alt_names, c.usage, c.signed_by_ca)) << c.name;
+    std::string url = serve(c.name) + "/hello.txt";
+    auto result = call(service, args("GET", url));
+    ASSERT_FALSE(result.ok()) << c.name;
+    EXPECT_EQ(result.error(), "error sending request for url (" + url + ")") << c.name;
+  }
+}
+
+TEST_F(Https, TheSystemTrustStoreDoesNotKnowOurTestCa) {
+  ASSERT_TRUE(certificates_->issue("good", "DNS:localhost,IP:127.0.0.1", "serverAuth"));
+  std::string url = serve("good") + "/hello.txt";
+  HttpService service{HttpOptions{}};
+  auto result = call(service, args("GET", url));
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), "error sending request for url (" + url + ")");
+}
+
+}  // namespace
+}  // namespace tessarin::http
