@@ -1,0 +1,128 @@
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { resetAppState } from "../../tests/helpers/appState";
+import { installFakeBridge, type FakeBridge } from "../../tests/helpers/fakeBridge";
+import { useSettingsStore } from "../../stores/SettingsStore";
+import { Toasts } from "../Toasts";
+import { SettingsDialog } from "./SettingsDialog";
+
+const UPSERT = "INSERT INTO settings (key, value) VALUES ($1, $2) ON CONFLICT(key)";
+
+let bridge: FakeBridge;
+let stored: Record<string, string>;
+
+function renderDialog(onClose = () => undefined) {
+  const user = userEvent.setup();
+  render(
+    <>
+      <SettingsDialog onClose={onClose} />
+      <Toasts theme="light" />
+    </>,
+  );
+  return user;
+}
+
+const writes = () =>
+  bridge
+    .sqlCalls()
+    .filter((c) => c.command === "execute")
+    .map((c) => c.values);
+
+beforeEach(() => {
+  resetAppState();
+  bridge = installFakeBridge();
+  stored = { theme: "auto", language: "en", editor_font_size: "14" };
+  bridge.onSql("SELECT * FROM settings", () =>
+    Object.entries(stored).map(([key, value]) => ({ key, value })),
+  );
+  bridge.onSql(UPSERT, (args) => {
+    const [key, value] = args.values as string[];
+    stored[key] = value;
+    return [1, 0];
+  });
+});
+
+describe("SettingsDialog", () => {
+  it("shows what a fresh database holds and the credits", async () => {
+    renderDialog();
+    expect(await screen.findByText("English")).toBeInTheDocument();
+    expect(screen.getByText("Appearance auto")).toBeInTheDocument();
+    expect(screen.getByRole("radio", { name: "Auto" })).toHaveAttribute("aria-checked", "true");
+    expect(screen.getByRole("slider", { name: "Editor Font Size" })).toHaveValue("14");
+    expect(screen.getByText("Tessarin v0.1.5")).toBeInTheDocument();
+    expect(screen.getByText("👨💻 Made with ❤️ by", { exact: false })).toBeInTheDocument();
+    for (const link of screen.getAllByRole("link")) {
+      expect(link).toHaveAttribute("target", "_blank");
+      expect(link).toHaveAttribute("rel", "noopener noreferrer");
+      expect(link.getAttribute("href")).toMatch(/^https:\/\//);
+    }
+    expect(screen.getByAltText("Github")).toBeInTheDocument();
+  });
+
+  it("writes the theme, toasts at once and highlights it only after the write", async () => {
+    const user = renderDialog();
+    await screen.findByText("English");
+    const release = bridge.hold("plugin:sql|execute");
+    await user.click(screen.getByRole("radio", { name: "Dark" }));
+    expect(await screen.findByText("Theme changed to dark")).toBeInTheDocument();
+    expect(screen.getByRole("radio", { name: "Dark" })).toHaveAttribute("aria-checked", "false");
+    await act(async () => release());
+    await waitFor(() =>
+      expect(screen.getByRole("radio", { name: "Dark" })).toHaveAttribute("aria-checked", "true"),
+    );
+    expect(screen.getByText("Appearance dark")).toBeInTheDocument();
+    // The active choice is written again when clicked again.
+    await user.click(screen.getByRole("radio", { name: "Dark" }));
+    await waitFor(() => expect(writes()).toEqual([["theme", "dark"], ["theme", "dark"]]));
+  });
+
+  it("stores the language and font size with their notices", async () => {
+    const user = renderDialog();
+    await screen.findByText("English");
+    await user.click(screen.getByRole("button", { name: "Language" }));
+    await user.click(screen.getByRole("option", { name: "Español" }));
+    expect(await screen.findByText("Language not implemented yet")).toBeInTheDocument();
+    await waitFor(() => expect(screen.getByRole("button", { name: "Language" })).toHaveTextContent("Español"));
+
+    const slider = screen.getByRole("slider", { name: "Editor Font Size" });
+    fireEvent.change(slider, { target: { value: "15" } });
+    await waitFor(() => expect(useSettingsStore.getState().settings.editor_font_size).toBe(15));
+    fireEvent.change(slider, { target: { value: "16" } });
+    await waitFor(() => expect(slider).toHaveValue("16"));
+    expect(screen.getAllByText("Font size not implemented yet")).toHaveLength(2);
+    expect(writes()).toEqual([
+      ["language", "es"],
+      ["editor_font_size", "15"],
+      ["editor_font_size", "16"],
+    ]);
+    expect(useSettingsStore.getState().settings.editor_font_size).toBe(16);
+  });
+
+  it("keeps the old value and shows the error notice when a write fails", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    bridge.failSql(UPSERT, "attempt to write a readonly database");
+    const user = renderDialog();
+    await screen.findByText("English");
+    await user.click(screen.getByRole("radio", { name: "Light" }));
+    expect(await screen.findByText("Failed to update setting: theme")).toBeInTheDocument();
+    expect(screen.getByRole("radio", { name: "Auto" })).toHaveAttribute("aria-checked", "true");
+  });
+
+  it("shows an unknown stored language as its raw value", async () => {
+    stored.language = "fr";
+    renderDialog();
+    await waitFor(() => expect(screen.getByRole("button", { name: "Language" })).toHaveTextContent("fr"));
+  });
+
+  it("closes only through its cross button", async () => {
+    const onClose = vi.fn();
+    const user = renderDialog(onClose);
+    await screen.findByText("English");
+    await user.click(screen.getByRole("dialog").parentElement as HTMLElement);
+    await user.keyboard("{Escape}");
+    expect(onClose).not.toHaveBeenCalled();
+    await user.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Close settings" }));
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+});
