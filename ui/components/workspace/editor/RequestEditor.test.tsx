@@ -1,0 +1,188 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { resetAppState } from "../../../tests/helpers/appState";
+import { flushAsync, installFakeBridge, type FakeBridge } from "../../../tests/helpers/fakeBridge";
+import { makeRequest, resetRequestState, storedRequest } from "../../../tests/helpers/requestState";
+import { useRequestStore } from "../../../stores/RequestStore";
+import type { HttpResponse, RequestRecord } from "../../../services/RequestTypes";
+import { toast } from "../../Toasts";
+import { ProjectView } from "../ProjectView";
+import { panelHeightAt } from "./useSplitter";
+
+const project = { uid: "p1", name: "P", description: "", iconColor: "#000000", lastOpenAt: null };
+const ok: HttpResponse = { status: 200, status_text: "OK", headers: {}, body: '{"a":1}', time_ms: 12 };
+let bridge: FakeBridge;
+
+beforeEach(() => {
+  resetAppState();
+  resetRequestState();
+  bridge = installFakeBridge();
+});
+
+async function open(overrides: Partial<RequestRecord> = {}) {
+  useRequestStore.getState().setRequests("p1", [makeRequest({ url: "http://h/x", ...overrides })]);
+  useRequestStore.getState().setActiveRequest("p1", "r1");
+  render(<ProjectView project={project} />);
+  await act(flushAsync);
+}
+
+const urlField = () => screen.getByRole<HTMLInputElement>("textbox", { name: "Request URL" });
+const sends = () => bridge.callsTo("make_http_request");
+
+describe("RequestEditor", { timeout: 30_000 }, () => {
+  it("keeps the URL field and the parameter table in step, marking the request dirty", async () => {
+    await open();
+    fireEvent.change(urlField(), { target: { value: "http://h/x?a=1&b=2" } });
+    expect(urlField()).toHaveValue("http://h/x?a=1&b=2");
+    expect(storedRequest()).toMatchObject({ url: "http://h/x", is_dirty: true });
+
+    fireEvent.click(screen.getByRole("tab", { name: "Query Params" }));
+    const keys = screen.getAllByRole<HTMLInputElement>("textbox", { name: "Key" });
+    expect(keys.map((k) => k.value)).toEqual(["a", "b", ""]);
+
+    fireEvent.click(screen.getAllByRole("checkbox")[1]);
+    expect(urlField()).toHaveValue("http://h/x?a=1");
+    fireEvent.click(screen.getAllByRole("checkbox")[1]);
+    expect(urlField()).toHaveValue("http://h/x?a=1&b=2");
+
+    fireEvent.change(screen.getAllByRole("textbox", { name: "Value" })[2], { target: { value: "no key" } });
+    expect(urlField()).toHaveValue("http://h/x?a=1&b=2");
+    expect(screen.getAllByRole("textbox", { name: "Key" })).toHaveLength(4);
+  });
+
+  it("drops a typed trailing ? from the field but still marks the request dirty", async () => {
+    await open({ url: "http://h/x" });
+    fireEvent.change(urlField(), { target: { value: "http://h/x?" } });
+    expect(urlField()).toHaveValue("http://h/x");
+    expect(storedRequest()?.is_dirty).toBe(true);
+  });
+
+  it("marks the request dirty when the same method is chosen again", async () => {
+    await open();
+    fireEvent.click(screen.getByRole("button", { name: "Method" }));
+    fireEvent.click(screen.getByRole("option", { name: "GET" }));
+    expect(storedRequest()).toMatchObject({ method: "GET", is_dirty: true });
+    expect(bridge.sqlCalls()).toEqual([]);
+  });
+
+  it("sends nothing while the base URL is empty, even with parameters", async () => {
+    await open({ url: "", params: JSON.stringify([{ id: "a", key: "a", value: "1", is_active: 1 }]) });
+    expect(urlField()).toHaveValue("?a=1");
+    fireEvent.click(screen.getByRole("button", { name: /Send/ }));
+    fireEvent.keyDown(urlField(), { key: "Enter" });
+    await act(flushAsync);
+    expect(sends()).toHaveLength(0);
+  });
+
+  it("sends once while in flight, shows the response, and sends no body for type None", async () => {
+    bridge.answer("make_http_request", ok);
+    const release = bridge.hold("make_http_request");
+    await open({ body: '{"left":"over"}', body_type: "none", params: JSON.stringify([{ id: "a", key: "q", value: "1", is_active: 1 }]) });
+    fireEvent.click(screen.getByRole("button", { name: /Send/ }));
+    await act(flushAsync);
+    expect(screen.getByRole("button", { name: /Sending\.\.\./ })).toBeDisabled();
+    fireEvent.keyDown(urlField(), { key: "Enter" });
+    await act(async () => {
+      release();
+      await flushAsync();
+    });
+    expect(sends()).toHaveLength(1);
+    expect(sends()[0].args).toEqual({ method: "GET", url: "http://h/x?q=1", headers: {}, body: null });
+    expect(screen.getByTestId("response-status")).toHaveTextContent("Status: 200 OK");
+    expect(screen.getByTestId("response-time")).toHaveTextContent("Time: 12ms");
+    expect(storedRequest()?.is_dirty).toBeFalsy();
+  });
+
+  it("shows the error toast and keeps the old response when a send fails", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const error = vi.spyOn(toast, "error").mockImplementation(() => {});
+    bridge.fail("make_http_request", "error sending request for url (http://h/x)");
+    await open({ response: ok });
+    fireEvent.click(screen.getByRole("button", { name: /Send/ }));
+    await act(flushAsync);
+    expect(error).toHaveBeenCalledWith("Error sending request");
+    expect(screen.getByTestId("response-status")).toHaveTextContent("Status: 200 OK");
+    expect(screen.getByRole("button", { name: /Send/ })).toBeEnabled();
+  });
+
+  it.each<[string, Partial<HttpResponse>, string]>([
+    ["200", { status: 200 }, "text-green-600"],
+    ["299", { status: 299 }, "text-green-600"],
+    ["199", { status: 199 }, "text-red-600"],
+    ["300", { status: 300 }, "text-red-600"],
+    ["404", { status: 404 }, "text-red-600"],
+  ])("colours status %s", async (_name, response, colour) => {
+    await open({ response: { ...ok, ...response } });
+    expect(screen.getByTestId("response-status").className).toContain(colour);
+  });
+
+  it("saves with Ctrl+S or Cmd+S from anywhere, not with a capital S", async () => {
+    const success = vi.spyOn(toast, "success").mockImplementation(() => {});
+    await open({ is_dirty: true });
+    const shiftS = new KeyboardEvent("keydown", { key: "S", ctrlKey: true, shiftKey: true, cancelable: true });
+    window.dispatchEvent(shiftS);
+    await act(flushAsync);
+    expect(bridge.sqlCalls()).toHaveLength(0);
+
+    fireEvent.keyDown(urlField(), { key: "s", ctrlKey: true });
+    await act(flushAsync);
+    expect(success).toHaveBeenCalledWith("Request saved");
+    expect(storedRequest()?.is_dirty).toBe(false);
+    expect(screen.getByRole("button", { name: "Save Request" })).toHaveAttribute("data-dirty", "false");
+
+    const cmdS = new KeyboardEvent("keydown", { key: "s", metaKey: true, cancelable: true, bubbles: true });
+    window.dispatchEvent(cmdS);
+    await act(flushAsync);
+    expect(cmdS.defaultPrevented).toBe(true);
+    expect(success).toHaveBeenCalledTimes(2);
+  });
+
+  it("shows no toast and stays dirty when the save fails", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const success = vi.spyOn(toast, "success").mockImplementation(() => {});
+    bridge.failSql("UPDATE requests", "database is locked");
+    await open({ is_dirty: true });
+    fireEvent.click(screen.getByRole("button", { name: "Save Request" }));
+    await act(flushAsync);
+    expect(success).not.toHaveBeenCalled();
+    expect(storedRequest()?.is_dirty).toBe(true);
+  });
+
+  it("lands a response on its own request when another is selected meanwhile", async () => {
+    bridge.answer("make_http_request", ok);
+    const release = bridge.hold("make_http_request");
+    useRequestStore.getState().setRequests("p1", [makeRequest({ id: "r2", name: "Other" })]);
+    await open();
+    useRequestStore.getState().setRequests("p1", [makeRequest({ url: "http://h/x" }), makeRequest({ id: "r2", name: "Other" })]);
+    fireEvent.click(screen.getByRole("button", { name: /Send/ }));
+    fireEvent.click(screen.getByText("Other"));
+    expect(screen.getByRole("button", { name: /^Send$/ })).toBeEnabled();
+    await act(async () => {
+      release();
+      await flushAsync();
+    });
+    expect(storedRequest("p1", "r1")?.response).toEqual(ok);
+    expect(storedRequest("p1", "r2")?.response).toBeUndefined();
+    expect(screen.getByText("Send a request to see the response")).toBeInTheDocument();
+  });
+
+  it("stores the JSON body and body type as they are edited", async () => {
+    await open();
+    fireEvent.click(screen.getByRole("radio", { name: "JSON" }));
+    expect(storedRequest()).toMatchObject({ body_type: "json", is_dirty: true });
+    fireEvent.change(screen.getByRole("textbox", { name: "JSON body" }), { target: { value: '{"a":1}' } });
+    expect(storedRequest()?.body).toBe('{"a":1}');
+  });
+});
+
+describe("the splitter", () => {
+  it.each<[number, number, number | null]>([
+    [800, 500, 300],
+    [800, 700, 100],
+    [800, 701, null],
+    [800, 200, 600],
+    [800, 199, null],
+  ])("in a %i px window at y=%i gives %s", (inner, y, height) => {
+    expect(panelHeightAt(inner, y)).toBe(height);
+  });
+});

@@ -1,0 +1,63 @@
+import { useState } from "react";
+import { describe, expect, it } from "vitest";
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { flushAsync } from "../../../tests/helpers/fakeBridge";
+import { JsonBodyEditor } from "./JsonBodyEditor";
+
+function Harness({ start }: { start: string }) {
+  const [text, setText] = useState(start);
+  return <JsonBodyEditor value={text} onChange={setText} />;
+}
+
+const area = () => screen.getByRole<HTMLTextAreaElement>("textbox", { name: "JSON body" });
+const frame = () => area().parentElement!;
+
+describe("JsonBodyEditor", () => {
+  it("pairs a brace, then opens an indented line on Enter with the caret at its end", async () => {
+    render(<Harness start="" />);
+    fireEvent.keyDown(area(), { key: "{" });
+    await act(flushAsync);
+    expect(area().value).toBe("{}");
+    expect(area().selectionStart).toBe(1);
+    fireEvent.keyDown(area(), { key: "Enter" });
+    await act(flushAsync);
+    expect(area().value).toBe("{\n    \n}");
+    expect([area().selectionStart, area().selectionEnd]).toEqual([6, 6]);
+    fireEvent.keyDown(area(), { key: "Tab", shiftKey: true });
+    await act(flushAsync);
+    expect(area().value).toBe("{\n        \n}");
+  });
+
+  it("opens with a grey border even for invalid text, then follows each edit", () => {
+    render(<Harness start="{oops" />);
+    expect(frame()).toHaveAttribute("data-valid", "true");
+    fireEvent.change(area(), { target: { value: "" } });
+    expect(frame()).toHaveAttribute("data-valid", "false");
+    expect(frame().className).toContain("border-red-500");
+    fireEvent.change(area(), { target: { value: "42" } });
+    expect(frame()).toHaveAttribute("data-valid", "true");
+  });
+
+  it("colours the text under the text area without turning it into markup", () => {
+    const { container } = render(<Harness start={'{"k": "<img src=x onerror=alert(1)>"}'} />);
+    const layer = container.querySelector("pre")!;
+    expect(layer.querySelector("img")).toBeNull();
+    expect(layer.textContent).toBe('{"k": "<img src=x onerror=alert(1)>"}\n');
+    expect(layer.querySelectorAll("span")).toHaveLength(2);
+  });
+
+  it("keeps the colour layer scrolled with the text area", () => {
+    const { container } = render(<Harness start={"[\n" + "1,\n".repeat(500) + "1]"} />);
+    const layer = container.querySelector("pre")!;
+    area().scrollTop = 120;
+    area().scrollLeft = 30;
+    fireEvent.scroll(area());
+    expect([layer.scrollTop, layer.scrollLeft]).toEqual([120, 30]);
+  });
+
+  it("treats 10,000 levels of nesting as valid JSON", () => {
+    render(<Harness start="" />);
+    fireEvent.change(area(), { target: { value: "[".repeat(10_000) + "]".repeat(10_000) } });
+    expect(frame()).toHaveAttribute("data-valid", "true");
+  });
+});
