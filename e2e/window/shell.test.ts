@@ -63,7 +63,7 @@ describe("the real app in a desktop session", () => {
     expect(left! + right! + top! + bottom!).toBeGreaterThan(0);
     expect(Math.abs(box.x - (1920 - 1280) / 2)).toBeLessThanOrEqual(left! + right! + 2);
     expect(Math.abs(box.y - (1080 - 720) / 2)).toBeLessThanOrEqual(top! + bottom! + 2);
-    await sleep(500);
+    await sleep(2000);
     screenshotScreen(display, "window-2-main");
 
     // The minimum size holds against a smaller request.
