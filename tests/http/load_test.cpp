@@ -75,8 +75,15 @@ TEST(ManyCalls, AThousandSimultaneousCallsAllCompleteEachOnItsOwnConnection) {
 }
 
 TEST(ManyCalls, CallsToAServerThatNeverAnswersStayPendingWithoutHoldingThreads) {
-  RawServer server([](const ReceivedRequest&, Connection& c) { c.hold(); });
+  RawServer server([](const ReceivedRequest& request, Connection& c) {
+    if (request.target == "/hang") c.hold();
+    c.send(response(200, {}, "warm"));
+  });
   auto service = std::make_unique<HttpService>(HttpOptions{});
+  // One finished call first: the libraries start their own few helper threads once per process.
+  ASSERT_TRUE(testing::call(*service, args("GET", server.url("/warm-up"))).ok());
+  for (int i = 0; i < 500 && server.finished() < 1; ++i) std::this_thread::sleep_for(10ms);
+  std::this_thread::sleep_for(100ms);  // lets the server's thread for that call exit
   Outcomes outcomes;
   std::size_t threads_before = thread_count();
   constexpr std::size_t kCalls = 40;
@@ -84,13 +91,14 @@ TEST(ManyCalls, CallsToAServerThatNeverAnswersStayPendingWithoutHoldingThreads) 
     service->make_http_request(args("GET", server.url("/hang")), outcomes.completion());
   }
   // make_http_request returned for every call while none of them can have an answer.
-  for (int i = 0; i < 500 && server.requests().size() < kCalls; ++i)
+  for (int i = 0; i < 500 && server.requests().size() <= kCalls; ++i)
     std::this_thread::sleep_for(10ms);
-  ASSERT_EQ(server.requests().size(), kCalls);
+  ASSERT_EQ(server.requests().size(), kCalls + 1);
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(outcomes.results().empty());
   // The only new threads are the test server's own, one per connection it holds open.
   EXPECT_EQ(thread_count(), threads_before + kCalls);
+  EXPECT_EQ(server.connections(), kCalls + 1);
 
   // Stopping the service ends every pending call exactly once.
   service.reset();

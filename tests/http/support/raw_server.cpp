@@ -166,6 +166,7 @@ void RawServer::serve(int fd) {
   }
   ::shutdown(fd, SHUT_WR);
   ::close(fd);
+  ++finished_;
 }
 
 }  // namespace tessarin::http::testing

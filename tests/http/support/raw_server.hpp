@@ -54,6 +54,8 @@ class RawServer {
   std::string url(std::string_view path) const;
   std::vector<ReceivedRequest> requests() const;
   std::size_t connections() const { return connections_.load(); }
+  // Connections whose handling has ended (their threads are about to exit).
+  std::size_t finished() const { return finished_.load(); }
 
  private:
   void accept_loop();
@@ -64,6 +66,7 @@ class RawServer {
   std::uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
   std::atomic<std::size_t> connections_{0};
+  std::atomic<std::size_t> finished_{0};
   mutable std::mutex mutex_;
   std::vector<ReceivedRequest> requests_;
   std::vector<int> open_fds_;
