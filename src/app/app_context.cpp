@@ -73,8 +73,8 @@ std::unique_ptr<const AppContext> build_app_context_on_context_thread() {
   }
   pthread_join(thread, nullptr);
   if (!job.context) {
-    std::cerr << "error: the generated application context failed during creation: "
-              << job.failure << std::endl;
+    std::cerr << "error: the generated application context failed during creation: " << job.failure
+              << std::endl;
   }
   return std::move(job.context);
 }

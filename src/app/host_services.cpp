@@ -16,8 +16,12 @@ HostServices::HostServices(bridge::WindowHost& windows, bridge::UrlLauncher& lau
                 [this](const Json& args, Completion done) { http_.make_http_request(args, done); });
 }
 
-HostServices::~HostServices() { shut_down(); }
+HostServices::~HostServices() {
+  shut_down();
+}
 
-void HostServices::shut_down() { sql_.close_all(); }
+void HostServices::shut_down() {
+  sql_.close_all();
+}
 
 }  // namespace tessarin::app

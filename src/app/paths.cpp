@@ -21,7 +21,8 @@ std::filesystem::path xdg_dir(const char* variable, const char* fallback_under_h
 Result<std::filesystem::path> config_dir() {
   std::filesystem::path base = xdg_dir("XDG_CONFIG_HOME", ".config");
   if (base.empty()) {
-    return Error{"cannot determine the configuration folder: neither XDG_CONFIG_HOME nor HOME is set"};
+    return Error{
+        "cannot determine the configuration folder: neither XDG_CONFIG_HOME nor HOME is set"};
   }
   return base / kIdentity.identifier;
 }

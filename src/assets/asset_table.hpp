@@ -12,8 +12,8 @@ namespace tessarin::assets {
 struct AssetEntry {
   std::string_view key;  // "/index.html", "/assets/index-….js"
   const unsigned char* data;
-  std::size_t size;       // stored (compressed) bytes
-  std::size_t original;   // bytes after decompression
+  std::size_t size;      // stored (compressed) bytes
+  std::size_t original;  // bytes after decompression
 };
 
 class AssetTable {

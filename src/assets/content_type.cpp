@@ -24,9 +24,23 @@ bool looks_like_html(std::string_view bytes) {
     ++i;
   }
   std::string_view rest = bytes.substr(i);
-  static constexpr std::array<std::string_view, 17> kTags = {
-      "<!DOCTYPE HTML", "<HTML", "<HEAD", "<SCRIPT", "<IFRAME", "<H1",    "<DIV",  "<FONT", "<TABLE",
-      "<A",             "<STYLE", "<TITLE", "<B",    "<BODY",   "<BR",    "<P",    "<!--"};
+  static constexpr std::array<std::string_view, 17> kTags = {"<!DOCTYPE HTML",
+                                                             "<HTML",
+                                                             "<HEAD",
+                                                             "<SCRIPT",
+                                                             "<IFRAME",
+                                                             "<H1",
+                                                             "<DIV",
+                                                             "<FONT",
+                                                             "<TABLE",
+                                                             "<A",
+                                                             "<STYLE",
+                                                             "<TITLE",
+                                                             "<B",
+                                                             "<BODY",
+                                                             "<BR",
+                                                             "<P",
+                                                             "<!--"};
   for (std::string_view tag : kTags) {
     if (!starts_with_ci(rest, tag) || rest.size() == tag.size()) continue;
     char next = rest[tag.size()];
@@ -73,7 +87,8 @@ std::string_view content_type_for_extension(std::string_view path) {
 }
 
 std::string_view content_type_for(std::string_view requested_path, std::string_view bytes) {
-  bool svg = requested_path.size() >= 4 && requested_path.substr(requested_path.size() - 4) == ".svg";
+  bool svg =
+      requested_path.size() >= 4 && requested_path.substr(requested_path.size() - 4) == ".svg";
   if (!svg) {
     std::string_view sniffed = sniff_content_type(bytes);
     if (!sniffed.empty()) return sniffed;

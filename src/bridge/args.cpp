@@ -10,12 +10,24 @@ std::string debug_quoted(const std::string& text) {
   std::string out = "\"";
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
       default:
         if (c < 0x20 || c == 0x7f) {
           char buf[16];
@@ -38,44 +50,54 @@ std::string float_text(double d) {
 
 Result<const Json*> member(const Json& args, std::string_view key, std::string_view command) {
   if (!args.is_object()) {
-    return Error{invalid_args_text(key, command,
-                                   "invalid type: " + describe_unexpected(args) + ", expected a map")};
+    return Error{invalid_args_text(
+        key, command, "invalid type: " + describe_unexpected(args) + ", expected a map")};
   }
   auto it = args.find(std::string(key));
   return it == args.end() ? static_cast<const Json*>(nullptr) : &*it;
 }
 
 std::string missing_text(std::string_view key, std::string_view command) {
-  return invalid_args_text(key, command,
-                           "command " + std::string(command) + " missing required key " +
-                               std::string(key));
+  return invalid_args_text(
+      key, command,
+      "command " + std::string(command) + " missing required key " + std::string(key));
 }
 
 std::string mismatch_text(std::string_view key, std::string_view command, const Json& value,
                           std::string_view expected) {
   return invalid_args_text(
-      key, command, "invalid type: " + describe_unexpected(value) + ", expected " + std::string(expected));
+      key, command,
+      "invalid type: " + describe_unexpected(value) + ", expected " + std::string(expected));
 }
 
 }  // namespace
 
 std::string invalid_args_text(std::string_view key, std::string_view command,
                               std::string_view detail) {
-  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " +
-         std::string(detail);
+  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
+         "`: " + std::string(detail);
 }
 
 std::string describe_unexpected(const Json& value) {
   switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return value.get<bool>() ? "boolean `true`" : "boolean `false`";
-    case Json::value_t::number_unsigned: return "integer `" + value.dump() + "`";
-    case Json::value_t::number_integer: return "integer `" + value.dump() + "`";
-    case Json::value_t::number_float: return "floating point `" + float_text(value.get<double>()) + "`";
-    case Json::value_t::string: return "string " + debug_quoted(value.get<std::string>());
-    case Json::value_t::array: return "sequence";
-    case Json::value_t::object: return "map";
-    default: return "unexpected value";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return value.get<bool>() ? "boolean `true`" : "boolean `false`";
+    case Json::value_t::number_unsigned:
+      return "integer `" + value.dump() + "`";
+    case Json::value_t::number_integer:
+      return "integer `" + value.dump() + "`";
+    case Json::value_t::number_float:
+      return "floating point `" + float_text(value.get<double>()) + "`";
+    case Json::value_t::string:
+      return "string " + debug_quoted(value.get<std::string>());
+    case Json::value_t::array:
+      return "sequence";
+    case Json::value_t::object:
+      return "map";
+    default:
+      return "unexpected value";
   }
 }
 

@@ -9,8 +9,8 @@ namespace tessarin::bridge {
 enum class Origin { Local, Remote };
 
 struct Permission {
-  std::string_view command;        // "plugin:sql|load"
-  std::string_view window_pattern; // label pattern; "*" matches any run of characters
+  std::string_view command;         // "plugin:sql|load"
+  std::string_view window_pattern;  // label pattern; "*" matches any run of characters
 };
 
 class PermissionTable {

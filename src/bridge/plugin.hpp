@@ -1,5 +1,6 @@
 #pragma once
-// A plugin answers the operations "plugin:{name}|{operation}" that the permission table lets through.
+// A plugin answers the operations "plugin:{name}|{operation}" that the permission table lets
+// through.
 
 #include <string>
 #include <string_view>

@@ -104,12 +104,9 @@ TEST(AssetHandler, DecodesPathsToValidUtf8) {
     std::string path;
   };
   const std::vector<Case> cases = {
-      {"tessarin://localhost", "index.html"},
-      {"tessarin://localhost/a%20b/", "a b"},
-      {"tessarin://localhost/%C3%A9", "\xC3\xA9"},
-      {"tessarin://localhost/%FF", "\xEF\xBF\xBD"},
-      {"tessarin://localhost/100%", "100%"},
-      {"tessarin://localhost//", ""},
+      {"tessarin://localhost", "index.html"},      {"tessarin://localhost/a%20b/", "a b"},
+      {"tessarin://localhost/%C3%A9", "\xC3\xA9"}, {"tessarin://localhost/%FF", "\xEF\xBF\xBD"},
+      {"tessarin://localhost/100%", "100%"},       {"tessarin://localhost//", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);

@@ -103,8 +103,12 @@ struct Fixture {
   std::optional<Bridge> bridge;
 };
 
-Json ok(Json value) { return Json{{"ok", true}, {"value", std::move(value)}}; }
-Json err(const std::string& text) { return Json{{"ok", false}, {"error", text}}; }
+Json ok(Json value) {
+  return Json{{"ok", true}, {"value", std::move(value)}};
+}
+Json err(const std::string& text) {
+  return Json{{"ok", false}, {"error", text}};
+}
 
 TEST(Bridge, RoutesEachCallToItsAnswer) {
   const Json http_args = {{"method", "GET"}, {"url", "http://127.0.0.1:1/"}};
@@ -125,28 +129,41 @@ TEST(Bridge, RoutesEachCallToItsAnswer) {
       {"main", "plugin:sql|load", Json::object(), ok("sql:load")},
       {"splashscreen", "plugin:sql|execute", Json::object(),
        err("Command plugin:sql|execute not allowed by ACL")},
-      {"splashscreen", "plugin:opener|open_url", {{"url", "https://example.org/"}},
+      {"splashscreen",
+       "plugin:opener|open_url",
+       {{"url", "https://example.org/"}},
        err("Command plugin:opener|open_url not allowed by ACL")},
       {"main", "plugin:sql|drop_everything", Json::object(),
        err("Command plugin:sql|drop_everything not allowed by ACL")},
-      {"main", "plugin:unknown|op", Json::object(), err("Command plugin:unknown|op not allowed by ACL")},
+      {"main", "plugin:unknown|op", Json::object(),
+       err("Command plugin:unknown|op not allowed by ACL")},
       {"main", "plugin:window|title", Json::object(), err("plugin window not found")},
-      {"main", "make_http_request", {{"method", "GET"}},
+      {"main",
+       "make_http_request",
+       {{"method", "GET"}},
        err("invalid args `url` for command `make_http_request`: command make_http_request missing "
            "required key url")},
-      {"main", "make_http_request", {{"method", "GET"}, {"url", 5}},
+      {"main",
+       "make_http_request",
+       {{"method", "GET"}, {"url", 5}},
        err("invalid args `url` for command `make_http_request`: invalid type: integer `5`, "
            "expected a string")},
       {"main", "make_http_request", Json::array({1}),
        err("invalid args `url` for command `make_http_request`: invalid type: sequence, expected "
            "a map")},
       {"main", "greet", {{"name", "Ada"}}, ok("Hello, Ada! You've been greeted from Tessarin!")},
-      {"main", "greet", {{"name", nullptr}},
+      {"main",
+       "greet",
+       {{"name", nullptr}},
        err("invalid args `name` for command `greet`: invalid type: null, expected a string")},
-      {"main", "greet", {{"name", 1.5}},
+      {"main",
+       "greet",
+       {{"name", 1.5}},
        err("invalid args `name` for command `greet`: invalid type: floating point `1.5`, expected "
            "a string")},
-      {"main", "greet", {{"name", true}},
+      {"main",
+       "greet",
+       {{"name", true}},
        err("invalid args `name` for command `greet`: invalid type: boolean `true`, expected a "
            "string")},
   };
@@ -162,7 +179,8 @@ TEST(Bridge, NoWindowMayCallTheHttpClientPlugin) {
     for (const char* window : {"main", "splashscreen"}) {
       Fixture f;
       std::string name = std::string("plugin:http|") + op;
-      EXPECT_EQ(f.call(window, name, Json::object()), err("Command " + name + " not allowed by ACL"));
+      EXPECT_EQ(f.call(window, name, Json::object()),
+                err("Command " + name + " not allowed by ACL"));
     }
   }
 }
@@ -190,7 +208,8 @@ TEST(Bridge, DropsCallsWithoutTheWindowsKey) {
 TEST(Bridge, CloseSplashscreenShowsFocusesThenClosesAndCanRepeat) {
   Fixture f;
   EXPECT_EQ(f.call("splashscreen", "close_splashscreen", Json::object()), ok(nullptr));
-  EXPECT_EQ(f.windows.log, (std::vector<std::string>{"show main", "focus main", "close splashscreen"}));
+  EXPECT_EQ(f.windows.log,
+            (std::vector<std::string>{"show main", "focus main", "close splashscreen"}));
   f.windows.log.clear();
   EXPECT_EQ(f.call("main", "close_splashscreen", Json::object()), ok(nullptr));
   EXPECT_EQ(f.windows.log, (std::vector<std::string>{"show main", "focus main"}));

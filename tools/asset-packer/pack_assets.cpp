@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
       entries << "    {" << key_literal(files[i].first) << ", k" << i << ", sizeof k" << i << ", "
               << bytes.size() << "},\n";
     }
-    out << "const AssetEntry kEntries[] = {\n" << entries.str() << "};\n}  // namespace\n\n"
+    out << "const AssetEntry kEntries[] = {\n"
+        << entries.str() << "};\n}  // namespace\n\n"
         << "const AssetTable& AssetTable::embedded() {\n"
         << "  static const AssetTable table(kEntries);\n  return table;\n}\n\n";
     for (int i = 3; i + 2 < argc && std::string(argv[i]) == "--raw"; i += 3) {

@@ -10,8 +10,8 @@ namespace {
 
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   const auto* handler = static_cast<const assets::AssetHandler*>(data);
-  assets::AssetResponse answer = handler->serve(webkit_uri_scheme_request_get_uri(request),
-                                                kPrivateOrigin);
+  assets::AssetResponse answer =
+      handler->serve(webkit_uri_scheme_request_get_uri(request), kPrivateOrigin);
   // The stream owns the body until WebKit has read it.
   auto* body = new std::string(std::move(answer.body));
   gsize size = body->size();

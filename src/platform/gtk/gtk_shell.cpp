@@ -50,7 +50,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(navigation);
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ||
       !is_private(webkit_uri_request_get_uri(request))) {
@@ -106,7 +107,9 @@ void GtkShell::set_bridge(bridge::Bridge* bridge, const bridge::WindowKeys* keys
   keys_ = keys;
 }
 
-void GtkShell::post(std::function<void()> task) { post_to_main(std::move(task)); }
+void GtkShell::post(std::function<void()> task) {
+  post_to_main(std::move(task));
+}
 
 GtkShell::Window* GtkShell::find(std::string_view label) {
   auto it = windows_.find(label);
@@ -150,7 +153,8 @@ void GtkShell::on_message(const std::string& label, WebKitWebView* view, const s
   auto parsed = bridge::parse_message(text);
   auto* context = static_cast<JSCContext*>(g_object_ref(js_context));
   auto answer = [reply, context](const Result<Json>& outcome) {
-    std::string json = bridge::envelope(outcome).dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string json =
+        bridge::envelope(outcome).dump(-1, ' ', false, Json::error_handler_t::replace);
     JSCValue* value = jsc_value_new_string(context, json.c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);
@@ -158,8 +162,8 @@ void GtkShell::on_message(const std::string& label, WebKitWebView* view, const s
     g_object_unref(context);
   };
   if (!parsed) return answer(Error{parsed.error()});
-  auto origin = is_private(webkit_web_view_get_uri(view)) ? bridge::Origin::Local
-                                                          : bridge::Origin::Remote;
+  auto origin =
+      is_private(webkit_web_view_get_uri(view)) ? bridge::Origin::Local : bridge::Origin::Remote;
   if (!bridge_->handle(label, origin, std::move(parsed.value()), answer)) {
     g_object_unref(context);
     dropped_.push_back(reply);
@@ -189,12 +193,11 @@ bool GtkShell::create_windows(std::string& failure) {
     window->label = config.label;
 
     WebKitUserContentManager* scripts = webkit_user_content_manager_new();
-    for (const std::string& source :
-         {bridge::bridge_script(keys_->key_for(config.label)),
-          std::string(bridge::link_interceptor_script())}) {
-      WebKitUserScript* script = webkit_user_script_new(
-          source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    for (const std::string& source : {bridge::bridge_script(keys_->key_for(config.label)),
+                                      std::string(bridge::link_interceptor_script())}) {
+      WebKitUserScript* script =
+          webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
       webkit_user_content_manager_add_script(scripts, script);
       webkit_user_script_unref(script);
     }
@@ -202,9 +205,9 @@ bool GtkShell::create_windows(std::string& failure) {
     webkit_user_content_manager_register_script_message_handler_with_reply(scripts, kMessageHandler,
                                                                            nullptr);
     std::string signal = std::string("script-message-with-reply-received::") + kMessageHandler;
-    g_signal_connect_data(scripts, signal.c_str(), G_CALLBACK(on_message_with_reply), binding,
-                          [](gpointer d, GClosure*) { delete static_cast<MessageBinding*>(d); },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        scripts, signal.c_str(), G_CALLBACK(on_message_with_reply), binding,
+        [](gpointer d, GClosure*) { delete static_cast<MessageBinding*>(d); }, GConnectFlags(0));
 
     // Later views share the first one's web process: one process start and its memory saved.
     bool automated = options_.automation && config.label == "main";
@@ -236,10 +239,9 @@ bool GtkShell::create_windows(std::string& failure) {
     if (icon) gtk_window_set_icon(GTK_WINDOW(top), icon);
     gtk_container_add(GTK_CONTAINER(top), GTK_WIDGET(window->view));
     gtk_widget_show(GTK_WIDGET(window->view));
-    g_signal_connect_data(top, "destroy", G_CALLBACK(on_destroy),
-                          new MessageBinding{this, config.label},
-                          [](gpointer d, GClosure*) { delete static_cast<MessageBinding*>(d); },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        top, "destroy", G_CALLBACK(on_destroy), new MessageBinding{this, config.label},
+        [](gpointer d, GClosure*) { delete static_cast<MessageBinding*>(d); }, GConnectFlags(0));
 
     std::string uri = std::string(kPrivateOrigin) + config.document;
     webkit_web_view_load_uri(window->view, uri.c_str());

@@ -56,8 +56,8 @@ bool RecordedWindows::close(std::string_view label) {
 
 Json RecordedWindows::state() const {
   Json state = Json::object();
-  state["main"] = main_open_ ? Json{{"visible", main_visible_}, {"focused", main_focused_}}
-                             : Json(nullptr);
+  state["main"] =
+      main_open_ ? Json{{"visible", main_visible_}, {"focused", main_focused_}} : Json(nullptr);
   state["splashscreen"] = splash_open_ ? Json{{"visible", true}} : Json(nullptr);
   return state;
 }
@@ -143,17 +143,18 @@ void HeadlessServer::answer_bridge(SoupServerMessage* message) {
     soup_server_message_set_status(message, 403, nullptr);
     return;
   }
-  const char* origin_header = soup_message_headers_get_one(
-      soup_server_message_get_request_headers(message), "Origin");
-  auto origin = (!origin_header || origin_ == origin_header) ? bridge::Origin::Local
-                                                             : bridge::Origin::Remote;
+  const char* origin_header =
+      soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Origin");
+  auto origin =
+      (!origin_header || origin_ == origin_header) ? bridge::Origin::Local : bridge::Origin::Remote;
 
   auto pending = std::make_shared<PendingReply>(PendingReply{message});
   g_object_ref(message);
-  pending->handler = g_signal_connect(
-      message, "disconnected",
-      G_CALLBACK(+[](SoupServerMessage*, gpointer p) { static_cast<PendingReply*>(p)->disconnected = true; }),
-      pending.get());
+  pending->handler =
+      g_signal_connect(message, "disconnected", G_CALLBACK(+[](SoupServerMessage*, gpointer p) {
+                         static_cast<PendingReply*>(p)->disconnected = true;
+                       }),
+                       pending.get());
   soup_server_message_pause(message);
   bridge_.handle(*label, origin, std::move(parsed.value()), [pending](Result<Json> outcome) {
     if (!pending->disconnected) {
