@@ -1,3 +1,5 @@
+import { createServer, type Server } from "node:http";
+import type { AddressInfo } from "node:net";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 
@@ -83,6 +85,33 @@ describe("tessarin-headless", () => {
     });
     expect(await invoke(page, "close_splashscreen")).toEqual({ value: null });
     expect(await headless.windows()).toEqual({ main: { visible: true, focused: true }, splashscreen: null });
+    await page.close();
+  });
+
+  test("make_http_request from a page answers the HttpResponse with its members in order", async () => {
+    const server: Server = createServer((request, response) => {
+      response.writeHead(201, { "content-type": "application/json; charset=utf-8", "x-probe": "yes" });
+      response.end(JSON.stringify({ method: request.method, accept: request.headers.accept }));
+    });
+    await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+    const { port } = server.address() as AddressInfo;
+    const page = await openApp(browser, headless);
+    const reply = (await invoke(page, "make_http_request", {
+      method: "post",
+      url: `http://127.0.0.1:${port}/things`,
+      headers: {},
+      body: "{}",
+    })) as { value: Record<string, unknown> };
+    server.close();
+    expect(Object.keys(reply.value)).toEqual(["status", "status_text", "headers", "body", "time_ms"]);
+    expect(reply.value.status).toBe(201);
+    expect(reply.value.status_text).toBe("Created");
+    expect((reply.value.headers as Record<string, string>)["x-probe"]).toBe("yes");
+    expect(JSON.parse(reply.value.body as string)).toEqual({ method: "POST", accept: "*/*" });
+    expect(Number.isInteger(reply.value.time_ms)).toBe(true);
+    expect(await invoke(page, "make_http_request", { method: "GET", url: "ftp://127.0.0.1/x" })).toEqual({
+      error: "builder error for url (ftp://127.0.0.1/x)",
+    });
     await page.close();
   });
 
