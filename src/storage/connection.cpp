@@ -60,7 +60,9 @@ Connection::~Connection() {
   if (!shut_down_) worker_->push({nullptr, true, nullptr});
 }
 
-void Connection::post(Job job) { worker_->push({std::move(job), false, nullptr}); }
+void Connection::post(Job job) {
+  worker_->push({std::move(job), false, nullptr});
+}
 
 void Connection::shutdown(std::function<void()> closed) {
   shut_down_ = true;

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <system_error>
 
 #include "storage/sqlite_error.hpp"
@@ -26,6 +29,28 @@ Result<std::string> file_name_of(const std::string& identifier) {
   return name;
 }
 
+namespace {
+
+Result<bool> create_in_wal_mode(const std::filesystem::path& path) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(
+      path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);
+    rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK) {
+    std::string text = db ? database_error(db) : database_error(rc);
+    sqlite3_close(db);
+    return Error{std::move(text)};
+  }
+  sqlite3_close(db);
+  return true;
+}
+
+}  // namespace
+
 Result<std::filesystem::path> prepare_database_file(const FolderSource& folder,
                                                     const std::string& file_name) {
   auto dir = folder ? folder() : Result<std::filesystem::path>(Error{"no data folder is set"});
@@ -39,19 +64,23 @@ Result<std::filesystem::path> prepare_database_file(const FolderSource& folder,
   std::filesystem::path path = dir.value() / file_name;
   if (std::filesystem::exists(path, error)) return path;
 
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc == SQLITE_OK) {
-    sqlite3_extended_result_codes(db, 1);
-    rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+  // The file is made in WAL mode under a private name and then linked into place, so no other
+  // connection (another load, another process) ever opens it half made: switching a file that
+  // someone else has open into WAL mode fails at once with "database is locked".
+  static std::atomic<unsigned> counter{0};
+  std::filesystem::path draft = path;
+  draft += ".new-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  auto created = create_in_wal_mode(draft);
+  if (!created) {
+    std::filesystem::remove(draft, error);
+    return Error{created.error()};
   }
-  if (rc != SQLITE_OK) {
-    std::string text = db ? database_error(db) : database_error(rc);
-    sqlite3_close(db);
-    return Error{std::move(text)};
-  }
-  sqlite3_close(db);
+  std::filesystem::create_hard_link(draft, path, error);
+  std::error_code ignored;
+  std::filesystem::remove(draft, ignored);
+  if (!error || error == std::errc::file_exists) return path;
+  // A file system without hard links: create the file in place.
+  if (auto in_place = create_in_wal_mode(path); !in_place) return Error{in_place.error()};
   return path;
 }
 

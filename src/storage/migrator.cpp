@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "storage/checksum.hpp"
@@ -56,28 +57,51 @@ Status run_bound(sqlite3* db, const char* sql, Bind&& bind) {
   return status;
 }
 
+Error modified(std::int64_t version) {
+  return Error{"migration " + std::to_string(version) +
+               " was previously applied but has been modified"};
+}
+
 Status apply(Session& session, const Migration& migration) {
   sqlite3* db = session.handle();
   const auto rollback = [db] { sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); };
   const auto start = std::chrono::steady_clock::now();
-  if (auto begun = execute(session, "BEGIN"); !begun) return begun;
+  // The write lock is taken up front so that another process migrating the same file waits here
+  // and then finds the row this one recorded, instead of both applying the same version.
+  if (auto begun = execute(session, "BEGIN IMMEDIATE"); !begun) return begun;
+  const std::string checksum = sha384(migration.sql);
+  std::optional<std::string> recorded_meanwhile;
+  sqlite3_stmt* lookup = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT checksum FROM _schema_migrations WHERE version = ?1", -1,
+                         &lookup, nullptr) == SQLITE_OK) {
+    sqlite3_bind_int64(lookup, 1, migration.version);
+    if (sqlite3_step(lookup) == SQLITE_ROW) {
+      const auto* bytes = static_cast<const char*>(sqlite3_column_blob(lookup, 0));
+      recorded_meanwhile.emplace(bytes ? bytes : "",
+                                 static_cast<std::size_t>(sqlite3_column_bytes(lookup, 0)));
+    }
+  }
+  sqlite3_finalize(lookup);
+  if (recorded_meanwhile) {
+    rollback();
+    if (*recorded_meanwhile != checksum) return modified(migration.version);
+    return std::monostate{};
+  }
   if (auto ran = execute(session, migration.sql); !ran) {
     rollback();
     return Error{"while executing migration " + std::to_string(migration.version) + ": " +
                  ran.error()};
   }
-  const std::string checksum = sha384(migration.sql);
-  auto recorded = run_bound(db,
-                            "INSERT INTO _schema_migrations ( version, description, success, "
-                            "checksum, execution_time ) VALUES ( ?1, ?2, TRUE, ?3, -1 )",
-                            [&](sqlite3_stmt* insert) {
-                              sqlite3_bind_int64(insert, 1, migration.version);
-                              sqlite3_bind_text(insert, 2, migration.description.c_str(), -1,
-                                                SQLITE_TRANSIENT);
-                              sqlite3_bind_blob(insert, 3, checksum.data(),
-                                                static_cast<int>(checksum.size()),
-                                                SQLITE_TRANSIENT);
-                            });
+  auto recorded =
+      run_bound(db,
+                "INSERT INTO _schema_migrations ( version, description, success, "
+                "checksum, execution_time ) VALUES ( ?1, ?2, TRUE, ?3, -1 )",
+                [&](sqlite3_stmt* insert) {
+                  sqlite3_bind_int64(insert, 1, migration.version);
+                  sqlite3_bind_text(insert, 2, migration.description.c_str(), -1, SQLITE_TRANSIENT);
+                  sqlite3_bind_blob(insert, 3, checksum.data(), static_cast<int>(checksum.size()),
+                                    SQLITE_TRANSIENT);
+                });
   if (!recorded) {
     rollback();
     return recorded;
@@ -86,9 +110,9 @@ Status apply(Session& session, const Migration& migration) {
     rollback();
     return committed;
   }
-  const std::int64_t elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                   std::chrono::steady_clock::now() - start)
-                                   .count();
+  const std::int64_t elapsed =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+          .count();
   return run_bound(db, "UPDATE _schema_migrations SET execution_time = ?1 WHERE version = ?2",
                    [&](sqlite3_stmt* update) {
                      sqlite3_bind_int64(update, 1, elapsed);
@@ -104,16 +128,16 @@ Status run_migrations(Session& session, std::vector<Migration> migrations) {
   if (auto created = execute(session, kCreateTable); !created) return created;
 
   auto dirty = select_query(
-      session, "SELECT version FROM _schema_migrations WHERE success = false ORDER BY version LIMIT 1",
-      {});
+      session,
+      "SELECT version FROM _schema_migrations WHERE success = false ORDER BY version LIMIT 1", {});
   if (!dirty) return Error{dirty.error()};
   if (!dirty.value().empty()) {
     return Error{"migration " + dirty.value()[0]["version"].dump() +
                  " is partially applied; fix and remove row from `_schema_migrations` table"};
   }
 
-  auto rows = select_query(session, "SELECT version, checksum FROM _schema_migrations ORDER BY version",
-                           {});
+  auto rows = select_query(session,
+                           "SELECT version, checksum FROM _schema_migrations ORDER BY version", {});
   if (!rows) return Error{rows.error()};
   std::map<std::int64_t, std::string> applied;
   for (const auto& row : rows.value()) {
@@ -132,8 +156,7 @@ Status run_migrations(Session& session, std::vector<Migration> migrations) {
   for (const auto& migration : migrations) {
     if (auto found = applied.find(migration.version); found != applied.end()) {
       if (found->second != sha384(migration.sql)) {
-        return Error{"migration " + std::to_string(migration.version) +
-                     " was previously applied but has been modified"};
+        return modified(migration.version);
       }
       continue;
     }

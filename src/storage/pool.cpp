@@ -163,6 +163,7 @@ void Pool::release(std::shared_ptr<Connection> connection) {
   if (next) {
     hand_out(std::move(connection), std::move(next->callback));
   } else {
+    wake_.notify_all();  // a new idle deadline
     serve_waiters();
   }
 }

@@ -85,7 +85,7 @@ class Pool : public std::enable_shared_from_this<Pool> {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool closed_ = false;
-  std::size_t size_ = 0;  // connections opening, open, or closing
+  std::size_t size_ = 0;                           // connections opening, open, or closing
   std::vector<std::shared_ptr<Connection>> idle_;  // most recently returned last
   std::deque<Waiter> waiters_;
   std::uint64_t next_waiter_ = 0;

@@ -99,7 +99,8 @@ Json column_value(sqlite3_stmt* statement, int column) {
       return sqlite3_column_double(statement, column);
     case SQLITE_TEXT: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-      const std::string_view view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+      const std::string_view view(
+          text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
       if (is_valid_utf8(view)) return std::string(view);
       return to_valid_utf8(view);
     }
@@ -213,10 +214,11 @@ Result<ExecuteSummary> execute_query(Session& session, std::string_view sql,
 Result<Json> select_query(Session& session, std::string_view sql, const Json::array_t& values) {
   Json rows = Json::array();
   auto& items = rows.get_ref<Json::array_t&>();
-  auto done = run(session, sql, values, [&](sqlite3_stmt* statement, std::optional<RowBuilder>& builder) {
-    if (!builder) builder.emplace(statement);
-    items.push_back(builder->row());
-  });
+  auto done =
+      run(session, sql, values, [&](sqlite3_stmt* statement, std::optional<RowBuilder>& builder) {
+        if (!builder) builder.emplace(statement);
+        items.push_back(builder->row());
+      });
   if (!done) return Error{done.error()};
   return rows;
 }

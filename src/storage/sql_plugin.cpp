@@ -24,7 +24,9 @@ struct OpenDatabase {
   ~OpenDatabase() { pool->close(); }
 };
 
-std::string not_loaded(const std::string& db) { return "database " + db + " not loaded"; }
+std::string not_loaded(const std::string& db) {
+  return "database " + db + " not loaded";
+}
 
 }  // namespace
 
@@ -195,8 +197,8 @@ void SqlPlugin::call(std::string_view operation, std::string_view, const Json& a
             answer = select_query(lease.value().session(), query, list);
           } else {
             auto summary = execute_query(lease.value().session(), query, list);
-            answer = summary ? Result<Json>(Json::array({summary.value().rows_affected,
-                                                         summary.value().last_insert_id}))
+            answer = summary ? Result<Json>(Json::array(
+                                   {summary.value().rows_affected, summary.value().last_insert_id}))
                              : Result<Json>(Error{summary.error()});
           }
         } catch (const std::exception& e) {

@@ -15,7 +15,8 @@ std::string database_error(int extended_code);
 // "encountered unexpected or invalid data: ..." for input the SQL layer refuses.
 std::string invalid_data_error(std::string_view detail);
 
-inline constexpr std::string_view kClosedPool = "attempted to acquire a connection on a closed pool";
+inline constexpr std::string_view kClosedPool =
+    "attempted to acquire a connection on a closed pool";
 inline constexpr std::string_view kPoolTimedOut =
     "pool timed out while waiting for an open connection";
 

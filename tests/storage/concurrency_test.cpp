@@ -21,13 +21,17 @@ TEST(Concurrency, TwoLoadsAtOnceBothSucceedAndMigrateOnce) {
   TempDir tmp;
   SqlPlugin plugin(folder(tmp.path()), app_list());
   std::promise<Result<Json>> first, second;
-  plugin.call("load", "plugin:sql|load", {{"db", kDb}}, [&](Result<Json> r) { first.set_value(std::move(r)); });
-  plugin.call("load", "plugin:sql|load", {{"db", kDb}}, [&](Result<Json> r) { second.set_value(std::move(r)); });
+  plugin.call("load", "plugin:sql|load", {{"db", kDb}},
+              [&](Result<Json> r) { first.set_value(std::move(r)); });
+  plugin.call("load", "plugin:sql|load", {{"db", kDb}},
+              [&](Result<Json> r) { second.set_value(std::move(r)); });
   EXPECT_EQ(ok(first.get_future().get()), kDb);
   EXPECT_EQ(ok(second.get_future().get()), kDb);
-  EXPECT_EQ(DirectDb(tmp.path() / "tessarin.db").text("SELECT count(*) FROM _schema_migrations"), "4");
-  EXPECT_EQ(ok(call(plugin, "select", {{"db", kDb}, {"query", "SELECT count(*) AS n FROM settings"}})),
-            Json::parse(R"([{"n":8}])"));
+  EXPECT_EQ(DirectDb(tmp.path() / "tessarin.db").text("SELECT count(*) FROM _schema_migrations"),
+            "4");
+  EXPECT_EQ(
+      ok(call(plugin, "select", {{"db", kDb}, {"query", "SELECT count(*) AS n FROM settings"}})),
+      Json::parse(R"([{"n":8}])"));
 }
 
 TEST(Concurrency, TwoHundredExecutesFromManyThreadsAllLand) {
@@ -41,25 +45,27 @@ TEST(Concurrency, TwoHundredExecutesFromManyThreadsAllLand) {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < kPerThread; ++i) {
-        plugin.call("execute", "plugin:sql|execute",
-                    {{"db", kDb},
-                     {"query", "INSERT INTO projects (uid, name) VALUES ($1, 'p'); SELECT * FROM projects"},
-                     {"values", {std::to_string(t) + "-" + std::to_string(i)}}},
-                    [&](Result<Json> result) {
-                      if (!result) {
-                        ++failed;
-                        ADD_FAILURE() << result.error();
-                      }
-                      if (++answered == kThreads * kPerThread) all.set_value();
-                    });
+        plugin.call(
+            "execute", "plugin:sql|execute",
+            {{"db", kDb},
+             {"query", "INSERT INTO projects (uid, name) VALUES ($1, 'p'); SELECT * FROM projects"},
+             {"values", {std::to_string(t) + "-" + std::to_string(i)}}},
+            [&](Result<Json> result) {
+              if (!result) {
+                ++failed;
+                ADD_FAILURE() << result.error();
+              }
+              if (++answered == kThreads * kPerThread) all.set_value();
+            });
       }
     });
   }
   for (auto& thread : threads) thread.join();
   ASSERT_EQ(all.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_EQ(failed, 0);
-  EXPECT_EQ(ok(call(plugin, "select", {{"db", kDb}, {"query", "SELECT count(*) AS n FROM projects"}})),
-            Json::parse(R"([{"n":200}])"));
+  EXPECT_EQ(
+      ok(call(plugin, "select", {{"db", kDb}, {"query", "SELECT count(*) AS n FROM projects"}})),
+      Json::parse(R"([{"n":200}])"));
 }
 
 pid_t start_writer(const std::filesystem::path& dir, int rows, const std::string& tag) {
@@ -80,7 +86,8 @@ TEST(Concurrency, TwoProcessesOnOneFreshFileLoseNoWrite) {
   for (pid_t pid : {a, b}) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer failed, status " << status;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "writer failed, status " << status;
   }
   DirectDb file(tmp.path() / "tessarin.db");
   EXPECT_EQ(file.text("SELECT count(*) FROM projects"), std::to_string(2 * kRows));

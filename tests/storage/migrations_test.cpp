@@ -22,18 +22,23 @@ struct Expected {
 
 constexpr Expected kExpected[] = {
     {1, "create_projects_table", 204, 8,
-     "975e67fb8c76cf47a8419b6b99db22a3a5e1cdc515157a1f9d3a24ca8ce9ea466abd5340e3adf78a35ec78cd9a1bb80f"},
+     "975e67fb8c76cf47a8419b6b99db22a3a5e1cdc515157a1f9d3a24ca8ce9ea466abd5340e3adf78a35ec78cd9a1bb"
+     "80f"},
     {2, "create_core_tables", 2308, 71,
-     "3c7f118c7ebeec98ab62250198f516defacbbeff6ebd842ea8f2c39c1c0cd125486b05f53647fc169f8e7c52fe4e5867"},
+     "3c7f118c7ebeec98ab62250198f516defacbbeff6ebd842ea8f2c39c1c0cd125486b05f53647fc169f8e7c52fe4e5"
+     "867"},
     {3, "create_settings_table", 793, 19,
-     "c0b6f23291da1af314882efbf98bff7d0c8dfe4cb43a5b565800df8ef96bf739884f7ec5a37830a6a0b4e444fcc3327b"},
+     "c0b6f23291da1af314882efbf98bff7d0c8dfe4cb43a5b565800df8ef96bf739884f7ec5a37830a6a0b4e444fcc33"
+     "27b"},
     {4, "add_description_to_params", 102, 2,
-     "02d5864070f8479fd2c7a3278900e37d159d36225050ccc7ff9574b37c45f627cc4a8984508a9a608b59f2568d44a6b2"},
+     "02d5864070f8479fd2c7a3278900e37d159d36225050ccc7ff9574b37c45f627cc4a8984508a9a608b59f2568d44a"
+     "6b2"},
 };
 
 std::size_t count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+    ++n;
   return n;
 }
 
@@ -56,11 +61,10 @@ TEST(Migrations, EveryTextIsEmbeddedByteForByte) {
 
 class Schema : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ok(call(plugin, "load", {{"db", "sqlite:tessarin.db"}}));
-  }
+  void SetUp() override { ok(call(plugin, "load", {{"db", "sqlite:tessarin.db"}})); }
   Json select(const std::string& sql, Json values = Json::array()) {
-    return ok(call(plugin, "select", {{"db", "sqlite:tessarin.db"}, {"query", sql}, {"values", values}}));
+    return ok(
+        call(plugin, "select", {{"db", "sqlite:tessarin.db"}, {"query", sql}, {"values", values}}));
   }
   void execute(const std::string& sql, Json values = Json::array()) {
     ok(call(plugin, "execute", {{"db", "sqlite:tessarin.db"}, {"query", sql}, {"values", values}}));
@@ -72,7 +76,8 @@ class Schema : public ::testing::Test {
 
 TEST_F(Schema, RequestParamsHasItsSixColumnsInOrder) {
   Json names = Json::array();
-  for (const auto& row : select("SELECT name FROM pragma_table_info('request_params') ORDER BY cid")) {
+  for (const auto& row :
+       select("SELECT name FROM pragma_table_info('request_params') ORDER BY cid")) {
     names.push_back(row["name"]);
   }
   EXPECT_EQ(names, Json({"id", "request_id", "key", "value", "is_active", "description"}));
@@ -105,7 +110,8 @@ TEST_F(Schema, FreshDatabaseHasTheEightDefaultSettings) {
 TEST_F(Schema, SettingsMigrationKeepsAValueAlreadyThere) {
   execute("UPDATE settings SET value = 'dark' WHERE key = 'theme'");
   execute(app_migrations()[2].sql);
-  EXPECT_EQ(select("SELECT value FROM settings WHERE key = 'theme'"), Json::parse(R"([{"value":"dark"}])"));
+  EXPECT_EQ(select("SELECT value FROM settings WHERE key = 'theme'"),
+            Json::parse(R"([{"value":"dark"}])"));
   EXPECT_EQ(select("SELECT count(*) AS n FROM settings")[0]["n"], 8);
 }
 
@@ -114,22 +120,35 @@ class Cascades : public Schema {
   void SetUp() override {
     Schema::SetUp();
     execute("INSERT INTO projects (uid, name) VALUES ('p', 'Project')");
-    execute("INSERT INTO collections (id, project_id, parent_id, name) VALUES ('top', 'p', NULL, 'Top')");
-    execute("INSERT INTO collections (id, project_id, parent_id, name) VALUES ('sub', 'p', 'top', 'Sub')");
-    execute("INSERT INTO environments (id, project_id, name, variables) VALUES ('e', 'p', 'Env', '{}')");
+    execute(
+        "INSERT INTO collections (id, project_id, parent_id, name) VALUES ('top', 'p', NULL, "
+        "'Top')");
+    execute(
+        "INSERT INTO collections (id, project_id, parent_id, name) VALUES ('sub', 'p', 'top', "
+        "'Sub')");
+    execute(
+        "INSERT INTO environments (id, project_id, name, variables) VALUES ('e', 'p', 'Env', "
+        "'{}')");
     for (const char* request : {"in-top", "in-sub"}) {
       const std::string collection = std::string(request) == "in-top" ? "top" : "sub";
-      execute("INSERT INTO requests (id, collection_id, project_id, name, method, url) "
-              "VALUES ($1, $2, 'p', 'R', 'GET', 'http://x')",
-              {request, collection});
-      execute("INSERT INTO request_params (id, request_id, key, value) VALUES ($1 || '-param', $1, 'k', 'v')",
-              {request});
-      execute("INSERT INTO request_headers (id, request_id, key, value) VALUES ($1 || '-header', $1, 'k', 'v')",
-              {request});
-      execute("INSERT INTO request_body (id, request_id, body_type) VALUES ($1 || '-body', $1, 'json')",
-              {request});
-      execute("INSERT INTO request_auth (id, request_id, auth_type) VALUES ($1 || '-auth', $1, 'none')",
-              {request});
+      execute(
+          "INSERT INTO requests (id, collection_id, project_id, name, method, url) "
+          "VALUES ($1, $2, 'p', 'R', 'GET', 'http://x')",
+          {request, collection});
+      execute(
+          "INSERT INTO request_params (id, request_id, key, value) VALUES ($1 || '-param', $1, "
+          "'k', 'v')",
+          {request});
+      execute(
+          "INSERT INTO request_headers (id, request_id, key, value) VALUES ($1 || '-header', $1, "
+          "'k', 'v')",
+          {request});
+      execute(
+          "INSERT INTO request_body (id, request_id, body_type) VALUES ($1 || '-body', $1, 'json')",
+          {request});
+      execute(
+          "INSERT INTO request_auth (id, request_id, auth_type) VALUES ($1 || '-auth', $1, 'none')",
+          {request});
     }
   }
   std::int64_t rows(const std::string& table) {
@@ -148,7 +167,8 @@ TEST_F(Cascades, DeletingAProjectRemovesEverythingUnderIt) {
 TEST_F(Cascades, DeletingASubFolderKeepsItsRequestsAtTheRoot) {
   execute("DELETE FROM collections WHERE id = 'sub'");
   EXPECT_EQ(select("SELECT id, collection_id FROM requests ORDER BY id"),
-            Json::parse(R"([{"id":"in-sub","collection_id":null},{"id":"in-top","collection_id":"top"}])"));
+            Json::parse(
+                R"([{"id":"in-sub","collection_id":null},{"id":"in-top","collection_id":"top"}])"));
   EXPECT_EQ(rows("request_params"), 2);
 }
 
@@ -167,10 +187,14 @@ TEST_F(Cascades, DeletingARequestRemovesItsRows) {
 
 TEST(MigrationChecksums, TextWithBareLineFeedsIsRefusedByAnExistingDatabase) {
   TempDir dir;
-  { SqlPlugin plugin(folder(dir.path()), app_list()); ok(call(plugin, "load", {{"db", "sqlite:tessarin.db"}})); }
+  {
+    SqlPlugin plugin(folder(dir.path()), app_list());
+    ok(call(plugin, "load", {{"db", "sqlite:tessarin.db"}}));
+  }
   auto list = app_migrations();
   std::string& text = list[0].sql;
-  for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+  for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+    text.erase(at, 1);
   ASSERT_NE(sha384(text), sha384(app_migrations()[0].sql));
   SqlPlugin plugin(folder(dir.path()), {{"sqlite:tessarin.db", list}});
   EXPECT_EQ(failure(call(plugin, "load", {{"db", "sqlite:tessarin.db"}})),

@@ -146,7 +146,8 @@ TEST_F(PoolTest, AFileThatVanishedFailsNewConnectionsWithTheDatabaseText) {
   std::filesystem::remove(file());
   auto second = acquire().get();
   ASSERT_FALSE(second.ok());
-  EXPECT_EQ(second.error(), "error returned from database: (code: 14) unable to open database file");
+  EXPECT_EQ(second.error(),
+            "error returned from database: (code: 14) unable to open database file");
   EXPECT_EQ(pool->size(), 1u);
 }
 

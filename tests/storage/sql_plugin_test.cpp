@@ -35,7 +35,8 @@ TEST(Load, FreshFolderGetsFileInWalModeAndFourBookkeepingRows) {
   for (const auto& migration : list) {
     SCOPED_TRACE(migration.version);
     EXPECT_EQ(file.text("SELECT lower(hex(checksum)) || ' ' || description FROM _schema_migrations "
-                        "WHERE version = " + std::to_string(migration.version)),
+                        "WHERE version = " +
+                        std::to_string(migration.version)),
               to_hex(sha384(migration.sql)) + " " + migration.description);
   }
 }
@@ -71,7 +72,8 @@ TEST(Load, ExistingFileKeepsItsJournalMode) {
   ok(call(plugin, "load", {{"db", kDb}}));
   DirectDb file(tmp.path() / "tessarin.db");
   EXPECT_EQ(file.text("PRAGMA journal_mode"), "delete");
-  EXPECT_EQ(file.text("SELECT count(*) FROM sqlite_master WHERE name IN ('kept', 'projects')"), "2");
+  EXPECT_EQ(file.text("SELECT count(*) FROM sqlite_master WHERE name IN ('kept', 'projects')"),
+            "2");
 }
 
 // A file already through versions 1 to 4, then loaded with another list.
@@ -85,7 +87,10 @@ class MigrationFailures : public ::testing::TestWithParam<MigrationCase> {};
 
 TEST_P(MigrationFailures, LoadFailsWithItsTextAndAppliesNothing) {
   TempDir tmp;
-  { SqlPlugin first(folder(tmp.path()), app_list()); ok(call(first, "load", {{"db", kDb}})); }
+  {
+    SqlPlugin first(folder(tmp.path()), app_list());
+    ok(call(first, "load", {{"db", kDb}}));
+  }
   auto list = app_migrations();
   list.push_back({5, "later", "CREATE TABLE later (x);"});
   {
@@ -94,24 +99,28 @@ TEST_P(MigrationFailures, LoadFailsWithItsTextAndAppliesNothing) {
   }
   SqlPlugin plugin(folder(tmp.path()), {{kDb, list}});
   EXPECT_EQ(failure(call(plugin, "load", {{"db", kDb}})), GetParam().error);
-  EXPECT_EQ(DirectDb(tmp.path() / "tessarin.db").text("SELECT count(*) FROM sqlite_master WHERE name = 'later'"), "0");
-  EXPECT_EQ(failure(call(plugin, "select", args(kDb, "SELECT 1"))), "database " + kDb + " not loaded");
+  EXPECT_EQ(DirectDb(tmp.path() / "tessarin.db")
+                .text("SELECT count(*) FROM sqlite_master WHERE name = 'later'"),
+            "0");
+  EXPECT_EQ(failure(call(plugin, "select", args(kDb, "SELECT 1"))),
+            "database " + kDb + " not loaded");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MigrationFailures,
     ::testing::Values(
-        MigrationCase{"modified",
-                      [](auto& list, auto&) { list[2].sql += "-- changed\r\n"; },
+        MigrationCase{"modified", [](auto& list, auto&) { list[2].sql += "-- changed\r\n"; },
                       "migration 3 was previously applied but has been modified"},
-        MigrationCase{"missing", [](auto& list, auto&) { list.erase(list.begin() + 3); },
-                      "migration 4 was previously applied but is missing in the resolved migrations"},
-        MigrationCase{"partially_applied",
-                      [](auto&, auto& file) {
-                        file.exec("UPDATE _schema_migrations SET success = FALSE WHERE version IN (2, 3)");
-                      },
-                      "migration 2 is partially applied; fix and remove row from "
-                      "`_schema_migrations` table"}),
+        MigrationCase{
+            "missing", [](auto& list, auto&) { list.erase(list.begin() + 3); },
+            "migration 4 was previously applied but is missing in the resolved migrations"},
+        MigrationCase{
+            "partially_applied",
+            [](auto&, auto& file) {
+              file.exec("UPDATE _schema_migrations SET success = FALSE WHERE version IN (2, 3)");
+            },
+            "migration 2 is partially applied; fix and remove row from "
+            "`_schema_migrations` table"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Load, FailingMigrationRollsBackAndKeepsEarlierOnes) {
@@ -123,11 +132,15 @@ TEST(Load, FailingMigrationRollsBackAndKeepsEarlierOnes) {
   };
   SqlPlugin plugin(folder(tmp.path()), {{kDb, list}});
   EXPECT_EQ(failure(call(plugin, "load", {{"db", kDb}})),
-            "while executing migration 2: error returned from database: (code: 1) no such table: nowhere");
+            "while executing migration 2: error returned from database: (code: 1) no such table: "
+            "nowhere");
   DirectDb file(tmp.path() / "tessarin.db");
-  EXPECT_EQ(file.text("SELECT group_concat(name) FROM sqlite_master WHERE name IN ('one','two','three')"), "one");
+  EXPECT_EQ(
+      file.text("SELECT group_concat(name) FROM sqlite_master WHERE name IN ('one','two','three')"),
+      "one");
   EXPECT_EQ(file.text("SELECT group_concat(version) FROM _schema_migrations"), "1");
-  EXPECT_EQ(failure(call(plugin, "execute", args(kDb, "SELECT 1"))), "database " + kDb + " not loaded");
+  EXPECT_EQ(failure(call(plugin, "execute", args(kDb, "SELECT 1"))),
+            "database " + kDb + " not loaded");
   // Migrations are tried once per process: the next load opens the file as it is.
   EXPECT_EQ(ok(call(plugin, "load", {{"db", kDb}})), kDb);
   EXPECT_EQ(file.text("SELECT group_concat(version) FROM _schema_migrations"), "1");
@@ -139,7 +152,8 @@ TEST(Load, MigrationsAreFiledUnderTheExactIdentifier) {
   EXPECT_EQ(ok(call(plugin, "load", {{"db", "sqlite:./tessarin.db"}})), "sqlite:./tessarin.db");
   EXPECT_EQ(DirectDb(tmp.path() / "tessarin.db").text("SELECT count(*) FROM sqlite_master"), "0");
   ok(call(plugin, "load", {{"db", kDb}}));
-  EXPECT_EQ(DirectDb(tmp.path() / "tessarin.db").text("SELECT count(*) FROM _schema_migrations"), "4");
+  EXPECT_EQ(DirectDb(tmp.path() / "tessarin.db").text("SELECT count(*) FROM _schema_migrations"),
+            "4");
 }
 
 TEST(Load, BadIdentifiersAndFoldersGetTheirTexts) {
@@ -155,12 +169,17 @@ TEST(Load, BadIdentifiersAndFoldersGetTheirTexts) {
       {tmp.path() / "ok", "tessarin.db", "invalid connection url: tessarin.db"},
       {tmp.path() / "ok", "postgres:tessarin.db", "invalid connection url: postgres:tessarin.db"},
       {tmp.path() / "ok", "SQLITE:tessarin.db", "invalid connection url: SQLITE:tessarin.db"},
-      {tmp.path() / "ok", "sqlite:../tessarin.db", "invalid connection url: sqlite:../tessarin.db" + escape},
-      {tmp.path() / "ok", "sqlite:/tmp/tessarin.db", "invalid connection url: sqlite:/tmp/tessarin.db" + escape},
-      {tmp.path() / "ok", "sqlite:folder.db", "error returned from database: (code: 14) unable to open database file"},
-      {tmp.path() / "ok", "sqlite:missing/tessarin.db", "error returned from database: (code: 14) unable to open database file"},
+      {tmp.path() / "ok", "sqlite:../tessarin.db",
+       "invalid connection url: sqlite:../tessarin.db" + escape},
+      {tmp.path() / "ok", "sqlite:/tmp/tessarin.db",
+       "invalid connection url: sqlite:/tmp/tessarin.db" + escape},
+      {tmp.path() / "ok", "sqlite:folder.db",
+       "error returned from database: (code: 14) unable to open database file"},
+      {tmp.path() / "ok", "sqlite:missing/tessarin.db",
+       "error returned from database: (code: 14) unable to open database file"},
       {tmp.path() / "plain-file" / "sub", "sqlite:tessarin.db",
-       "could not create the data folder " + (tmp.path() / "plain-file" / "sub").string() + ": Not a directory"},
+       "could not create the data folder " + (tmp.path() / "plain-file" / "sub").string() +
+           ": Not a directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.db);
@@ -178,7 +197,9 @@ class Sql : public ::testing::Test {
  protected:
   void SetUp() override {
     ok(call(plugin, "load", {{"db", kDb}}));
-    execute("CREATE TABLE t (i INTEGER, r REAL, s TEXT, b BLOB, u TEXT UNIQUE NOT NULL DEFAULT (random()))");
+    execute(
+        "CREATE TABLE t (i INTEGER, r REAL, s TEXT, b BLOB, u TEXT UNIQUE NOT NULL DEFAULT "
+        "(random()))");
   }
   Json execute(const std::string& sql, Json values = Json::array()) {
     return ok(call(plugin, "execute", args(kDb, sql, std::move(values))));
@@ -217,7 +238,8 @@ TEST_F(Sql, ValuesAreBoundByTheirJsonKind) {
     SCOPED_TRACE(std::string(c.column) + " <- " + c.value.dump());
     execute("DELETE FROM t");
     execute(std::string("INSERT INTO t (") + c.column + ") VALUES ($1)", {c.value});
-    const Json row = select(std::string("SELECT typeof(") + c.column + ") AS type, " + c.column + " AS v FROM t")[0];
+    const Json row = select(std::string("SELECT typeof(") + c.column + ") AS type, " + c.column +
+                            " AS v FROM t")[0];
     EXPECT_EQ(row["type"], c.stored[0]);
     EXPECT_EQ(row["v"], c.stored[1]);
   }
@@ -226,8 +248,9 @@ TEST_F(Sql, ValuesAreBoundByTheirJsonKind) {
 TEST_F(Sql, ResultValuesFollowTheStoredClass) {
   EXPECT_EQ(select("SELECT 1 AS a, 1.5 AS b, 'x' AS c, NULL AS d, x'00ff' AS e").dump(),
             R"([{"a":1,"b":1.5,"c":"x","d":null,"e":[0,255]}])");
-  EXPECT_EQ(select("SELECT 9223372036854775807 AS big, -0.25 AS neg, 2.0 AS whole, x'' AS empty").dump(),
-            R"([{"big":9223372036854775807,"neg":-0.25,"whole":2.0,"empty":[]}])");
+  EXPECT_EQ(
+      select("SELECT 9223372036854775807 AS big, -0.25 AS neg, 2.0 AS whole, x'' AS empty").dump(),
+      R"([{"big":9223372036854775807,"neg":-0.25,"whole":2.0,"empty":[]}])");
   execute("INSERT INTO t (i, s) VALUES (1, 'a'), (2, 'b')");
   EXPECT_EQ(select("SELECT i, s FROM t ORDER BY i").dump(), R"([{"i":1,"s":"a"},{"i":2,"s":"b"}])");
   EXPECT_EQ(select("SELECT i FROM t WHERE i > 5"), Json::array());
@@ -237,11 +260,14 @@ TEST_F(Sql, ResultValuesFollowTheStoredClass) {
 }
 
 TEST_F(Sql, RepeatedColumnNameKeepsFirstPositionAndLastValue) {
-  EXPECT_EQ(select("SELECT 1 AS a, 2 AS b, 3 AS a, 4 AS c, 5 AS b").dump(), R"([{"a":3,"b":5,"c":4}])");
+  EXPECT_EQ(select("SELECT 1 AS a, 2 AS b, 3 AS a, 4 AS c, 5 AS b").dump(),
+            R"([{"a":3,"b":5,"c":4}])");
 }
 
 TEST_F(Sql, TextThatIsNotUtf8ComesBackRepaired) {
-  EXPECT_EQ(select("SELECT CAST(x'41ff42' AS TEXT) AS t")[0]["t"], "A\xEF\xBF\xBD" "B");
+  EXPECT_EQ(select("SELECT CAST(x'41ff42' AS TEXT) AS t")[0]["t"],
+            "A\xEF\xBF\xBD"
+            "B");
   const std::string error = select_error("SELECT * FROM \"bad\xff\"");
   EXPECT_EQ(error, "error returned from database: (code: 1) no such table: bad\xEF\xBF\xBD");
   EXPECT_NO_THROW((void)Json(error).dump());
@@ -268,8 +294,10 @@ TEST_F(Sql, PlaceholdersTakeTheirValues) {
 }
 
 TEST_F(Sql, BarePlaceholdersContinueAcrossStatements) {
-  execute("INSERT INTO t (s) VALUES (?); INSERT INTO t (s) VALUES (?); INSERT INTO t (s, i) VALUES ($1, 7)",
-          {"a", "b"});
+  execute(
+      "INSERT INTO t (s) VALUES (?); INSERT INTO t (s) VALUES (?); INSERT INTO t (s, i) VALUES "
+      "($1, 7)",
+      {"a", "b"});
   EXPECT_EQ(select("SELECT s, i FROM t ORDER BY rowid").dump(),
             R"([{"s":"a","i":null},{"s":"b","i":null},{"s":"a","i":7}])");
 }
@@ -280,9 +308,11 @@ TEST_F(Sql, NamedPlaceholdersAreRefused) {
     const char* query;
     std::string error;
   } cases[] = {
-      {"SELECT :name", prefix + "unsupported SQL parameter format: :name (statement 1, parameter 1)"},
+      {"SELECT :name",
+       prefix + "unsupported SQL parameter format: :name (statement 1, parameter 1)"},
       {"SELECT $1, @v", prefix + "unsupported SQL parameter format: @v (statement 1, parameter 2)"},
-      {"SELECT 1; SELECT $abc", prefix + "parameters with non-integer names are not currently supported: abc (statement 2, parameter 1)"},
+      {"SELECT 1; SELECT $abc", prefix + "parameters with non-integer names are not currently "
+                                         "supported: abc (statement 2, parameter 1)"},
       {"SELECT $0", prefix + "parameter numbers start at 1: $0 (statement 1, parameter 1)"},
   };
   for (const auto& c : cases) {
@@ -294,16 +324,20 @@ TEST_F(Sql, NamedPlaceholdersAreRefused) {
 TEST_F(Sql, ExecuteAnswersChangedRowsAndLastInsertId) {
   EXPECT_EQ(execute("INSERT INTO t (i) VALUES (1), (2), (3)"), Json::array({3, 3}));
   EXPECT_EQ(execute("UPDATE t SET s = 'x' WHERE i >= 2"), Json::array({2, 3}));
-  EXPECT_EQ(execute("INSERT INTO t (i) VALUES (4); UPDATE t SET r = 1 WHERE i = 1"), Json::array({2, 4}));
+  EXPECT_EQ(execute("INSERT INTO t (i) VALUES (4); UPDATE t SET r = 1 WHERE i = 1"),
+            Json::array({2, 4}));
   // Statements that change nothing add nothing, even after a change.
-  EXPECT_EQ(execute("DELETE FROM t WHERE i = 4; SELECT * FROM t; CREATE TABLE other (x)"), Json::array({1, 4}));
+  EXPECT_EQ(execute("DELETE FROM t WHERE i = 4; SELECT * FROM t; CREATE TABLE other (x)"),
+            Json::array({1, 4}));
   EXPECT_EQ(execute("-- nothing to run\n"), Json::array({0, 0}));
 }
 
 TEST_F(Sql, FailingStatementLeavesEarlierOnesCommitted) {
-  EXPECT_EQ(failure(call(plugin, "execute",
-                         args(kDb, "INSERT INTO t (i, u) VALUES (1, 'k'); INSERT INTO t (i, u) VALUES (2, 'k'); "
-                                   "INSERT INTO t (i, u) VALUES (3, 'z')"))),
+  EXPECT_EQ(failure(call(
+                plugin, "execute",
+                args(kDb,
+                     "INSERT INTO t (i, u) VALUES (1, 'k'); INSERT INTO t (i, u) VALUES (2, 'k'); "
+                     "INSERT INTO t (i, u) VALUES (3, 'z')"))),
             "error returned from database: (code: 2067) UNIQUE constraint failed: t.u");
   EXPECT_EQ(select("SELECT group_concat(i) AS all_i FROM t")[0]["all_i"], "1");
 }
@@ -316,7 +350,8 @@ TEST_F(Sql, DatabaseErrorsCarryExtendedCodes) {
     const char* error;
   } cases[] = {
       {"INSERT INTO keyed VALUES ('a', 'y')", "(code: 1555) UNIQUE constraint failed: keyed.id"},
-      {"INSERT INTO keyed VALUES ('b', NULL)", "(code: 1299) NOT NULL constraint failed: keyed.name"},
+      {"INSERT INTO keyed VALUES ('b', NULL)",
+       "(code: 1299) NOT NULL constraint failed: keyed.name"},
       {"SELEC 1", "(code: 1) near \"SELEC\": syntax error"},
       {"SELECT * FROM missing", "(code: 1) no such table: missing"},
   };
@@ -340,16 +375,29 @@ TEST_F(Sql, BadArgumentsGetTheirTexts) {
     Json arguments;
     std::string error;
   } cases[] = {
-      {"execute", {{"db", kDb}, {"query", "SELECT 1"}, {"values", "x"}},
-       "invalid args `values` for command `execute`: invalid type: string \"x\", expected a sequence"},
-      {"select", {{"db", kDb}, {"query", "SELECT 1"}, {"values", {{"a", 1}}}},
+      {"execute",
+       {{"db", kDb}, {"query", "SELECT 1"}, {"values", "x"}},
+       "invalid args `values` for command `execute`: invalid type: string \"x\", expected a "
+       "sequence"},
+      {"select",
+       {{"db", kDb}, {"query", "SELECT 1"}, {"values", {{"a", 1}}}},
        "invalid args `values` for command `select`: invalid type: map, expected a sequence"},
-      {"select", {{"query", "SELECT 1"}}, "invalid args `db` for command `select`: command select missing required key db"},
-      {"execute", {{"db", kDb}, {"query", 5}},
+      {"select",
+       {{"query", "SELECT 1"}},
+       "invalid args `db` for command `select`: command select missing required key db"},
+      {"execute",
+       {{"db", kDb}, {"query", 5}},
        "invalid args `query` for command `execute`: invalid type: integer `5`, expected a string"},
-      {"load", {{"db", nullptr}}, "invalid args `db` for command `load`: invalid type: null, expected a string"},
-      {"close", {{"db", 1.5}}, "invalid args `db` for command `close`: invalid type: floating point `1.5`, expected a string"},
-      {"execute", {{"db", "sqlite:other.db"}, {"query", "SELECT 1"}}, "database sqlite:other.db not loaded"},
+      {"load",
+       {{"db", nullptr}},
+       "invalid args `db` for command `load`: invalid type: null, expected a string"},
+      {"close",
+       {{"db", 1.5}},
+       "invalid args `db` for command `close`: invalid type: floating point `1.5`, expected a "
+       "string"},
+      {"execute",
+       {{"db", "sqlite:other.db"}, {"query", "SELECT 1"}},
+       "database sqlite:other.db not loaded"},
       {"close", {{"db", "sqlite:other.db"}}, "database sqlite:other.db not loaded"},
       {"vacuum", {{"db", kDb}}, "the sql plugin has no operation `vacuum`"},
   };
@@ -357,7 +405,8 @@ TEST_F(Sql, BadArgumentsGetTheirTexts) {
     SCOPED_TRACE(c.arguments.dump());
     EXPECT_EQ(failure(call(plugin, c.operation, c.arguments)), c.error);
   }
-  EXPECT_EQ(ok(call(plugin, "select", {{"db", kDb}, {"query", "SELECT 1 AS one"}})), Json::parse(R"([{"one":1}])"));
+  EXPECT_EQ(ok(call(plugin, "select", {{"db", kDb}, {"query", "SELECT 1 AS one"}})),
+            Json::parse(R"([{"one":1}])"));
 }
 
 TEST_F(Sql, ClosedDatabaseRefusesCallsUntilLoadedAgain) {

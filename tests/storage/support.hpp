@@ -17,7 +17,8 @@ namespace tessarin::storage::testing {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tessarin-storage-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tessarin-storage-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
@@ -55,8 +56,10 @@ inline std::string failure(const Result<Json>& result) {
   return result.ok() ? std::string() : result.error();
 }
 
-// A plugin whose data folder is `dir`, with the application's migrations under "sqlite:tessarin.db".
-inline std::map<std::string, std::vector<Migration>> app_list(const std::string& db = "sqlite:tessarin.db") {
+// A plugin whose data folder is `dir`, with the application's migrations under
+// "sqlite:tessarin.db".
+inline std::map<std::string, std::vector<Migration>> app_list(
+    const std::string& db = "sqlite:tessarin.db") {
   return {{db, app_migrations()}};
 }
 
