@@ -1,0 +1,107 @@
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import type { Browser, Page } from "playwright-core";
+
+import { launchChromium, openApp, screenshot } from "../helpers/browser.ts";
+import { startHeadless, type Headless } from "../helpers/headless.ts";
+
+let browser: Browser;
+let headless: Headless;
+
+beforeAll(async () => {
+  [browser, headless] = await Promise.all([launchChromium(), startHeadless()]);
+});
+afterAll(async () => {
+  await Promise.all([browser?.close(), headless?.stop()]);
+});
+
+async function stored(): Promise<Record<string, string>> {
+  const reply = await headless.call("plugin:sql|select", {
+    db: "sqlite:tessarin.db",
+    query: "SELECT key, value FROM settings",
+    values: [],
+  });
+  if (!reply.ok) throw new Error(String(reply.error));
+  return Object.fromEntries((reply.value as Array<{ key: string; value: string }>).map((r) => [r.key, r.value]));
+}
+
+const rootClass = (page: Page) => page.evaluate(() => document.documentElement.className);
+const toast = (page: Page, text: string) => page.locator(".Toastify__toast", { hasText: text });
+
+async function openSettings(page: Page) {
+  await page.getByText("Manage your projects").waitFor();
+  await page.getByRole("button", { name: "Settings" }).click();
+  const dialog = page.getByRole("dialog");
+  await dialog.getByText("English").waitFor();
+  return dialog;
+}
+
+describe("settings dialog", () => {
+  let page: Page;
+
+  test("shows a fresh database's values", async () => {
+    page = await openApp(browser, headless);
+    const dialog = await openSettings(page);
+    expect(await dialog.getByText("Appearance auto").isVisible()).toBe(true);
+    expect(await dialog.getByRole("radio", { name: "Auto" }).getAttribute("aria-checked")).toBe("true");
+    expect(await dialog.getByRole("slider").inputValue()).toBe("14");
+    expect(await dialog.getByText("Tessarin v0.1.5").isVisible()).toBe(true);
+    await screenshot(page, "settings-dialog");
+  });
+
+  test("choosing Dark stores it, darkens the window and survives a restart", async () => {
+    const dialog = page.getByRole("dialog");
+    await dialog.getByRole("radio", { name: "Dark" }).click();
+    await toast(page, "Theme changed to dark").waitFor();
+    await expect.poll(() => rootClass(page)).toBe("dark");
+    expect(await dialog.getByText("Appearance dark").isVisible()).toBe(true);
+    expect((await stored()).theme).toBe("dark");
+    await screenshot(page, "settings-dialog-dark");
+
+    const home = headless.home;
+    await headless.stop();
+    headless = await startHeadless({ home });
+    const again = await openApp(browser, headless, { colorScheme: "light" });
+    await again.getByText("Manage your projects").waitFor();
+    await expect.poll(() => rootClass(again)).toBe("dark");
+    await again.close();
+    await page.close();
+    page = await openApp(browser, headless, { colorScheme: "light" });
+    await openSettings(page);
+  });
+
+  test("Español and the font slider are stored with their notices", async () => {
+    const dialog = page.getByRole("dialog");
+    await dialog.getByRole("button", { name: "Language" }).click();
+    await dialog.getByRole("option", { name: "Español" }).click();
+    await toast(page, "Language not implemented yet").waitFor();
+    await expect.poll(async () => (await stored()).language).toBe("es");
+    await expect.poll(() => dialog.getByRole("button", { name: "Language" }).textContent()).toBe("Español");
+
+    const slider = dialog.getByRole("slider");
+    await slider.focus();
+    await page.keyboard.press("ArrowRight");
+    await expect.poll(() => slider.inputValue()).toBe("15");
+    await page.keyboard.press("ArrowRight");
+    await expect.poll(() => slider.inputValue()).toBe("16");
+    await expect.poll(() => toast(page, "Font size not implemented yet").count()).toBe(2);
+    expect((await stored()).editor_font_size).toBe("16");
+    expect(await dialog.getByText("16", { exact: true }).isVisible()).toBe(true);
+  });
+
+  test("a credit link opens in the system browser and the page stays", async () => {
+    const dialog = page.getByRole("dialog");
+    const url = page.url();
+    const link = dialog.getByRole("link", { name: /Tessarin v0\.1\.5/ });
+    const href = await link.getAttribute("href");
+    const before = (await headless.opened()).length;
+    await link.click();
+    await expect.poll(async () => (await headless.opened()).length).toBe(before + 1);
+    expect((await headless.opened()).at(-1)).toBe(href);
+    expect(page.url()).toBe(url);
+    expect(page.context().pages()).toHaveLength(1);
+
+    await dialog.getByRole("button", { name: "Close settings" }).click();
+    await expect.poll(() => dialog.count()).toBe(0);
+    await page.close();
+  });
+});
