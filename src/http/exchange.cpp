@@ -1,6 +1,9 @@
 #include "http/exchange.hpp"
 
+#include <sys/mman.h>
+
 #include <charconv>
+#include <cstdint>
 #include <new>
 
 #include "http/body_decoder.hpp"
@@ -21,6 +24,16 @@ void complete(Completion& done, Result<Json> result) {
   } catch (...) {
     // A completion that throws must not take the transfer loop down with it.
   }
+}
+
+// Filling a large body page by page costs one fault per 4 KiB; huge pages cut that to a few.
+void prefer_huge_pages(std::string& buffer) {
+  constexpr std::uintptr_t kHuge = 2u << 20;
+  if (buffer.capacity() < 4 * kHuge) return;
+  auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
+  std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+  std::uintptr_t last = (begin + buffer.capacity()) & ~(kHuge - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 // The charset label of a Content-Type field, "utf-8" when there is none to read.
@@ -119,6 +132,7 @@ size_t Exchange::header_line(std::string_view line) {
     if (error == std::errc() && end == length->data() + length->size()) {
       try {
         body_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected, 1ull << 34)));
+        prefer_huge_pages(body_);
       } catch (const std::bad_alloc&) {
         // The body then grows as it arrives.
       }
@@ -179,12 +193,14 @@ void Exchange::succeed() {
   auto task = [status = head_.status(), headers = head_.take_headers(),
                label = charset_label(head_.content_type()), body = std::move(body_),
                time_ms = time_ms_, done = std::move(done_)]() mutable {
+    // All members first: growing the ordered object later would copy the body, not move it.
     Json response = Json::object();
     response["status"] = status;
     response["status_text"] = std::string(status_text(status));
     response["headers"] = std::move(headers);
-    response["body"] = decode_body(std::move(body), label);
+    response["body"] = "";
     response["time_ms"] = time_ms;
+    response["body"] = decode_body(std::move(body), label);
     complete(done, std::move(response));
   };
   decoders_.post(std::move(task));

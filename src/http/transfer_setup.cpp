@@ -80,7 +80,8 @@ CURLcode setup_transfer(CURL* easy, const RequestPlan& plan, const ProxyChoice& 
       .set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS))
       .set(CURLOPT_FOLLOWLOCATION, 0L)
       .set(CURLOPT_HTTP_CONTENT_DECODING, 0L)
-      .set(CURLOPT_NOSIGNAL, 1L);
+      .set(CURLOPT_NOSIGNAL, 1L)
+      .set(CURLOPT_BUFFERSIZE, 102400L);
 
   // Nothing is shared with other calls: no connection, DNS entry or TLS session is reused.
   o.set(CURLOPT_FRESH_CONNECT, 1L)
