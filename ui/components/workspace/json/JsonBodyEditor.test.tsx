@@ -3,6 +3,7 @@ import { describe, expect, it } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { flushAsync } from "../../../tests/helpers/fakeBridge";
 import { JsonBodyEditor } from "./JsonBodyEditor";
+import { EDITABLE_LIMIT } from "./JsonCodeEditor";
 
 function Harness({ start }: { start: string }) {
   const [text, setText] = useState(start);
@@ -53,6 +54,36 @@ describe("JsonBodyEditor", () => {
     area().scrollLeft = 30;
     fireEvent.scroll(area());
     expect([layer.scrollTop, layer.scrollLeft]).toEqual([120, 30]);
+  });
+
+  it("shows a pasted body too long for a text area read-only and whole, and lets a paste replace it", () => {
+    const seen: string[] = [];
+    function Recording() {
+      const [text, setText] = useState("ab");
+      return (
+        <JsonBodyEditor
+          value={text}
+          onChange={(t) => {
+            seen.push(t);
+            setText(t);
+          }}
+        />
+      );
+    }
+    render(<Recording />);
+    area().setSelectionRange(1, 1);
+    const big = "[" + "1,".repeat(EDITABLE_LIMIT) + "1]";
+    fireEvent.paste(area(), { clipboardData: { getData: () => big } });
+    expect(seen).toEqual(["a" + big + "b"]);
+    const large = screen.getByRole("textbox", { name: "JSON body" });
+    expect(large).toHaveAttribute("aria-readonly", "true");
+    expect(screen.getByText(/Large body \(\d+\.\d MB\), shown read-only/)).toBeInTheDocument();
+
+    fireEvent.paste(large, { clipboardData: { getData: () => big } });
+    expect(seen.at(-1)).toBe(big);
+    fireEvent.click(screen.getByRole("button", { name: "Clear" }));
+    expect(seen.at(-1)).toBe("");
+    expect(area().value).toBe("");
   });
 
   it("treats 10,000 levels of nesting as valid JSON", () => {

@@ -1,9 +1,22 @@
-import { useCallback, useMemo, useRef, type KeyboardEvent } from "react";
-import { applyEditorKey } from "./editorKeys";
+import {
+  useCallback,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  type ClipboardEvent,
+  type KeyboardEvent,
+} from "react";
+import { WindowedText } from "../response/TextBodyView";
+import { applyEditorKey, type EditResult } from "./editorKeys";
 import { highlightJson } from "./highlightJson";
 
 /** Past this many characters the colour layer is left out and the text shows plainly. */
 export const HIGHLIGHT_LIMIT = 200_000;
+/**
+ * Past this many characters a text area takes seconds per keystroke to lay out,
+ * so the body is shown read-only in windowed rows; a paste replaces it whole.
+ */
+export const EDITABLE_LIMIT = 512 * 1024;
 
 export interface JsonCodeEditorProps {
   value: string;
@@ -13,7 +26,45 @@ export interface JsonCodeEditorProps {
 
 const layer = "absolute inset-0 m-0 p-2 font-mono text-sm leading-5 whitespace-pre";
 
-export function JsonCodeEditor({ value, onChange, isValidJson }: JsonCodeEditorProps) {
+function frameClass(isValidJson: boolean): string {
+  return `relative h-full w-full overflow-hidden rounded-lg border bg-gray-50 font-mono text-sm dark:bg-gray-900 ${
+    isValidJson ? "border-gray-300 dark:border-gray-700" : "border-red-500"
+  }`;
+}
+
+function LargeBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
+  const megabytes = (value.length / (1024 * 1024)).toFixed(1);
+  return (
+    <div data-valid={isValidJson ? "true" : "false"} className={`${frameClass(isValidJson)} flex flex-col`}>
+      <div className="flex items-center justify-between gap-2 border-b border-gray-200 px-3 py-1.5 font-sans text-xs text-gray-600 dark:border-gray-700 dark:text-gray-300">
+        <span>Large body ({megabytes} MB), shown read-only. Paste to replace it.</span>
+        <button type="button" onClick={() => onChange("")} className="rounded px-2 py-0.5 hover:bg-gray-200 dark:hover:bg-gray-800">
+          Clear
+        </button>
+      </div>
+      <div
+        role="textbox"
+        aria-label="JSON body"
+        aria-readonly="true"
+        aria-multiline="true"
+        tabIndex={0}
+        onPaste={(e) => {
+          e.preventDefault();
+          onChange(e.clipboardData.getData("text/plain"));
+        }}
+        className="min-h-0 flex-1 outline-none"
+      >
+        <WindowedText data={value} />
+      </div>
+    </div>
+  );
+}
+
+export function JsonCodeEditor(props: JsonCodeEditorProps) {
+  return props.value.length > EDITABLE_LIMIT ? <LargeBody {...props} /> : <EditableBody {...props} />;
+}
+
+function EditableBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
   const areaRef = useRef<HTMLTextAreaElement>(null);
   const preRef = useRef<HTMLPreElement>(null);
   const plain = value.length > HIGHLIGHT_LIMIT;
@@ -28,29 +79,42 @@ export function JsonCodeEditor({ value, onChange, isValidJson }: JsonCodeEditorP
     pre.scrollLeft = area.scrollLeft;
   }, []);
 
+  // The caret goes in once the text area holds the new text: right after that
+  // render, so a key typed quickly after cannot land at a stale caret, or on the
+  // next turn of the event loop when the text arrives later.
+  const pending = useRef<EditResult | null>(null);
+  const placeCaret = useCallback(() => {
+    const area = areaRef.current;
+    const edit = pending.current;
+    if (!area || !edit || area.value !== edit.text) return;
+    pending.current = null;
+    area.setSelectionRange(edit.selectionStart, edit.selectionEnd);
+    syncScroll();
+  }, [syncScroll]);
+  useLayoutEffect(placeCaret, [value, placeCaret]);
+
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
     if (event.nativeEvent.isComposing) return;
     const area = event.currentTarget;
     const edit = applyEditorKey(area.value, area.selectionStart, area.selectionEnd, event.key);
     if (!edit) return;
     event.preventDefault();
+    pending.current = edit;
     onChange(edit.text);
-    // The caret goes in once the new text has been drawn.
-    setTimeout(() => {
-      const current = areaRef.current;
-      if (!current) return;
-      current.setSelectionRange(edit.selectionStart, edit.selectionEnd);
-      syncScroll();
-    }, 0);
+    setTimeout(placeCaret, 0);
+  };
+
+  // A paste that makes the text too long for a text area goes straight to the read-only view.
+  const onPaste = (event: ClipboardEvent<HTMLTextAreaElement>) => {
+    const pasted = event.clipboardData.getData("text/plain");
+    const area = event.currentTarget;
+    if (area.value.length - (area.selectionEnd - area.selectionStart) + pasted.length <= EDITABLE_LIMIT) return;
+    event.preventDefault();
+    onChange(area.value.slice(0, area.selectionStart) + pasted + area.value.slice(area.selectionEnd));
   };
 
   return (
-    <div
-      data-valid={isValidJson ? "true" : "false"}
-      className={`relative h-full w-full overflow-hidden rounded-lg border bg-gray-50 font-mono text-sm dark:bg-gray-900 ${
-        isValidJson ? "border-gray-300 dark:border-gray-700" : "border-red-500"
-      }`}
-    >
+    <div data-valid={isValidJson ? "true" : "false"} className={frameClass(isValidJson)}>
       {!plain && (
         <pre
           ref={preRef}
@@ -65,6 +129,7 @@ export function JsonCodeEditor({ value, onChange, isValidJson }: JsonCodeEditorP
         value={value}
         onChange={(e) => onChange(e.target.value)}
         onKeyDown={onKeyDown}
+        onPaste={onPaste}
         onScroll={syncScroll}
         spellCheck={false}
         autoCapitalize="off"

@@ -18,7 +18,7 @@ function clip(text: string): string {
 
 function Name({ name }: { name: string | null }) {
   if (!name) return null;
-  return <span className={jsonPalette.key}>"{clip(name)}": </span>;
+  return <span className={`${jsonPalette.key} whitespace-pre`}>"{clip(name)}": </span>;
 }
 
 function Comma({ last }: { last: boolean }) {

@@ -17,11 +17,11 @@ export function TextBodyView({ data }: { data: string }) {
       </pre>
     );
   }
-  return <WindowedText data={data} />;
+  return <WindowedText data={data} testId="text-body" />;
 }
 
 /** Breaks anywhere at the width of the panel, as the wrapped block does, in monospace columns. */
-function WindowedText({ data }: { data: string }) {
+export function WindowedText({ data, testId }: { data: string; testId?: string }) {
   const scrollRef = useRef<HTMLDivElement>(null);
   const probeRef = useRef<HTMLSpanElement>(null);
   const [cols, setCols] = useState(120);
@@ -57,7 +57,7 @@ function WindowedText({ data }: { data: string }) {
   }
 
   return (
-    <div ref={scrollRef} data-testid="text-body" className={`h-full w-full overflow-auto ${textClass}`} style={{ padding: PAD }}>
+    <div ref={scrollRef} data-testid={testId} className={`h-full w-full overflow-auto ${textClass}`} style={{ padding: PAD }}>
       <span ref={probeRef} aria-hidden="true" className="invisible absolute whitespace-pre">
         {"0".repeat(100)}
       </span>

@@ -1,0 +1,224 @@
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import type { Browser, Page } from "playwright-core";
+
+import { launchChromium, openApp, screenshot } from "../helpers/browser.ts";
+import { startHeadless, type Headless } from "../helpers/headless.ts";
+import { closedPort, startTestServer, type TestServer } from "./workspaceServer.ts";
+
+let browser: Browser;
+let headless: Headless;
+let server: TestServer;
+
+beforeAll(async () => {
+  [browser, headless, server] = await Promise.all([launchChromium(), startHeadless(), startTestServer()]);
+});
+afterAll(async () => {
+  await Promise.all([browser?.close(), headless?.stop(), server?.stop()]);
+});
+
+async function open(h: Headless, colorScheme: "light" | "dark" = "light"): Promise<Page> {
+  const page = await openApp(browser, h, { colorScheme, viewport: { width: 1400, height: 900 } });
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: h.origin });
+  return page;
+}
+
+async function createProject(page: Page, name: string): Promise<void> {
+  await page.getByText("New project", { exact: true }).click();
+  await page.getByPlaceholder("My Awesome API").fill(name);
+  await page.getByRole("button", { name: "Create Project" }).click();
+  await page.getByRole("button", { name, exact: true }).click();
+}
+
+async function createRequest(page: Page, name: string, method: string): Promise<void> {
+  await page.getByRole("button", { name: "New Request" }).click();
+  await page.getByPlaceholder("e.g. Get User Profile").fill(name);
+  await page.getByRole("button", { name: method, exact: true }).click();
+  await page.getByPlaceholder("e.g. Get User Profile").press("Enter");
+  await expect.poll(() => page.getByRole("dialog").count()).toBe(0);
+}
+
+const urlField = (page: Page) => page.getByRole("textbox", { name: "Request URL" });
+const jsonArea = (page: Page) => page.getByRole("textbox", { name: "JSON body" });
+const status = (page: Page) => page.getByTestId("response-status");
+const treeLines = (page: Page) =>
+  page.locator("[data-testid=json-tree] [data-row]").evaluateAll((rows) => rows.map((r) => r.textContent));
+
+async function send(page: Page): Promise<void> {
+  await page.getByRole("button", { name: "Send", exact: true }).click();
+  await expect.poll(() => page.getByRole("button", { name: "Send", exact: true }).isEnabled()).toBe(true);
+}
+
+describe("request workspace", () => {
+  test("create, edit, send, read, collapse, copy and save a request that survives a restart", async () => {
+    const page = await open(headless);
+    await createProject(page, "Workspace journey");
+    await createRequest(page, "Echo", "POST");
+
+    // A pasted URL fills the table; the field shows the same text.
+    const pasted = `${server.base}/echo?a=1&b=two words&token=YQ==`;
+    await urlField(page).fill(pasted);
+    await expect.poll(() => urlField(page).inputValue()).toBe(pasted);
+    await page.getByRole("tab", { name: "Query Params" }).click();
+    const keys = await page.getByRole("textbox", { name: "Key" }).evaluateAll((els) =>
+      els.map((e) => (e as HTMLInputElement).value),
+    );
+    expect(keys).toEqual(["a", "b", "token", ""]);
+
+    // JSON body typed with the editor's own keys.
+    await page.getByRole("tab", { name: "Body", exact: true }).click();
+    await page.getByRole("radio", { name: "JSON" }).check();
+    await jsonArea(page).click();
+    await page.keyboard.type("{");
+    await page.keyboard.press("Enter");
+    await page.keyboard.type('"k');
+    await page.keyboard.press("ArrowRight");
+    await page.keyboard.type(": [1, 2");
+    expect(await jsonArea(page).inputValue()).toBe('{\n    "k": [1, 2]\n}');
+    await page.keyboard.press("Control+a");
+    await page.keyboard.press("Tab");
+    const body = '    {\n        "k": [1, 2]\n    }';
+    expect(await jsonArea(page).inputValue()).toBe(body);
+    expect(await page.getByRole("button", { name: "Save Request" }).getAttribute("data-dirty")).toBe("true");
+
+    await send(page);
+    await expect.poll(() => status(page).textContent()).toBe("Status: 200 OK");
+    expect(await page.getByTestId("response-time").textContent()).toMatch(/^Time: \d+ms$/);
+    const echoed = JSON.parse(server.served.get("/echo")!);
+    expect(echoed).toMatchObject({
+      method: "POST",
+      query: { a: "1", b: "two words", token: "YQ==" },
+      received: body,
+    });
+    const lines = await treeLines(page);
+    expect(lines).toContain('"method": "POST",');
+    expect(lines).toContain('"name": "Grace"');
+
+    // Collapse the users list.
+    const usersRow = page.locator("[data-row]", { hasText: '"users": [' });
+    await usersRow.getByRole("button", { name: "Collapse" }).click();
+    expect(await usersRow.textContent()).toBe('"users": [Array(3)]');
+
+    await page.getByRole("button", { name: "Copy Response" }).click();
+    await expect.poll(() => page.getByText("Response copied to clipboard").count()).toBe(1);
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    expect(copied).toBe(JSON.stringify(echoed, null, 2));
+
+    for (const scheme of ["light", "dark"] as const) {
+      await page.emulateMedia({ colorScheme: scheme });
+      await expect.poll(() => page.evaluate(() => document.documentElement.className)).toContain(scheme);
+      await screenshot(page, `workspace-editor-${scheme}`);
+    }
+
+    // Ctrl+S from inside the URL field saves without typing an "s".
+    await urlField(page).click();
+    await page.keyboard.press("Control+s");
+    await expect.poll(() => page.getByText("Request saved").count()).toBeGreaterThan(0);
+    expect(await urlField(page).inputValue()).toBe(pasted);
+    expect(await page.getByRole("button", { name: "Save Request" }).getAttribute("data-dirty")).toBe("false");
+    await page.close();
+
+    // The saved request comes back after a restart of the host.
+    const home = headless.home;
+    await headless.stop();
+    headless = await startHeadless({ home });
+    const again = await open(headless);
+    await again.getByRole("button", { name: "Workspace journey", exact: true }).click();
+    await again.getByRole("button", { name: /Echo/ }).click();
+    expect(await urlField(again).inputValue()).toBe(pasted);
+    expect(await again.getByRole("radio", { name: "JSON" }).isChecked()).toBe(true);
+    expect(await jsonArea(again).inputValue()).toBe(body);
+    await again.getByRole("tab", { name: "Query Params" }).click();
+    const values = await again.getByRole("textbox", { name: "Value" }).evaluateAll((els) =>
+      els.map((e) => (e as HTMLInputElement).value),
+    );
+    expect(values).toEqual(["1", "two words", "YQ==", ""]);
+    expect(await again.getByText("Send a request to see the response").count()).toBe(1);
+    await again.close();
+  });
+
+  test("a send to a closed port shows the error and keeps the old response", async () => {
+    const page = await open(headless);
+    await createProject(page, "Failures");
+    await createRequest(page, "Flaky", "GET");
+    await urlField(page).fill(`${server.base}/first`);
+    await send(page);
+    await expect.poll(() => status(page).textContent()).toBe("Status: 200 OK");
+
+    await urlField(page).fill(`http://127.0.0.1:${await closedPort()}/gone`);
+    await send(page);
+    await expect.poll(() => page.getByText("Error sending request").count()).toBe(1);
+    expect(await status(page).textContent()).toBe("Status: 200 OK");
+    expect(await treeLines(page)).toContain('"path": "/first",');
+    await page.close();
+  });
+
+  test("markup, deep nesting and 10 MB bodies stay text or windowed rows and the page keeps answering", async () => {
+    const page = await open(headless);
+    await createProject(page, "Large bodies");
+    await createRequest(page, "Big", "GET");
+
+    await urlField(page).fill(`${server.base}/page.html`);
+    await send(page);
+    await expect.poll(() => page.getByTestId("text-body").textContent()).toBe(server.served.get("/page.html"));
+    expect(await page.evaluate(() => (window as unknown as { __ran?: boolean }).__ran)).toBeUndefined();
+    expect(await page.locator("[data-testid=text-body] script, [data-testid=text-body] img").count()).toBe(0);
+
+    await urlField(page).fill(`${server.base}/deep.json`);
+    await send(page);
+    await expect.poll(async () => (await treeLines(page))[0]).toBe("[");
+
+    await urlField(page).fill(`${server.base}/big.json?mb=10`);
+    await send(page);
+    await expect.poll(async () => (await treeLines(page))[1], { timeout: 30_000 }).toMatch(/^"total": \d+,$/);
+    const tree = page.getByTestId("json-tree");
+    expect(await page.locator("[data-row]").count()).toBeLessThan(300);
+    await tree.evaluate((el) => (el.scrollTop = el.scrollHeight));
+    await expect.poll(async () => (await treeLines(page)).at(-1)).toBe("}");
+    await tree.evaluate((el) => (el.scrollTop = el.scrollHeight / 2));
+    await page.mouse.wheel(0, 2000);
+    // Still answering clicks: collapse the root and see its summary.
+    await tree.evaluate((el) => (el.scrollTop = 0));
+    await expect.poll(async () => (await treeLines(page))[0]).toBe("{");
+    await page.locator("[data-row='0']").getByRole("button", { name: "Collapse" }).click();
+    expect(await treeLines(page)).toEqual(["{{...}}"]);
+
+    await urlField(page).fill(`${server.base}/big.txt`);
+    await send(page);
+    const text = page.getByTestId("text-body");
+    await expect.poll(() => text.locator("div > div").count(), { timeout: 30_000 }).toBeGreaterThan(5);
+    expect(await text.locator("div > div").count()).toBeLessThan(300);
+    expect(await text.locator("b").count()).toBe(0);
+    await page.close();
+  });
+
+  test("a 5 MB body pasted into the JSON editor is kept whole, saved and sent", async () => {
+    const page = await open(headless);
+    await createProject(page, "Big body");
+    await createRequest(page, "Upload", "PUT");
+    await urlField(page).fill(`${server.base}/upload`);
+    await page.getByRole("radio", { name: "JSON" }).check();
+    const big = JSON.stringify({ blob: "x".repeat(5 * 1024 * 1024) });
+    await page.evaluate((text) => navigator.clipboard.writeText(text), big);
+    await jsonArea(page).click();
+    await page.keyboard.press("Control+v");
+    await expect.poll(() => page.getByText(/Large body \(5\.0 MB\), shown read-only/).count()).toBe(1);
+    // The page still answers: switch tabs and back.
+    await page.getByRole("tab", { name: "Query Params" }).click();
+    await page.getByRole("tab", { name: "Body", exact: true }).click();
+
+    await page.keyboard.press("Control+s");
+    await expect.poll(() => page.getByText("Request saved").count(), { timeout: 30_000 }).toBeGreaterThan(0);
+    const saved = await headless.call("plugin:sql|select", {
+      db: "sqlite:tessarin.db",
+      query:
+        "SELECT length(raw_data) AS n FROM request_body rb JOIN requests r ON r.id = rb.request_id WHERE r.name = $1",
+      values: ["Upload"],
+    });
+    expect(saved).toEqual({ ok: true, value: [{ n: big.length }] });
+
+    await send(page);
+    await expect.poll(() => status(page).textContent()).toBe("Status: 200 OK");
+    expect(JSON.parse(server.served.get("/upload")!).received).toBe(big);
+    await page.close();
+  });
+});
