@@ -37,10 +37,10 @@ double ms_since(Clock::time_point start) {
 }
 
 Result<Json> call(storage::SqlPlugin& plugin, const std::string& op, const Json& args) {
-  std::promise<Result<Json>> answer;
+  auto answer = std::make_shared<std::promise<Result<Json>>>();
   plugin.call(op, "plugin:sql|" + op, args,
-              [&](Result<Json> r) { answer.set_value(std::move(r)); });
-  return answer.get_future().get();
+              [answer](Result<Json> r) { answer->set_value(std::move(r)); });
+  return answer->get_future().get();
 }
 
 storage::SqlPlugin plugin_in(const fs::path& dir) {

@@ -12,6 +12,7 @@
 #include "storage/database_file.hpp"
 #include "storage/migrator.hpp"
 #include "storage/query.hpp"
+#include "storage/sqlite_error.hpp"
 
 namespace tessarin::storage {
 namespace {
@@ -43,6 +44,7 @@ struct SqlPlugin::State {
 
   std::mutex pools_mutex;
   std::vector<std::weak_ptr<Pool>> pools;  // every pool made, for the close at exit
+  bool closing = false;
 
   std::shared_ptr<OpenDatabase> find(const std::string& db) {
     std::shared_lock lock(registry_mutex);
@@ -57,10 +59,13 @@ struct SqlPlugin::State {
     lock.unlock();  // the replaced pool (now in `entry`) closes outside the lock
   }
 
-  void remember(const std::shared_ptr<Pool>& pool) {
+  // False once close_all has run: a load still under way then must not leave a pool open.
+  bool remember(const std::shared_ptr<Pool>& pool) {
     std::lock_guard lock(pools_mutex);
+    if (closing) return false;
     std::erase_if(pools, [](const std::weak_ptr<Pool>& p) { return p.expired(); });
     pools.push_back(pool);
+    return true;
   }
 };
 
@@ -118,7 +123,10 @@ void load(const std::shared_ptr<State>& state, const std::string& db, const Comp
     if (auto opened = session.open(path.value()); !opened) return done(Error{opened.error()});
     auto pool =
         Pool::create(path.value(), state->pool_options, state->tracker, std::move(connection));
-    state->remember(pool);
+    if (!state->remember(pool)) {
+      pool->close();
+      return done(Error{std::string(kClosedPool)});
+    }
     finish_load(state, db, pool, done);
   });
 }
@@ -143,6 +151,7 @@ void SqlPlugin::close_all() {
   std::vector<std::shared_ptr<Pool>> pools;
   {
     std::lock_guard lock(state_->pools_mutex);
+    state_->closing = true;
     for (auto& weak : state_->pools) {
       if (auto pool = weak.lock()) pools.push_back(std::move(pool));
     }

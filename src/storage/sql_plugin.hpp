@@ -31,7 +31,8 @@ class SqlPlugin : public bridge::Plugin {
   void call(std::string_view operation, std::string_view command, const Json& args,
             Completion done) override;
 
-  // Closes every pool, waiting for connections in use to be given back.
+  // Closes every pool, waiting for connections in use to be given back. For the end of the
+  // process: later loads fail.
   void close_all();
 
   struct State;

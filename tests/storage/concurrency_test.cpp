@@ -20,13 +20,14 @@ const std::string kDb = "sqlite:tessarin.db";
 TEST(Concurrency, TwoLoadsAtOnceBothSucceedAndMigrateOnce) {
   TempDir tmp;
   SqlPlugin plugin(folder(tmp.path()), app_list());
-  std::promise<Result<Json>> first, second;
+  auto first = std::make_shared<std::promise<Result<Json>>>();
+  auto second = std::make_shared<std::promise<Result<Json>>>();
   plugin.call("load", "plugin:sql|load", {{"db", kDb}},
-              [&](Result<Json> r) { first.set_value(std::move(r)); });
+              [first](Result<Json> r) { first->set_value(std::move(r)); });
   plugin.call("load", "plugin:sql|load", {{"db", kDb}},
-              [&](Result<Json> r) { second.set_value(std::move(r)); });
-  EXPECT_EQ(ok(first.get_future().get()), kDb);
-  EXPECT_EQ(ok(second.get_future().get()), kDb);
+              [second](Result<Json> r) { second->set_value(std::move(r)); });
+  EXPECT_EQ(ok(first->get_future().get()), kDb);
+  EXPECT_EQ(ok(second->get_future().get()), kDb);
   EXPECT_EQ(DirectDb(tmp.path() / "tessarin.db").text("SELECT count(*) FROM _schema_migrations"),
             "4");
   EXPECT_EQ(
@@ -40,7 +41,7 @@ TEST(Concurrency, TwoHundredExecutesFromManyThreadsAllLand) {
   ok(call(plugin, "load", {{"db", kDb}}));
   constexpr int kThreads = 8, kPerThread = 25;
   std::atomic<int> answered{0}, failed{0};
-  std::promise<void> all;
+  auto all = std::make_shared<std::promise<void>>();
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
@@ -50,18 +51,18 @@ TEST(Concurrency, TwoHundredExecutesFromManyThreadsAllLand) {
             {{"db", kDb},
              {"query", "INSERT INTO projects (uid, name) VALUES ($1, 'p'); SELECT * FROM projects"},
              {"values", {std::to_string(t) + "-" + std::to_string(i)}}},
-            [&](Result<Json> result) {
+            [&, all](Result<Json> result) {
               if (!result) {
                 ++failed;
                 ADD_FAILURE() << result.error();
               }
-              if (++answered == kThreads * kPerThread) all.set_value();
+              if (++answered == kThreads * kPerThread) all->set_value();
             });
       }
     });
   }
   for (auto& thread : threads) thread.join();
-  ASSERT_EQ(all.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  ASSERT_EQ(all->get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(
       ok(call(plugin, "select", {{"db", kDb}, {"query", "SELECT count(*) AS n FROM projects"}})),

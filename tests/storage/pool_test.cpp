@@ -24,13 +24,20 @@ class PoolTest : public ::testing::Test {
       sqlite3_close(db);
     }
     auto first = std::make_shared<Connection>(tracker);
-    std::promise<bool> opened;
-    first->post([&](Session& session) { opened.set_value(session.open(file()).ok()); });
-    EXPECT_TRUE(opened.get_future().get());
+    auto opened = std::make_shared<std::promise<bool>>();
+    first->post(
+        [opened, path = file()](Session& session) { opened->set_value(session.open(path).ok()); });
+    EXPECT_TRUE(opened->get_future().get());
     pool = Pool::create(file(), options, tracker, std::move(first));
     return pool;
   }
   std::filesystem::path file() const { return tmp.path() / "pool.db"; }
+
+  // Connections leave the count once their worker has closed them, a moment after the fact.
+  std::size_t settled_size(std::size_t expected) {
+    for (int i = 0; i < 250 && pool->size() != expected; ++i) std::this_thread::sleep_for(20ms);
+    return pool->size();
+  }
 
   // Acquires and hands the lease (or the failure text) to the test thread.
   std::future<Result<Pool::Lease>> acquire() {
@@ -42,9 +49,9 @@ class PoolTest : public ::testing::Test {
 
   void TearDown() override {
     if (pool) {
-      std::promise<void> closed;
-      pool->close([&] { closed.set_value(); });
-      closed.get_future().wait();
+      auto closed = std::make_shared<std::promise<void>>();
+      pool->close([closed] { closed->set_value(); });
+      closed->get_future().wait();
       pool.reset();
     }
     tracker->wait_all();
@@ -84,9 +91,11 @@ TEST_F(PoolTest, WaitersAreServedInArrivalOrder) {
     done.push_back(finished->get_future());
     pool->acquire([&, i, finished](Result<Pool::Lease> lease) {
       EXPECT_TRUE(lease.ok());
-      std::lock_guard lock(mutex);
-      order.push_back(i);
-      finished->set_value();
+      {
+        std::lock_guard lock(mutex);
+        order.push_back(i);
+      }
+      finished->set_value();  // last touch: the test may end right after
     });
   }
   held.value().release();
@@ -102,8 +111,7 @@ TEST_F(PoolTest, IdleAndOldConnectionsAreClosedAndReplaced) {
     ASSERT_TRUE(a.ok() && b.ok());
     EXPECT_EQ(pool->size(), 2u);
   }
-  for (int i = 0; i < 100 && pool->size() > 0; ++i) std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(pool->size(), 0u);
+  EXPECT_EQ(settled_size(0), 0u);
   EXPECT_TRUE(acquire().get().ok());
 
   TearDown();
@@ -112,8 +120,7 @@ TEST_F(PoolTest, IdleAndOldConnectionsAreClosedAndReplaced) {
   ASSERT_TRUE(old.ok());
   std::this_thread::sleep_for(150ms);
   old.value().release();  // past its lifetime: closed rather than kept
-  for (int i = 0; i < 100 && pool->size() > 0; ++i) std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(pool->size(), 0u);
+  EXPECT_EQ(settled_size(0), 0u);
   EXPECT_TRUE(acquire().get().ok());
 }
 
@@ -122,9 +129,9 @@ TEST_F(PoolTest, CloseRefusesWaitersAndWaitsForConnectionsInUse) {
   auto held = acquire().get();
   ASSERT_TRUE(held.ok());
   auto waiting = acquire();
-  std::promise<void> closed;
-  auto closed_future = closed.get_future();
-  pool->close([&] { closed.set_value(); });
+  auto closed = std::make_shared<std::promise<void>>();
+  auto closed_future = closed->get_future();
+  pool->close([closed] { closed->set_value(); });
 
   auto refused = waiting.get();
   ASSERT_FALSE(refused.ok());
@@ -148,7 +155,7 @@ TEST_F(PoolTest, AFileThatVanishedFailsNewConnectionsWithTheDatabaseText) {
   ASSERT_FALSE(second.ok());
   EXPECT_EQ(second.error(),
             "error returned from database: (code: 14) unable to open database file");
-  EXPECT_EQ(pool->size(), 1u);
+  EXPECT_EQ(settled_size(1), 1u);
 }
 
 }  // namespace

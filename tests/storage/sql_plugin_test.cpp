@@ -332,6 +332,18 @@ TEST_F(Sql, ExecuteAnswersChangedRowsAndLastInsertId) {
   EXPECT_EQ(execute("-- nothing to run\n"), Json::array({0, 0}));
 }
 
+TEST_F(Sql, ReusedStatementsFollowSchemaChangesAndEviction) {
+  execute("INSERT INTO t (i) VALUES (1)");
+  const std::string all = "SELECT * FROM t";
+  EXPECT_EQ(select(all)[0].size(), 5u);
+  execute("ALTER TABLE t ADD COLUMN extra TEXT DEFAULT 'e'");
+  EXPECT_EQ(select(all)[0]["extra"], "e");
+  // More distinct texts than a connection keeps prepared, then the first one again.
+  for (int i = 0; i < 150; ++i) select("SELECT " + std::to_string(i) + " AS n");
+  EXPECT_EQ(select(all)[0]["i"], 1);
+  EXPECT_EQ(select("SELECT 3 AS n"), Json::parse(R"([{"n":3}])"));
+}
+
 TEST_F(Sql, FailingStatementLeavesEarlierOnesCommitted) {
   EXPECT_EQ(failure(call(
                 plugin, "execute",
@@ -419,6 +431,17 @@ TEST_F(Sql, ClosedDatabaseRefusesCallsUntilLoadedAgain) {
   EXPECT_EQ(ok(call(plugin, "close", {{"db", kDb}})), true);
   EXPECT_EQ(ok(call(plugin, "load", {{"db", kDb}})), kDb);
   EXPECT_EQ(select("SELECT i FROM t"), Json::parse(R"([{"i":42}])"));
+}
+
+TEST(Shutdown, CloseAllEndsEveryConnectionAndRefusesLaterLoads) {
+  TempDir tmp;
+  SqlPlugin plugin(folder(tmp.path()), {});
+  ok(call(plugin, "load", {{"db", kDb}}));
+  ok(call(plugin, "execute", args(kDb, "CREATE TABLE t (x)")));
+  plugin.close_all();
+  EXPECT_FALSE(std::filesystem::exists(tmp.path() / "tessarin.db-wal"));
+  EXPECT_EQ(failure(call(plugin, "load", {{"db", kDb}})),
+            "attempted to acquire a connection on a closed pool");
 }
 
 TEST_F(Sql, CloseWithoutIdentifierClosesEveryDatabase) {

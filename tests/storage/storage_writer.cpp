@@ -11,10 +11,10 @@ using namespace tessarin;
 namespace {
 
 Result<Json> call(storage::SqlPlugin& plugin, const std::string& operation, const Json& args) {
-  std::promise<Result<Json>> answer;
+  auto answer = std::make_shared<std::promise<Result<Json>>>();
   plugin.call(operation, "plugin:sql|" + operation, args,
-              [&](Result<Json> result) { answer.set_value(std::move(result)); });
-  return answer.get_future().get();
+              [answer](Result<Json> result) { answer->set_value(std::move(result)); });
+  return answer->get_future().get();
 }
 
 }  // namespace
