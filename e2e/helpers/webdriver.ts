@@ -3,7 +3,7 @@ import { createServer } from "node:net";
 
 import { appBinary } from "./paths.ts";
 
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecb";
+const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
 async function freePort(): Promise<number> {
   return new Promise((resolve, reject) => {
