@@ -134,6 +134,33 @@ describe("home screen", () => {
   });
 });
 
+describe("long names", () => {
+  test("a 10,000-character name is stored whole and its card, tab and dialog keep their size", async () => {
+    const page = await openApp(browser, headless);
+    await page.getByText("Manage your projects").waitFor();
+    const name = "N".repeat(9_989) + " <i>end</i>";
+    await createProject(page, name, "");
+    const card = page.getByRole("button", { name });
+    await card.waitFor();
+    const box = (await card.boundingBox())!;
+    expect([box.width, box.height]).toEqual([320, 256]);
+    expect((await projectRows()).find((r) => r.name.length === 10_000)?.name).toBe(name);
+
+    await card.click();
+    const tab = page.getByRole("tab", { name: /^N+/ });
+    expect((await tab.boundingBox())!.width).toBeLessThanOrEqual(350);
+    await page.getByRole("tab", { name: /Home/ }).click();
+    await card.getByRole("button", { name: "Project menu" }).click();
+    await page.getByRole("menuitem", { name: "Delete" }).click();
+    const dialogBox = (await page.getByRole("dialog").boundingBox())!;
+    expect(dialogBox.width).toBeLessThanOrEqual(448);
+    expect(dialogBox.height).toBeLessThan(720);
+    await page.getByRole("button", { name: "Cancel" }).click();
+    expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBe(1280);
+    await page.close();
+  });
+});
+
 describe("a database that cannot be opened", () => {
   test("the app still opens, says so once, and the screens keep working", async () => {
     const { mkdirSync, writeFileSync } = await import("node:fs");
