@@ -4,6 +4,7 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -43,33 +44,6 @@ std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end, std:
     upper = 0xBF;
   }
   return needed + 1;
-}
-
-// Index of the first byte at or after `from` that starts a malformed sequence, or size.
-std::size_t first_malformed(const std::string& text, std::size_t from) {
-  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-  const unsigned char* end = data + text.size();
-  const unsigned char* p = data + from;
-  while (p < end) {
-    // Eight ASCII bytes at a time: the common case for JSON bodies.
-    if (end - p >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, 8);
-      if ((word & 0x8080808080808080ull) == 0) {
-        p += 8;
-        continue;
-      }
-    }
-    if (*p < 0x80) {
-      ++p;
-      continue;
-    }
-    std::size_t bad = 0;
-    std::size_t n = utf8_sequence(p, end, bad);
-    if (n == 0) return static_cast<std::size_t>(p - data);
-    p += n;
-  }
-  return text.size();
 }
 
 // ICU calls this for malformed or unmapped input; the web's decoders emit U+FFFD there.
@@ -141,8 +115,38 @@ std::string decode_user_defined(const std::string& bytes, std::size_t offset) {
 
 }  // namespace
 
+std::size_t valid_utf8_prefix(std::string_view text, std::size_t from) {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* end = data + text.size();
+  const unsigned char* p = data + from;
+  while (p < end) {
+    // Thirty-two ASCII bytes at a time: the common case for JSON bodies.
+    while (end - p >= 32) {
+      std::uint64_t w[4];
+      std::memcpy(w, p, 32);
+      if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) != 0) break;
+      p += 32;
+    }
+    if (p == end) break;
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    std::size_t bad = 0;
+    std::size_t n = utf8_sequence(p, end, bad);
+    if (n == 0) return static_cast<std::size_t>(p - data);
+    p += n;
+  }
+  return text.size();
+}
+
+bool label_means_utf8(std::string_view charset_label) {
+  auto encoding = encoding_for_label(charset_label);
+  return !encoding || encoding->name == "utf-8";
+}
+
 std::string decode_utf8(std::string&& bytes, std::size_t offset) {
-  std::size_t bad_at = first_malformed(bytes, offset);
+  std::size_t bad_at = valid_utf8_prefix(bytes, offset);
   if (bad_at == bytes.size()) {
     if (offset > 0) bytes.erase(0, offset);
     return std::move(bytes);
@@ -172,16 +176,23 @@ std::string decode_utf8(std::string&& bytes, std::size_t offset) {
   return out;
 }
 
-std::string decode_body(std::string&& bytes, std::string_view charset_label) {
+std::string decode_body(std::string&& bytes, std::string_view charset_label,
+                        bool known_valid_utf8) {
   auto starts_with = [&](std::string_view mark) {
     return bytes.size() >= mark.size() && std::string_view(bytes).substr(0, mark.size()) == mark;
   };
-  if (starts_with("\xEF\xBB\xBF")) return decode_utf8(std::move(bytes), 3);
+  if (starts_with("\xEF\xBB\xBF")) {
+    if (!known_valid_utf8) return decode_utf8(std::move(bytes), 3);
+    bytes.erase(0, 3);
+    return std::move(bytes);
+  }
   if (starts_with("\xFF\xFE")) return decode_with_icu(std::move(bytes), 2, "UTF-16LE");
   if (starts_with("\xFE\xFF")) return decode_with_icu(std::move(bytes), 2, "UTF-16BE");
 
   auto encoding = encoding_for_label(charset_label);
-  if (!encoding || encoding->name == "utf-8") return decode_utf8(std::move(bytes));
+  if (!encoding || encoding->name == "utf-8") {
+    return known_valid_utf8 ? std::move(bytes) : decode_utf8(std::move(bytes));
+  }
   if (encoding->name == "replacement") {
     return bytes.empty() ? std::string() : std::string(kReplacement);
   }

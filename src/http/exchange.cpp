@@ -17,6 +17,7 @@ namespace {
 
 constexpr char kSendError[] = "error sending request";
 constexpr char kBodyError[] = "error decoding response body";
+constexpr std::size_t kDecodeHereLimit = 64 * 1024;
 
 void complete(Completion& done, Result<Json> result) {
   try {
@@ -85,6 +86,8 @@ CURL* Exchange::begin_transfer() {
   }
   head_ = ResponseHead();
   body_.clear();
+  check_utf8_ = utf8_broken_ = false;
+  utf8_checked_ = 0;
   TransferCallbacks callbacks{this, &Exchange::on_header, &Exchange::on_body};
   CURLcode code = setup_transfer(easy_, *plan_, choose_proxy(proxy_config_, plan_->url.scheme),
                                  options_, callbacks, &fields_);
@@ -126,6 +129,8 @@ size_t Exchange::header_line(std::string_view line) {
   time_ms_ = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                             std::chrono::steady_clock::now() - started_)
                                             .count());
+  charset_label_ = charset_label(head_.content_type());
+  check_utf8_ = label_means_utf8(charset_label_);
   if (const auto& length = head_.content_length()) {
     std::uint64_t expected = 0;
     auto [end, error] = std::from_chars(length->data(), length->data() + length->size(), expected);
@@ -144,7 +149,12 @@ size_t Exchange::header_line(std::string_view line) {
 size_t Exchange::on_body(char* data, size_t size, size_t count, void* self) {
   auto* exchange = static_cast<Exchange*>(self);
   try {
-    exchange->body_.append(data, size * count);
+    std::string& body = exchange->body_;
+    body.append(data, size * count);
+    if (exchange->check_utf8_ && !exchange->utf8_broken_) {
+      exchange->utf8_checked_ = valid_utf8_prefix(body, exchange->utf8_checked_);
+      exchange->utf8_broken_ = exchange->utf8_checked_ + 4 <= body.size();
+    }
     return size * count;
   } catch (...) {
     exchange->body_failed_ = true;
@@ -189,9 +199,11 @@ void Exchange::fail(std::string text) {
 
 void Exchange::succeed() {
   completed_ = true;
-  // Decoding a large body takes a while: it runs on a decoder thread, never on the loop.
+  // Decoding a large body takes a while: it runs on a decoder thread, not on the transfer loop.
+  bool known_valid = check_utf8_ && !utf8_broken_ && utf8_checked_ == body_.size();
+  bool small = body_.size() <= kDecodeHereLimit;
   auto task = [status = head_.status(), headers = head_.take_headers(),
-               label = charset_label(head_.content_type()), body = std::move(body_),
+               label = std::move(charset_label_), known_valid, body = std::move(body_),
                time_ms = time_ms_, done = std::move(done_)]() mutable {
     // All members first: growing the ordered object later would copy the body, not move it.
     Json response = Json::object();
@@ -200,10 +212,15 @@ void Exchange::succeed() {
     response["headers"] = std::move(headers);
     response["body"] = "";
     response["time_ms"] = time_ms;
-    response["body"] = decode_body(std::move(body), label);
+    response["body"] = decode_body(std::move(body), label, known_valid);
     complete(done, std::move(response));
   };
-  decoders_.post(std::move(task));
+  // Small bodies are quicker decoded here than handed to another thread.
+  if (small) {
+    task();
+  } else {
+    decoders_.post(std::move(task));
+  }
 }
 
 }  // namespace tessarin::http

@@ -69,6 +69,11 @@ class Exchange {
   ResponseHead head_;
   std::string body_;
   bool body_failed_ = false;
+  std::string charset_label_;
+  // UTF-8 bodies are checked as they arrive, while the bytes are still in the cache.
+  bool check_utf8_ = false;
+  bool utf8_broken_ = false;
+  std::size_t utf8_checked_ = 0;
   int redirects_ = 0;
   std::optional<RequestPlan> next_;
   std::optional<std::string> redirect_error_;

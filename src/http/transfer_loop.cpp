@@ -71,6 +71,8 @@ void TransferLoop::collect_finished() {
 }
 
 void TransferLoop::run() {
+  // The first reading of the desktop proxy setting loads GLib's modules; do it before any call.
+  system_proxy_config();
   std::vector<std::unique_ptr<Exchange>> starting;
   for (;;) {
     {

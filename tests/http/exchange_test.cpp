@@ -194,6 +194,39 @@ TEST_F(Exchanges, BodiesAreDecodedByCharsetAndByteOrderMark) {
   }
 }
 
+TEST_F(Exchanges, TextIsDecodedRightWhenCharactersAreSplitAcrossReads) {
+  struct Case {
+    std::vector<std::string> pieces;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{"caf\xC3", "\xA9 \xF0\x9F", "\x98\x80"}, "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+      {{"ok \xC3", "A"},
+       "ok \xEF\xBF\xBD"
+       "A"},
+      {{std::string(100000, 'a'), "\xE2\x82"}, std::string(100000, 'a') + "\xEF\xBF\xBD"},
+      {{"\xEF\xBB",
+        "\xBF"
+        "BOM"},
+       "BOM"},
+  };
+  for (const auto& c : cases) {
+    RawServer server([&](const ReceivedRequest&, Connection& conn) {
+      std::size_t length = 0;
+      for (const auto& piece : c.pieces) length += piece.size();
+      conn.send("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                std::to_string(length) + "\r\n\r\n");
+      for (const auto& piece : c.pieces) {
+        std::this_thread::sleep_for(30ms);
+        conn.send(piece);
+      }
+    });
+    auto result = call(service_, args("GET", server.url("/")));
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result.value()["body"], c.text);
+  }
+}
+
 TEST_F(Exchanges, TimeStopsWhenTheHeadArrivesNotWhenTheBodyEnds) {
   RawServer server([](const ReceivedRequest&, Connection& c) {
     std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 2000\r\n\r\n";

@@ -139,6 +139,22 @@ TEST(BodyDecoding, UsesTheLabelTheByteOrderMarkAndReplacement) {
   }
 }
 
+TEST(BodyDecoding, Utf8CanBeCheckedPieceByPiece) {
+  // The check stops before an unfinished sequence and resumes there once more bytes arrive.
+  std::string text = "ab\xC3";
+  EXPECT_EQ(valid_utf8_prefix(text, 0), 2u);
+  text += "\xA9" + std::string(40, 'x');
+  EXPECT_EQ(valid_utf8_prefix(text, 2), text.size());
+  text += "\xFF" + std::string(40, 'y');
+  EXPECT_EQ(valid_utf8_prefix(text, 10), text.size() - 41);
+  EXPECT_TRUE(label_means_utf8("UTF8"));
+  EXPECT_TRUE(label_means_utf8("no-such-label"));
+  EXPECT_FALSE(label_means_utf8("latin1"));
+  // A body already checked is passed through, its mark dropped.
+  EXPECT_EQ(decode_body("\xEF\xBB\xBFok", "utf-8", true), "ok");
+  EXPECT_EQ(decode_body("ok", "bogus", true), "ok");
+}
+
 TEST(BodyDecoding, ValidUtf8IsHandedBackWithoutACopy) {
   std::string body(1 << 20, 'x');
   body += "\xC3\xA9";
