@@ -83,6 +83,10 @@ struct MigrationCase {
   const char* error;
 };
 
+void PrintTo(const MigrationCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class MigrationFailures : public ::testing::TestWithParam<MigrationCase> {};
 
 TEST_P(MigrationFailures, LoadFailsWithItsTextAndAppliesNothing) {
