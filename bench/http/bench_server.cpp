@@ -1,6 +1,6 @@
 // Server side of the HTTP benchmark: one loopback server that both clients fetch from.
 // Prints its port on stdout, then serves until SIGTERM.
-//   /big.json  100 MB of JSON (Content-Length known)    /small  a few bytes of JSON
+//   /big.json  100 MB of JSON    /huge  1 GiB of text    /small  a few bytes of JSON
 #include <glib-unix.h>
 #include <libsoup/soup.h>
 
@@ -41,6 +41,26 @@ int serve() {
         soup_server_message_set_status(msg, 200, nullptr);
         soup_server_message_set_response(msg, "application/json", SOUP_MEMORY_STATIC, kBody,
                                          sizeof kBody - 1);
+      },
+      nullptr, nullptr);
+  // 1 GiB: the same 1 MiB of text sent 1,024 times, so the server itself stays small.
+  soup_server_add_handler(
+      server, "/huge",
+      [](SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer) {
+        static const std::string chunk = [] {
+          std::string text;
+          while (text.size() < (1u << 20)) text += "{\"k\":\"some text\",\"n\":12345},";
+          text.resize(1u << 20);
+          return text;
+        }();
+        soup_server_message_set_status(msg, 200, nullptr);
+        SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
+        soup_message_headers_set_content_type(headers, "application/json", nullptr);
+        soup_message_headers_set_content_length(headers, goffset{1} << 30);
+        SoupMessageBody* body = soup_server_message_get_response_body(msg);
+        for (int i = 0; i < 1024; ++i) {
+          soup_message_body_append(body, SOUP_MEMORY_STATIC, chunk.data(), chunk.size());
+        }
       },
       nullptr, nullptr);
   GError* error = nullptr;

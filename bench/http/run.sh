@@ -55,6 +55,9 @@ for _ in $(seq "$rounds"); do
     -K "$work/many.curl" >/dev/null 2>&1
 done
 
+# (c) memory for a 1 GiB body: held once as bytes, handed on as text without a second copy.
+read -r huge_ms huge_rss < <("$bench" fetch "$base/huge" 2>/dev/null)
+
 col() { cut -d' ' -f"$2" "$1"; }
 ours_big="$(col "$work/a_ours" 1 | median)"
 curl_big="$(col "$work/a_curl" 1 | median)"
@@ -76,5 +79,7 @@ printf '%-40s %12s %12s\n' "    peak memory of the process" "$(mb "$ours_big_rss
 printf '%-40s %9.0f ms %9.0f ms %8s\n' "(b) 1,000 GETs, 100 in flight, no reuse" \
   "$ours_many" "$curl_many" "$(ratio "$ours_many" "$curl_many")"
 printf '%-40s %12s %12s\n' "    peak memory of the process" "$(mb "$ours_many_rss")" "$(mb "$curl_many_rss")"
+printf '%-40s %9.0f ms %12s   %s\n' "(c) 1 GiB body, call to decoded text" "$huge_ms" "" \
+  "peak memory $(mb "$huge_rss"), $(awk -v k="$huge_rss" 'BEGIN { printf "%.2f", k * 1024 / 2^30 }')x the body"
 echo "(a) is timed inside each program (curl: its own time_total, body to /dev/null);"
 echo "    (b) is each whole process, start-up included."

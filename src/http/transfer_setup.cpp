@@ -81,7 +81,8 @@ CURLcode setup_transfer(CURL* easy, const RequestPlan& plan, const ProxyChoice& 
       .set(CURLOPT_FOLLOWLOCATION, 0L)
       .set(CURLOPT_HTTP_CONTENT_DECODING, 0L)
       .set(CURLOPT_NOSIGNAL, 1L)
-      .set(CURLOPT_BUFFERSIZE, 102400L);
+      .set(CURLOPT_BUFFERSIZE,
+           512L * 1024);  // large bodies in fewer reads; pages are touched lazily
 
   // Nothing is shared with other calls: no connection, DNS entry or TLS session is reused.
   o.set(CURLOPT_FRESH_CONNECT, 1L)

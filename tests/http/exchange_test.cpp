@@ -245,6 +245,27 @@ TEST_F(Exchanges, TimeStopsWhenTheHeadArrivesNotWhenTheBodyEnds) {
   EXPECT_LT(result.value()["time_ms"].get<std::uint64_t>(), 1000u);
 }
 
+TEST_F(Exchanges, HeadGetsNoBodyAndCompressedBodiesStayAsSent) {
+  const std::string gzip_bytes("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+  RawServer server([&](const ReceivedRequest& request, Connection& c) {
+    if (request.method == "HEAD") {
+      c.send("HTTP/1.1 200 OK\r\nContent-Length: 1234\r\n\r\n");
+    } else {
+      c.send(response(200, {{"Content-Encoding", "gzip"}}, gzip_bytes));
+    }
+  });
+  auto head = call(service_, args("head", server.url("/")));
+  ASSERT_TRUE(head.ok()) << head.error();
+  EXPECT_EQ(head.value()["body"], "");
+  EXPECT_EQ(head.value()["headers"]["content-length"], "1234");
+  EXPECT_EQ(server.requests().back().method, "HEAD");
+
+  auto gzip = call(service_, args("GET", server.url("/")));
+  ASSERT_TRUE(gzip.ok()) << gzip.error();
+  EXPECT_EQ(gzip.value()["body"], "\x1f\xEF\xBF\xBD\x08" + std::string(6, '\0') + "\x03");
+  EXPECT_FALSE(server.requests().back().field("accept-encoding"));
+}
+
 TEST_F(Exchanges, TenRedirectsAreFollowedAndAnEleventhFails) {
   RawServer server([](const ReceivedRequest& request, Connection& c) {
     int left = std::stoi(request.target.substr(3));
