@@ -166,6 +166,23 @@ describe("RequestEditor", { timeout: 30_000 }, () => {
     expect(screen.getByText("Send a request to see the response")).toBeInTheDocument();
   });
 
+  it("saves while a send is in flight, and the response still lands", async () => {
+    vi.spyOn(toast, "success").mockImplementation(() => {});
+    bridge.answer("make_http_request", ok);
+    const release = bridge.hold("make_http_request");
+    await open({ is_dirty: true });
+    fireEvent.click(screen.getByRole("button", { name: /Send/ }));
+    fireEvent.click(screen.getByRole("button", { name: "Save Request" }));
+    await act(flushAsync);
+    expect(storedRequest()?.is_dirty).toBe(false);
+    expect(screen.getByRole("button", { name: /Sending\.\.\./ })).toBeDisabled();
+    await act(async () => {
+      release();
+      await flushAsync();
+    });
+    expect(storedRequest()).toMatchObject({ is_dirty: false, response: ok });
+  });
+
   it("stores the JSON body and body type as they are edited", async () => {
     await open();
     fireEvent.click(screen.getByRole("radio", { name: "JSON" }));
