@@ -25,7 +25,7 @@ struct CallArgs {
 };
 
 inline constexpr char kClientUnavailable[] = "could not create the HTTP client";
-inline constexpr char kServiceStopped[] = "the HTTP client was shut down before the response came";
+inline constexpr char kServiceStopped[] = "the HTTP client has shut down";
 
 class Exchange {
  public:
@@ -41,8 +41,6 @@ class Exchange {
   CURL* finished(CURLcode code);
   // The loop stops while the call is in flight (or before it started).
   void abandon();
-  // The call cannot run at all.
-  void reject(std::string text) { fail(std::move(text)); }
 
  private:
   static size_t on_header(char* data, size_t size, size_t count, void* self);

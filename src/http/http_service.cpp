@@ -21,6 +21,10 @@ HttpService::HttpService(HttpOptions options) : options_(std::move(options)) {
 }
 
 HttpService::~HttpService() {
+  {
+    std::lock_guard lock(accepting_mutex_);
+    accepting_ = false;
+  }
   // The loop hands finished bodies to the decoders, so it stops first.
   loop_.reset();
   decoders_.reset();
@@ -35,9 +39,21 @@ void HttpService::make_http_request(const Json& args, Completion done) {
   if (!headers) return done(Error{headers.error()});
   auto body = bridge::optional_string_arg(args, "body", kCommand);
   if (!body) return done(Error{body.error()});
-  loop_->submit(CallArgs{std::move(method.value()), std::move(url.value()),
-                         std::move(headers.value()), std::move(body.value())},
-                std::move(done));
+  std::string refusal;
+  {
+    std::lock_guard lock(accepting_mutex_);
+    if (!accepting_) {
+      refusal = kServiceStopped;
+    } else if (loop_->failure()) {
+      refusal = *loop_->failure();
+    } else {
+      loop_->submit(CallArgs{std::move(method.value()), std::move(url.value()),
+                             std::move(headers.value()), std::move(body.value())},
+                    std::move(done));
+      return;
+    }
+  }
+  done(Error{std::move(refusal)});
 }
 
 }  // namespace tessarin::http

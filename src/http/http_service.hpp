@@ -2,6 +2,7 @@
 // make_http_request: one complete HTTP exchange per call, run off the caller's thread.
 
 #include <memory>
+#include <mutex>
 
 #include "bridge/result.hpp"
 #include "http/http_options.hpp"
@@ -27,6 +28,9 @@ class HttpService {
   HttpOptions options_;
   std::unique_ptr<WorkerPool> decoders_;
   std::unique_ptr<TransferLoop> loop_;
+  // Completions may start new calls from the service's own threads, even while it stops.
+  std::mutex accepting_mutex_;
+  bool accepting_ = true;
 };
 
 }  // namespace tessarin::http

@@ -36,10 +36,6 @@ TransferLoop::~TransferLoop() {
 
 void TransferLoop::submit(CallArgs args, Completion done) {
   auto exchange = std::make_unique<Exchange>(std::move(args), std::move(done), options_, decoders_);
-  if (failure_) {
-    exchange->reject(*failure_);
-    return;
-  }
   {
     std::lock_guard lock(mutex_);
     incoming_.push_back(std::move(exchange));

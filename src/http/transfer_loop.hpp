@@ -26,7 +26,7 @@ class TransferLoop {
   // Why the loop could not be started, if it could not.
   const std::optional<std::string>& failure() const { return failure_; }
 
-  // Thread-safe and quick: the call is queued and the loop woken.
+  // Thread-safe and quick: the call is queued and the loop woken. Only while failure() is empty.
   void submit(CallArgs args, Completion done);
 
  private:

@@ -110,5 +110,30 @@ TEST(ManyCalls, CallsToAServerThatNeverAnswersStayPendingWithoutHoldingThreads) 
   }
 }
 
+TEST(ManyCalls, CompletionsThatCallAgainWhileTheServiceStopsAreRefusedNotLost) {
+  RawServer server([](const ReceivedRequest&, Connection& c) { c.hold(); });
+  auto service = std::make_unique<HttpService>(HttpOptions{});
+  Outcomes first, second;
+  constexpr std::size_t kCalls = 5;
+  HttpService* live = service.get();
+  for (std::size_t i = 0; i < kCalls; ++i) {
+    Completion record = first.completion();
+    live->make_http_request(
+        args("GET", server.url("/hang")), [live, record, &second, &server](Result<Json> result) {
+          record(std::move(result));
+          live->make_http_request(args("GET", server.url("/again")), second.completion());
+        });
+  }
+  for (int i = 0; i < 500 && server.requests().size() < kCalls; ++i)
+    std::this_thread::sleep_for(10ms);
+  service.reset();
+  ASSERT_EQ(first.results().size(), kCalls);
+  ASSERT_EQ(second.results().size(), kCalls);
+  for (const auto& result : second.results()) {
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "the HTTP client has shut down");
+  }
+}
+
 }  // namespace
 }  // namespace tessarin::http
