@@ -4,6 +4,8 @@
 //  - the longest main-thread task while scrolling the 10 MB tree.
 // Reference on the same body in the same page: the browser's own JSON.parse.
 // Usage: node bench/ui/tree-bench.mjs <build-dir> [rounds]
+// BENCH_DEBUG=1 logs each long task; BENCH_PROFILE=1 adds a CPU profile of the
+// 10 MB first paint and a timeline summary of the wheel scrolling.
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:http";
@@ -140,21 +142,46 @@ async function longestScrollTask(page) {
     window.__tasks = [];
     new PerformanceObserver((list) => {
       for (const e of list.getEntries()) window.__tasks.push(e.duration);
+      if (globalThis.__debug) for (const e of list.getEntries()) console.log(`longtask ${e.duration.toFixed(0)} at ${e.startTime.toFixed(0)} phase ${window.__phase}`);
     }).observe({ type: "longtask" });
   });
+  await page.evaluate(() => (window.__phase = "wheel down"));
+  let cdp = null;
+  if (process.env.BENCH_PROFILE) {
+    cdp = await page.context().newCDPSession(page);
+    await cdp.send("Tracing.start", { categories: "devtools.timeline,disabled-by-default-devtools.timeline", transferMode: "ReturnAsStream" });
+  }
   for (let i = 0; i < 60; i++) {
     await page.mouse.wheel(0, 1200);
     await page.waitForTimeout(16);
   }
+  if (cdp) {
+    const done = new Promise((r) => cdp.once("Tracing.tracingComplete", r));
+    await cdp.send("Tracing.end");
+    const { stream } = await done;
+    let data = "";
+    for (;;) {
+      const chunk = await cdp.send("IO.read", { handle: stream });
+      data += chunk.data;
+      if (chunk.eof) break;
+    }
+    const events = JSON.parse(data).traceEvents ?? JSON.parse(data);
+    const totals = new Map();
+    for (const e of events) if (e.ph === "X" && e.dur) totals.set(e.name, (totals.get(e.name) ?? 0) + e.dur / 1000);
+    console.error([...totals].sort((a, b) => b[1] - a[1]).slice(0, 20).map(([k, v]) => `${v.toFixed(0)}ms ${k}`).join("\n"));
+  }
+  await page.evaluate(() => (window.__phase = "jumps"));
   for (const f of [0.25, 0.5, 0.75, 1, 0.1]) {
     await tree.evaluate((el, frac) => (el.scrollTop = el.scrollHeight * frac), f);
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
   }
+  await page.evaluate(() => (window.__phase = "wheel up"));
   for (let i = 0; i < 30; i++) {
     await page.mouse.wheel(0, -2400);
     await page.waitForTimeout(16);
   }
   await page.waitForTimeout(200);
+  await page.evaluate(() => (window.__phase = "after scrolling"));
   return page.evaluate(() => (window.__tasks.length ? Math.max(...window.__tasks) : 0));
 }
 
@@ -174,6 +201,10 @@ try {
   const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
   page.on("crash", () => console.error("page crashed"));
   await page.addInitScript(HOOK);
+  if (process.env.BENCH_DEBUG) {
+    await page.addInitScript(() => (globalThis.__debug = true));
+    page.on("console", (m) => console.error("page:", m.text()));
+  }
   await page.goto(`${host.origin}/index.html`);
   await page.getByText("New project", { exact: true }).click();
   await page.getByPlaceholder("My Awesome API").fill("Bench");

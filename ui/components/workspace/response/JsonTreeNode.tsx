@@ -49,13 +49,12 @@ function Value({ tree, row }: { tree: FlatJson; row: number }) {
 export interface JsonTreeNodeProps {
   tree: FlatJson;
   row: number;
-  top: number;
   collapsed: boolean;
   onToggle: (row: number) => void;
 }
 
 /** One line of the response tree: an opening line, a value line or a closing line. */
-export const JsonTreeNode = memo(function JsonTreeNode({ tree, row, top, collapsed, onToggle }: JsonTreeNodeProps) {
+export const JsonTreeNode = memo(function JsonTreeNode({ tree, row, collapsed, onToggle }: JsonTreeNodeProps) {
   const kind = tree.kind[row];
   const depth = tree.depth[row];
   const last = rowIsLast(tree, row);
@@ -63,14 +62,13 @@ export const JsonTreeNode = memo(function JsonTreeNode({ tree, row, top, collaps
   const isClose = kind === RowKind.Close;
   const isOpen = kind === RowKind.OpenObject || kind === RowKind.OpenArray;
   const style: CSSProperties = {
-    top,
     height: ROW_HEIGHT,
     paddingLeft: guides + (isClose ? INDENT_PX : 0),
   };
 
   return (
     <div
-      className="json-row absolute right-0 left-0 flex items-center font-mono text-sm leading-6 whitespace-nowrap hover:bg-gray-100 dark:hover:bg-gray-800/60"
+      className="relative flex items-center font-mono text-sm leading-6 whitespace-nowrap hover:bg-gray-100 dark:hover:bg-gray-800/60"
       style={style}
       data-row={row}
     >

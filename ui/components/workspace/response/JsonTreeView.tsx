@@ -40,7 +40,6 @@ export function JsonTreeView({ tree }: { tree: FlatJson }) {
         key={row}
         tree={tree}
         row={row}
-        top={win.top(i)}
         collapsed={collapsed.has(row)}
         onToggle={onToggle}
       />,
@@ -50,7 +49,10 @@ export function JsonTreeView({ tree }: { tree: FlatJson }) {
   return (
     <div ref={scrollRef} data-testid="json-tree" className="h-full w-full overflow-auto" style={{ padding: PAD }}>
       <div className="relative" style={{ height: win.extent, minWidth: width }}>
-        {drawn}
+        {/* One block moves with the scroll; rows stay put inside it, so a scroll step only adds and drops rows. */}
+        <div className="absolute right-0 left-0" style={{ top: win.top(win.first) }}>
+          {drawn}
+        </div>
       </div>
     </div>
   );

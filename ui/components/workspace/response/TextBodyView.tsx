@@ -50,7 +50,7 @@ export function WindowedText({ data, testId }: { data: string; testId?: string }
   for (let r = win.first; r < win.last; r++) {
     const [start, end] = rowSpan(lines, prefix, cols, r);
     drawn.push(
-      <div key={r} className="absolute right-0 left-0 whitespace-pre" style={{ top: win.top(r), height: LINE_PX }}>
+      <div key={r} className="whitespace-pre" style={{ height: LINE_PX }}>
         {data.slice(start, end)}
       </div>,
     );
@@ -62,7 +62,9 @@ export function WindowedText({ data, testId }: { data: string; testId?: string }
         {"0".repeat(100)}
       </span>
       <div className="relative" style={{ height: win.extent }}>
-        {drawn}
+        <div className="absolute right-0 left-0" style={{ top: win.top(win.first) }}>
+          {drawn}
+        </div>
       </div>
     </div>
   );
