@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "http/encoding_labels.hpp"
+#include "http/single_byte.hpp"
 
 namespace tessarin::http {
 namespace {
@@ -197,6 +198,7 @@ std::string decode_body(std::string&& bytes, std::string_view charset_label,
     return bytes.empty() ? std::string() : std::string(kReplacement);
   }
   if (encoding->name == "x-user-defined") return decode_user_defined(bytes, 0);
+  if (auto text = decode_single_byte(bytes, 0, *encoding)) return std::move(*text);
   return decode_with_icu(std::move(bytes), 0, encoding->icu_name);
 }
 

@@ -128,6 +128,13 @@ TEST(BodyDecoding, UsesTheLabelTheByteOrderMarkAndReplacement) {
       {"\xED\xA0\x80", "utf-8", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
       {"\xC3\xA9\xF0\x9F\x98\x80", "utf-8", "\xC3\xA9\xF0\x9F\x98\x80"},
       {"\xCF\xF0", "koi8-r", "\xD0\xBE\xD0\x9F"},
+      // Single-byte tables where the web differs from ICU's data, or ICU has none.
+      {"\xA4\xAA\xDE", "iso-8859-16", "\xE2\x82\xAC\xC8\x98\xC8\x9A"},
+      {"\xAE\xBE", "koi8-u", "\xD1\x9E\xD0\x8E"},
+      {"\xDB\xA1", "windows-874", "\xEF\xBF\xBD\xE0\xB8\x81"},
+      {"\xAA", "windows-1253", "\xEF\xBF\xBD"},
+      {"\xCA", "windows-1255", "\xD6\xBA"},
+      {"\x80", "ibm866", "\xD0\x90"},
       {"\x82\xA0", "shift_jis", "\xE3\x81\x82"},
       {"\x41\x80", "x-user-defined", "A\xEF\x9E\x80"},
       {"anything", "iso-2022-kr", "\xEF\xBF\xBD"},
