@@ -1,5 +1,8 @@
 #include "http/transfer_loop.hpp"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <system_error>
 
 namespace tessarin::http {
@@ -67,6 +70,12 @@ void TransferLoop::collect_finished() {
 }
 
 void TransferLoop::run() {
+  // TLS writes to a peer that has gone raise SIGPIPE, which would end the whole program; blocked
+  // on this thread (where all transfer I/O happens) the write just fails and the call reports it.
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
   // The first reading of the desktop proxy setting loads GLib's modules; do it before any call.
   system_proxy_config();
   std::vector<std::unique_ptr<Exchange>> starting;

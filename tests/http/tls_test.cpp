@@ -1,6 +1,9 @@
 // HTTPS against nghttpd (HTTP/2 only) with certificates made by openssl for each run.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "http/http_service.hpp"
 #include "support/call.hpp"
 #include "support/process.hpp"
@@ -147,6 +150,20 @@ TEST_F(Https, CertificatesThatDoNotProveTheServerFailTheCall) {
     ASSERT_FALSE(result.ok()) << c.name;
     EXPECT_EQ(result.error(), "error sending request for url (" + url + ")") << c.name;
   }
+}
+
+TEST_F(Https, AServerThatGoesAwayDuringAnUploadFailsTheCall) {
+  ASSERT_TRUE(certificates_->issue("good", "DNS:localhost,IP:127.0.0.1", "serverAuth"));
+  std::string url = serve("good") + "/upload";
+  HttpService service{HttpOptions{certificates_->ca()}};
+  std::thread stop_server([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    servers_.back().reset();
+  });
+  auto result = call(service, args("POST", url, Json::object(), std::string(256u << 20, 'u')));
+  stop_server.join();
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), "error sending request for url (" + url + ")");
 }
 
 TEST_F(Https, TheSystemTrustStoreDoesNotKnowOurTestCa) {
