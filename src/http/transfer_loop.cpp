@@ -5,6 +5,8 @@
 
 #include <system_error>
 
+#include "http/method.hpp"
+
 namespace tessarin::http {
 
 TransferLoop::TransferLoop(const HttpOptions& options, WorkerPool& decoders)
@@ -76,8 +78,9 @@ void TransferLoop::run() {
   sigemptyset(&pipe_signal);
   sigaddset(&pipe_signal, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-  // The first reading of the desktop proxy setting loads GLib's modules; do it before any call.
+  // First uses load GLib's modules and ICU's case data; pay for them before any call.
   system_proxy_config();
+  normalise_method("get");
   std::vector<std::unique_ptr<Exchange>> starting;
   for (;;) {
     {
