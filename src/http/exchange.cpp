@@ -150,7 +150,9 @@ size_t Exchange::on_body(char* data, size_t size, size_t count, void* self) {
   auto* exchange = static_cast<Exchange*>(self);
   try {
     std::string& body = exchange->body_;
+    std::size_t capacity = body.capacity();
     body.append(data, size * count);
+    if (body.capacity() != capacity) prefer_huge_pages(body);  // grown without a known length
     if (exchange->check_utf8_ && !exchange->utf8_broken_) {
       exchange->utf8_checked_ = valid_utf8_prefix(body, exchange->utf8_checked_);
       exchange->utf8_broken_ = exchange->utf8_checked_ + 4 <= body.size();
