@@ -31,10 +31,10 @@ export async function startDisplay(): Promise<Display> {
   for (let i = 0; i < 200 && !existsSync(`/tmp/.X11-unix/X${number}`); i++) await sleep(25);
   const env = { DISPLAY: name, DBUS_SESSION_BUS_ADDRESS: "disabled:" };
   const wm = spawn("openbox", ["--sm-disable"], { env: { ...process.env, ...env }, stdio: "ignore" });
-  // openbox is ready once it owns the root window's supporting-WM property.
-  for (let i = 0; i < 200; i++) {
+  // openbox is ready once it publishes its client list.
+  for (let i = 0; i < 400; i++) {
     try {
-      execFileSync("wmctrl", ["-m"], { env: { ...process.env, ...env }, stdio: "pipe" });
+      execFileSync("wmctrl", ["-l"], { env: { ...process.env, ...env }, stdio: "pipe" });
       break;
     } catch {
       await sleep(25);
@@ -62,7 +62,18 @@ function x(display: Display, command: string, args: string[]): string {
 
 /** Windows the window manager shows (mapped, managed), with their process ids. */
 export function managedWindows(display: Display): XWindow[] {
-  return x(display, "wmctrl", ["-l", "-p"])
+  // A window that goes away while wmctrl reads it makes wmctrl fail: read again.
+  let listing = "";
+  for (let attempt = 0; ; attempt++) {
+    try {
+      listing = x(display, "wmctrl", ["-l", "-p"]);
+      break;
+    } catch (error) {
+      if (attempt >= 20) throw error;
+      execFileSync("sleep", ["0.05"]);
+    }
+  }
+  return listing
     .split("\n")
     .filter(Boolean)
     .map((line) => {
@@ -119,10 +130,15 @@ export async function waitFor<T>(
   everyMs = 20,
 ): Promise<T> {
   const end = Date.now() + timeoutMs;
+  let lastError: unknown;
   for (;;) {
-    const value = probe();
-    if (value) return value;
-    if (Date.now() > end) throw new Error("timed out waiting");
+    try {
+      const value = probe();
+      if (value) return value;
+    } catch (error) {
+      lastError = error;
+    }
+    if (Date.now() > end) throw new Error(`timed out waiting${lastError ? `: ${lastError}` : ""}`);
     await sleep(everyMs);
   }
 }
