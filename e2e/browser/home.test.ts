@@ -1,21 +1,14 @@
-import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import type { Browser, Page } from "playwright-core";
+import { describe, expect, test } from "vitest";
+import type { Page } from "playwright-core";
 
-import { launchChromium, openApp, screenshot } from "../helpers/browser.ts";
-import { startHeadless, type Headless } from "../helpers/headless.ts";
+import { useBrowserApp } from "../helpers/fixtures.ts";
+import { openApp, screenshot } from "../helpers/browser.ts";
+import { startHeadless } from "../helpers/headless.ts";
 
-let browser: Browser;
-let headless: Headless;
-
-beforeAll(async () => {
-  [browser, headless] = await Promise.all([launchChromium(), startHeadless()]);
-});
-afterAll(async () => {
-  await Promise.all([browser?.close(), headless?.stop()]);
-});
+const app = useBrowserApp();
 
 async function projectRows(): Promise<Array<{ name: string; description: string; iconColor: string }>> {
-  const reply = await headless.call("plugin:sql|select", {
+  const reply = await app.headless.call("plugin:sql|select", {
     db: "sqlite:tessarin.db",
     query: "SELECT name, description, iconColor FROM projects ORDER BY name",
     values: [],
@@ -40,9 +33,9 @@ describe("home screen", () => {
   let page: Page;
 
   test("a fresh data folder shows only the New project card, after the splash closed", async () => {
-    page = await openApp(browser, headless);
+    page = await openApp(app.browser, app.headless);
     await expect
-      .poll(() => headless.windows())
+      .poll(() => app.headless.windows())
       .toEqual({ main: { visible: true, focused: true }, splashscreen: null });
     await page.getByText("Manage your projects").waitFor();
     expect(await page.getByText("New project", { exact: true }).isVisible()).toBe(true);
@@ -124,7 +117,7 @@ describe("home screen", () => {
   });
 
   test("the dark look follows the system while the theme is auto", async () => {
-    const dark = await openApp(browser, headless, { colorScheme: "dark" });
+    const dark = await openApp(app.browser, app.headless, { colorScheme: "dark" });
     await dark.getByText("Manage your projects").waitFor();
     await expect.poll(() => dark.evaluate(() => document.documentElement.className)).toBe("dark");
     await expect.poll(() => cards(dark).count()).toBe(1);
@@ -136,7 +129,7 @@ describe("home screen", () => {
 
 describe("long names", () => {
   test("a 10,000-character name is stored whole and its card, tab and dialog keep their size", async () => {
-    const page = await openApp(browser, headless);
+    const page = await openApp(app.browser, app.headless);
     await page.getByText("Manage your projects").waitFor();
     const name = "N".repeat(9_989) + " <i>end</i>";
     await createProject(page, name, "");
@@ -172,7 +165,7 @@ describe("a database that cannot be opened", () => {
     writeFileSync(join(home, "config", "dev.orvendal.tessarin"), "not a folder");
     const broken = await startHeadless({ home });
     try {
-      const page = await openApp(browser, broken);
+      const page = await openApp(app.browser, broken);
       await page.locator(".Toastify__toast", { hasText: "Failed to load settings" }).waitFor();
       await expect
         .poll(() => broken.windows())

@@ -1,21 +1,14 @@
-import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import type { Browser, Page } from "playwright-core";
+import { describe, expect, test } from "vitest";
+import type { Page } from "playwright-core";
 
-import { launchChromium, openApp, screenshot } from "../helpers/browser.ts";
-import { startHeadless, type Headless } from "../helpers/headless.ts";
+import { useBrowserApp } from "../helpers/fixtures.ts";
+import { openApp, screenshot } from "../helpers/browser.ts";
+import { startHeadless } from "../helpers/headless.ts";
 
-let browser: Browser;
-let headless: Headless;
-
-beforeAll(async () => {
-  [browser, headless] = await Promise.all([launchChromium(), startHeadless()]);
-});
-afterAll(async () => {
-  await Promise.all([browser?.close(), headless?.stop()]);
-});
+const app = useBrowserApp();
 
 async function stored(): Promise<Record<string, string>> {
-  const reply = await headless.call("plugin:sql|select", {
+  const reply = await app.headless.call("plugin:sql|select", {
     db: "sqlite:tessarin.db",
     query: "SELECT key, value FROM settings",
     values: [],
@@ -39,7 +32,7 @@ describe("settings dialog", () => {
   let page: Page;
 
   test("shows a fresh database's values", async () => {
-    page = await openApp(browser, headless);
+    page = await openApp(app.browser, app.headless);
     const dialog = await openSettings(page);
     expect(await dialog.getByText("Appearance auto").isVisible()).toBe(true);
     expect(await dialog.getByRole("radio", { name: "Auto" }).getAttribute("aria-checked")).toBe("true");
@@ -57,15 +50,15 @@ describe("settings dialog", () => {
     expect((await stored()).theme).toBe("dark");
     await screenshot(page, "settings-dialog-dark");
 
-    const home = headless.home;
-    await headless.stop();
-    headless = await startHeadless({ home });
-    const again = await openApp(browser, headless, { colorScheme: "light" });
+    const home = app.headless.home;
+    await app.headless.stop();
+    app.headless = await startHeadless({ home });
+    const again = await openApp(app.browser, app.headless, { colorScheme: "light" });
     await again.getByText("Manage your projects").waitFor();
     await expect.poll(() => rootClass(again)).toBe("dark");
     await again.close();
     await page.close();
-    page = await openApp(browser, headless, { colorScheme: "light" });
+    page = await openApp(app.browser, app.headless, { colorScheme: "light" });
     await openSettings(page);
   });
 
@@ -93,10 +86,10 @@ describe("settings dialog", () => {
     const url = page.url();
     const link = dialog.getByRole("link", { name: /Tessarin v0\.1\.5/ });
     const href = await link.getAttribute("href");
-    const before = (await headless.opened()).length;
+    const before = (await app.headless.opened()).length;
     await link.click();
-    await expect.poll(async () => (await headless.opened()).length).toBe(before + 1);
-    expect((await headless.opened()).at(-1)).toBe(href);
+    await expect.poll(async () => (await app.headless.opened()).length).toBe(before + 1);
+    expect((await app.headless.opened()).at(-1)).toBe(href);
     expect(page.url()).toBe(url);
     expect(page.context().pages()).toHaveLength(1);
 

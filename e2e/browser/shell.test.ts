@@ -1,20 +1,12 @@
 import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
-import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import type { Browser, Page } from "playwright-core";
+import { describe, expect, test } from "vitest";
+import type { Page } from "playwright-core";
 
-import { launchChromium, openApp } from "../helpers/browser.ts";
-import { startHeadless, type Headless } from "../helpers/headless.ts";
+import { useBrowserApp } from "../helpers/fixtures.ts";
+import { openApp } from "../helpers/browser.ts";
 
-let browser: Browser;
-let headless: Headless;
-
-beforeAll(async () => {
-  [browser, headless] = await Promise.all([launchChromium(), startHeadless()]);
-});
-afterAll(async () => {
-  await Promise.all([browser?.close(), headless?.stop()]);
-});
+const app = useBrowserApp();
 
 const invoke = (page: Page, cmd: string, args: unknown = {}) =>
   page.evaluate(
@@ -30,17 +22,17 @@ const invoke = (page: Page, cmd: string, args: unknown = {}) =>
 
 describe("tessarin-headless", () => {
   test("serves the document with the right types and records window operations", async () => {
-    const get = (path: string) => fetch(headless.origin + path);
+    const get = (path: string) => fetch(app.headless.origin + path);
     const index = await get("/");
     expect(index.headers.get("content-type")).toBe("text/html");
-    expect(index.headers.get("access-control-allow-origin")).toBe(headless.origin);
+    expect(index.headers.get("access-control-allow-origin")).toBe(app.headless.origin);
     expect(await index.text()).toContain('<div id="root"></div>');
     const logo = await get("/logo_tessarin.png");
     expect(logo.headers.get("content-type")).toBe("image/png");
     expect((await logo.arrayBuffer()).byteLength).toBeGreaterThan(1000);
     expect((await get("/no/such/page")).headers.get("content-type")).toBe("text/html");
 
-    expect(await headless.windows()).toEqual({
+    expect(await app.headless.windows()).toEqual({
       main: { visible: false, focused: false },
       splashscreen: { visible: true },
     });
@@ -48,19 +40,19 @@ describe("tessarin-headless", () => {
 
   test("drops calls without a window key and never lets the body pick the window", async () => {
     const post = (body: unknown) =>
-      fetch(`${headless.origin}/__bridge`, { method: "POST", body: JSON.stringify(body) });
+      fetch(`${app.headless.origin}/__bridge`, { method: "POST", body: JSON.stringify(body) });
     expect((await post({ key: "nope", cmd: "greet", args: { name: "x" } })).status).toBe(403);
     expect((await post({ cmd: "greet", args: { name: "x" } })).status).toBe(403);
-    expect(await headless.call("plugin:sql|load", { db: "sqlite:tessarin.db" }, "splashscreen")).toEqual({
+    expect(await app.headless.call("plugin:sql|load", { db: "sqlite:tessarin.db" }, "splashscreen")).toEqual({
       ok: false,
       error: "Command plugin:sql|load not allowed by ACL",
     });
-    const malformed = await fetch(`${headless.origin}/__bridge`, { method: "POST", body: "{" });
+    const malformed = await fetch(`${app.headless.origin}/__bridge`, { method: "POST", body: "{" });
     expect(malformed.status).toBe(400);
   });
 
   test("a page reaches the commands through window.__BRIDGE__", async () => {
-    const page = await openApp(browser, headless);
+    const page = await openApp(app.browser, app.headless);
     expect(await invoke(page, "greet", { name: "Ada" })).toEqual({
       value: "Hello, Ada! You've been greeted from Tessarin!",
     });
@@ -78,13 +70,13 @@ describe("tessarin-headless", () => {
   });
 
   test("close_splashscreen shows and focuses main and closes the splash, twice harmlessly", async () => {
-    const page = await openApp(browser, headless);
-    await expect.poll(() => headless.windows()).toEqual({
+    const page = await openApp(app.browser, app.headless);
+    await expect.poll(() => app.headless.windows()).toEqual({
       main: { visible: true, focused: true },
       splashscreen: null,
     });
     expect(await invoke(page, "close_splashscreen")).toEqual({ value: null });
-    expect(await headless.windows()).toEqual({ main: { visible: true, focused: true }, splashscreen: null });
+    expect(await app.headless.windows()).toEqual({ main: { visible: true, focused: true }, splashscreen: null });
     await page.close();
   });
 
@@ -95,7 +87,7 @@ describe("tessarin-headless", () => {
     });
     await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
     const { port } = server.address() as AddressInfo;
-    const page = await openApp(browser, headless);
+    const page = await openApp(app.browser, app.headless);
     const reply = (await invoke(page, "make_http_request", {
       method: "post",
       url: `http://127.0.0.1:${port}/things`,
@@ -116,7 +108,7 @@ describe("tessarin-headless", () => {
   });
 
   test("a page loads the database and reads the settings rows", async () => {
-    const page = await openApp(browser, headless);
+    const page = await openApp(app.browser, app.headless);
     expect(await invoke(page, "plugin:sql|load", { db: "sqlite:tessarin.db" })).toEqual({
       value: "sqlite:tessarin.db",
     });
@@ -151,8 +143,8 @@ describe("link interceptor", () => {
   ];
 
   test.each(cases)("$name: opened=$opened", async ({ href, target, click, opened }) => {
-    const page = await openApp(browser, headless);
-    const before = (await headless.opened()).length;
+    const page = await openApp(app.browser, app.headless);
+    const before = (await app.headless.opened()).length;
     await page.evaluate(
       ([h, t]) => {
         const a = document.createElement("a");
@@ -168,7 +160,7 @@ describe("link interceptor", () => {
     const url = page.url();
     await page.click("#probe", click);
     await page.waitForTimeout(300);
-    const after = await headless.opened();
+    const after = await app.headless.opened();
     expect(after.length - before).toBe(opened ? 1 : 0);
     if (opened) expect(after.at(-1)).toBe(new URL(href).href);
     expect(page.url().replace(/#.*$/, "")).toBe(url.replace(/#.*$/, ""));
