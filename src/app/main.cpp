@@ -25,25 +25,21 @@ int main(int argc, char** argv) {
     return 101;
   }
 
-  // Registration, in order, then the context on its own thread.
-  std::unique_ptr<const app::AppContext> context;
-  std::vector<std::string> labels;
-  {
-    auto built = app::build_app_context_on_context_thread();
-    if (!built) return 101;
-    context = std::move(built);
-  }
-  for (const auto& window : context->windows) labels.push_back(window.label);
-
-  platform::GtkShell shell(*context, options);
+  // Registration in order (SQL service, link opener, commands), then the context on its own
+  // thread, then the windows.
+  platform::GtkShell shell(options);
   platform::GioLauncher launcher;
   app::HostServices services(shell, launcher);
+  auto context = app::build_app_context_on_context_thread();
+  if (!context) return 101;
+  std::vector<std::string> labels;
+  for (const auto& window : context->windows) labels.push_back(window.label);
   bridge::WindowKeys keys(labels);
   bridge::Bridge bridge(keys, *context->permissions, services.commands(), services.plugins(),
                         platform::post_to_main);
   shell.set_bridge(&bridge, &keys);
 
-  int exit_code = shell.run();
+  int exit_code = shell.run(*context);
   services.shut_down();
   return exit_code;
 }

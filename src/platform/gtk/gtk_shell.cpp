@@ -94,8 +94,7 @@ GdkPixbuf* window_icon(const app::AppContext& context) {
 
 }  // namespace
 
-GtkShell::GtkShell(const app::AppContext& context, ShellOptions options)
-    : context_(context), options_(options) {}
+GtkShell::GtkShell(ShellOptions options) : options_(options) {}
 
 GtkShell::~GtkShell() {
   for (WebKitScriptMessageReply* reply : dropped_) webkit_script_message_reply_unref(reply);
@@ -180,15 +179,15 @@ bool GtkShell::create_windows(std::string& failure) {
     failure = "Could not find the webview runtime, make sure it is installed";
     return false;
   }
-  register_private_scheme(web_context_, context_);
+  register_private_scheme(web_context_, *context_);
   if (options_.automation) {
     webkit_web_context_set_automation_allowed(web_context_, TRUE);
     g_signal_connect(web_context_, "automation-started", G_CALLBACK(on_automation_started), this);
   }
 
-  GdkPixbuf* icon = window_icon(context_);
+  GdkPixbuf* icon = window_icon(*context_);
   WebKitWebView* first_view = nullptr;
-  for (const app::WindowConfig& config : context_.windows) {
+  for (const app::WindowConfig& config : context_->windows) {
     auto window = std::make_unique<Window>();
     window->label = config.label;
 
@@ -252,7 +251,8 @@ bool GtkShell::create_windows(std::string& failure) {
   return true;
 }
 
-int GtkShell::run() {
+int GtkShell::run(const app::AppContext& context) {
+  context_ = &context;
   // Windows are created once the loop is running, as its first piece of work.
   int exit_code = 0;
   post([this, &exit_code] {

@@ -26,15 +26,15 @@ struct ShellOptions {
 
 class GtkShell : public bridge::WindowHost {
  public:
-  GtkShell(const app::AppContext& context, ShellOptions options);
+  explicit GtkShell(ShellOptions options);
   ~GtkShell() override;
 
   // Connects the bridge that answers page calls; must be set before run().
   void set_bridge(bridge::Bridge* bridge, const bridge::WindowKeys* keys);
 
-  // Creates the windows once the loop is ready and runs it until the last window closes.
-  // Returns the process exit code.
-  int run();
+  // Creates the windows of `context` once the loop is ready and runs it until the last window
+  // closes. Returns the process exit code.
+  int run(const app::AppContext& context);
 
   void post(std::function<void()> task) override;
   bool show(std::string_view label) override;
@@ -56,7 +56,7 @@ class GtkShell : public bridge::WindowHost {
   bool create_windows(std::string& failure);
   Window* find(std::string_view label);
 
-  const app::AppContext& context_;
+  const app::AppContext* context_ = nullptr;
   ShellOptions options_;
   WebKitWebContext* web_context_ = nullptr;
   std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;

@@ -46,14 +46,13 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGPIPE, SIG_IGN);
 
+  platform::RecordedWindows windows;
+  platform::RecordedLauncher launcher;
+  app::HostServices services(windows, launcher);
   auto context = app::build_app_context_on_context_thread();
   if (!context) return 101;
   std::vector<std::string> labels;
   for (const auto& window : context->windows) labels.push_back(window.label);
-
-  platform::RecordedWindows windows;
-  platform::RecordedLauncher launcher;
-  app::HostServices services(windows, launcher);
   bridge::WindowKeys keys(labels);
   bridge::Bridge bridge(keys, *context->permissions, services.commands(), services.plugins(),
                         platform::post_to_main);
