@@ -13,6 +13,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 from pathlib import Path
 
@@ -70,6 +71,38 @@ def pss_mb(pid):
     return total / 1024
 
 
+class ClientListSpy:
+    """When each window first appeared in the window manager's client list, from xprop -spy,
+    so that timing does not depend on how often we poll."""
+
+    def __init__(self, env):
+        self.first_seen = {}
+        self.proc = subprocess.Popen(["xprop", "-root", "-spy", "_NET_CLIENT_LIST"], env=env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        current = set()
+        for line in self.proc.stdout:
+            now = time.monotonic()
+            ids = {int(t, 16) for t in line.replace(",", " ").split() if t.startswith("0x")}
+            # X reuses window ids: a window counts from its latest arrival in the list.
+            for window in ids - current:
+                self.first_seen[window] = now
+            current = ids
+
+    def seen_at(self, window_id):
+        for _ in range(100):
+            if int(window_id, 16) in self.first_seen:
+                return self.first_seen[int(window_id, 16)]
+            time.sleep(0.01)
+        raise RuntimeError(f"window {window_id} never appeared in the client list")
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait()
+
+
 def window_of(env, pid, title=None):
     out = subprocess.run(["wmctrl", "-l", "-p"], env=env, capture_output=True, text=True).stdout
     for line in out.splitlines():
@@ -79,23 +112,22 @@ def window_of(env, pid, title=None):
     return None
 
 
-def run_app(binary, env, home):
+def run_app(binary, env, home, spy):
     env = dict(env, XDG_CONFIG_HOME=f"{home}/config", XDG_DATA_HOME=f"{home}/data",
                XDG_CACHE_HOME=f"{home}/cache")
     start = time.monotonic()
     proc = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    splash_ms = None
+    splash = None
     while True:
-        wid = window_of(env, proc.pid)
-        if wid and splash_ms is None:
-            splash_ms = (time.monotonic() - start) * 1000
+        splash = splash or window_of(env, proc.pid)
         main = window_of(env, proc.pid, "Tessarin")
         if main:
-            main_ms = (time.monotonic() - start) * 1000
             break
         if time.monotonic() - start > 60:
             raise RuntimeError("tessarin did not show its main window")
-        time.sleep(0.005)
+        time.sleep(0.05)
+    splash_ms = (spy.seen_at(splash) - start) * 1000 if splash and splash != main else float("nan")
+    main_ms = (spy.seen_at(main) - start) * 1000
     time.sleep(1.0)
     memory = pss_mb(proc.pid)
     subprocess.run(["wmctrl", "-i", "-c", main], env=env)
@@ -125,11 +157,13 @@ def main():
     home = tempfile.mkdtemp(prefix="tessarin-bench-")
     try:
         # One warm-up of each: the first app run creates the database, as only a first launch does.
-        run_app(str(app), env, home)
+        spy = ClientListSpy(env)
+        servers.insert(0, spy)
+        run_app(str(app), env, home, spy)
         run_reference(str(reference), env)
         app_runs, ref_runs = [], []
         for _ in range(RUNS):
-            app_runs.append(run_app(str(app), env, home))
+            app_runs.append(run_app(str(app), env, home, spy))
             ref_runs.append(run_reference(str(reference), env))
         med = statistics.median
         splash = med(r[0] for r in app_runs)
@@ -147,9 +181,12 @@ def main():
         print(json.dumps({"splash_ms": splash, "main_ms": shown, "reference_ms": ref_first,
                           "app_pss_mb": app_mem, "reference_pss_mb": ref_mem}))
     finally:
-        for proc in servers:
-            proc.terminate()
-            proc.wait()
+        for server in servers:
+            if isinstance(server, ClientListSpy):
+                server.stop()
+            else:
+                server.terminate()
+                server.wait()
         shutil.rmtree(home, ignore_errors=True)
 
 
