@@ -5,8 +5,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "app/app_context.hpp"
-#include "app/host_services.hpp"
+#include "app/host.hpp"
 #include "platform/common/gio_launcher.hpp"
 #include "platform/common/main_loop.hpp"
 #include "platform/gtk/gtk_shell.hpp"
@@ -29,17 +28,11 @@ int main(int argc, char** argv) {
   // thread, then the windows.
   platform::GtkShell shell(options);
   platform::GioLauncher launcher;
-  app::HostServices services(shell, launcher);
-  auto context = app::build_app_context_on_context_thread();
-  if (!context) return 101;
-  std::vector<std::string> labels;
-  for (const auto& window : context->windows) labels.push_back(window.label);
-  bridge::WindowKeys keys(labels);
-  bridge::Bridge bridge(keys, *context->permissions, services.commands(), services.plugins(),
-                        platform::post_to_main);
-  shell.set_bridge(&bridge, &keys);
+  auto host = app::Host::start(shell, launcher, platform::post_to_main);
+  if (!host) return 101;
+  shell.set_bridge(&host->bridge(), &host->keys());
 
-  int exit_code = shell.run(*context);
-  services.shut_down();
+  int exit_code = shell.run(host->context());
+  host->shut_down();
   return exit_code;
 }

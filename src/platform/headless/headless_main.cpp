@@ -11,8 +11,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "app/app_context.hpp"
-#include "app/host_services.hpp"
+#include "app/host.hpp"
 #include "platform/common/main_loop.hpp"
 #include "platform/headless/headless_server.hpp"
 
@@ -48,15 +47,9 @@ int main(int argc, char** argv) {
 
   platform::RecordedWindows windows;
   platform::RecordedLauncher launcher;
-  app::HostServices services(windows, launcher);
-  auto context = app::build_app_context_on_context_thread();
-  if (!context) return 101;
-  std::vector<std::string> labels;
-  for (const auto& window : context->windows) labels.push_back(window.label);
-  bridge::WindowKeys keys(labels);
-  bridge::Bridge bridge(keys, *context->permissions, services.commands(), services.plugins(),
-                        platform::post_to_main);
-  platform::HeadlessServer server(*context, bridge, keys, windows, launcher);
+  auto host = app::Host::start(windows, launcher, platform::post_to_main);
+  if (!host) return 101;
+  platform::HeadlessServer server(host->context(), host->bridge(), host->keys(), windows, launcher);
   auto origin = server.listen(port);
   if (!origin) {
     std::cerr << origin.error() << std::endl;
@@ -71,11 +64,13 @@ int main(int argc, char** argv) {
   g_io_add_watch(input, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), on_stdin, loop);
 
   Json ready = {{"origin", origin.value()}, {"keys", Json::object()}};
-  for (const std::string& label : labels) ready["keys"][label] = keys.key_for(label);
+  for (const auto& window : host->context().windows) {
+    ready["keys"][window.label] = host->keys().key_for(window.label);
+  }
   std::cout << ready.dump() << std::endl;
 
   g_main_loop_run(loop);
-  services.shut_down();
+  host->shut_down();
   g_io_channel_unref(input);
   g_main_loop_unref(loop);
   return 0;

@@ -1,0 +1,23 @@
+#include "app/host.hpp"
+
+namespace tessarin::app {
+
+Host::Host(bridge::WindowHost& windows, bridge::UrlLauncher& launcher,
+           bridge::Bridge::Post post_to_main)
+    : services_(windows, launcher), context_(build_app_context_on_context_thread()) {
+  if (!context_) return;
+  std::vector<std::string> labels;
+  for (const auto& window : context_->windows) labels.push_back(window.label);
+  keys_.emplace(labels);
+  bridge_.emplace(*keys_, *context_->permissions, services_.commands(), services_.plugins(),
+                  std::move(post_to_main));
+}
+
+std::unique_ptr<Host> Host::start(bridge::WindowHost& windows, bridge::UrlLauncher& launcher,
+                                  bridge::Bridge::Post post_to_main) {
+  std::unique_ptr<Host> host(new Host(windows, launcher, std::move(post_to_main)));
+  if (!host->context_) return nullptr;
+  return host;
+}
+
+}  // namespace tessarin::app

@@ -1,0 +1,37 @@
+#pragma once
+// The core that both backends run: the services registered in order, then the context built
+// on its own thread, then the per-launch keys and the bridge that routes page calls.
+
+#include <memory>
+#include <optional>
+
+#include "app/app_context.hpp"
+#include "app/host_services.hpp"
+#include "bridge/bridge.hpp"
+
+namespace tessarin::app {
+
+class Host {
+ public:
+  // nullptr when the context could not be built; the reason is already on standard error.
+  // `post_to_main` is the backend's way onto its main loop, where answers go back to pages.
+  static std::unique_ptr<Host> start(bridge::WindowHost& windows, bridge::UrlLauncher& launcher,
+                                     bridge::Bridge::Post post_to_main);
+
+  const AppContext& context() const { return *context_; }
+  const bridge::WindowKeys& keys() const { return *keys_; }
+  bridge::Bridge& bridge() { return *bridge_; }
+  // Closes the database pools; called when the event loop has ended.
+  void shut_down() { services_.shut_down(); }
+
+ private:
+  Host(bridge::WindowHost& windows, bridge::UrlLauncher& launcher,
+       bridge::Bridge::Post post_to_main);
+
+  HostServices services_;
+  std::unique_ptr<const AppContext> context_;
+  std::optional<bridge::WindowKeys> keys_;
+  std::optional<bridge::Bridge> bridge_;
+};
+
+}  // namespace tessarin::app
