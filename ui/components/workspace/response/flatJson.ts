@@ -201,6 +201,22 @@ export function parseFlatJson(src: string, collect = true): FlatJson | null {
   const skip = () => {
     while (i < n && isWs(src.charCodeAt(i))) i++;
   };
+  // Before each value: inside an object its member name and colon, elsewhere nothing.
+  const readMemberName = (inObject: boolean): boolean => {
+    ks = -1;
+    ke = -1;
+    if (!inObject) return true;
+    if (src.charCodeAt(i) !== 0x22) return false;
+    ks = i;
+    ke = scanString(src, i);
+    if (ke < 0) return false;
+    i = ke;
+    skip();
+    if (src.charCodeAt(i) !== 0x3a) return false;
+    i++;
+    skip();
+    return true;
+  };
   const emit = (kind: RowKind, vs: number, ve: number): number => {
     const depth = stack.length;
     const chars = depth * 3 + (ks < 0 ? 0 : ke - ks + 2) + (ve - vs);
@@ -228,19 +244,7 @@ export function parseFlatJson(src: string, collect = true): FlatJson | null {
       } else {
         const open = emit(isObject ? RowKind.OpenObject : RowKind.OpenArray, start, start + 1);
         stack.push({ open, isObject, lastChild: -1 });
-        ks = -1;
-        ke = -1;
-        if (isObject) {
-          if (src.charCodeAt(i) !== 0x22) return null;
-          ks = i;
-          ke = scanString(src, i);
-          if (ke < 0) return null;
-          i = ke;
-          skip();
-          if (src.charCodeAt(i) !== 0x3a) return null;
-          i++;
-          skip();
-        }
+        if (!readMemberName(isObject)) return null;
         continue;
       }
     } else if (c === 0x22) {
@@ -278,19 +282,7 @@ export function parseFlatJson(src: string, collect = true): FlatJson | null {
       if (d === 0x2c) {
         i++;
         skip();
-        ks = -1;
-        ke = -1;
-        if (top.isObject) {
-          if (src.charCodeAt(i) !== 0x22) return null;
-          ks = i;
-          ke = scanString(src, i);
-          if (ke < 0) return null;
-          i = ke;
-          skip();
-          if (src.charCodeAt(i) !== 0x3a) return null;
-          i++;
-          skip();
-        }
+        if (!readMemberName(top.isObject)) return null;
         break;
       }
       if (d !== (top.isObject ? 0x7d : 0x5d)) return null;
