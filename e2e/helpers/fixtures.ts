@@ -2,7 +2,10 @@ import type { Browser } from "playwright-core";
 import { afterAll, beforeAll } from "vitest";
 
 import { launchChromium } from "./browser.ts";
+import { startDisplay, type Display } from "./display.ts";
 import { startHeadless, type Headless } from "./headless.ts";
+import { freshDir, xdgEnv } from "./paths.ts";
+import { AppSession } from "./webdriver.ts";
 
 export interface BrowserApp {
   browser: Browser;
@@ -18,6 +21,29 @@ export function useBrowserApp(): BrowserApp {
   });
   afterAll(async () => {
     await Promise.all([app.browser?.close(), app.headless?.stop()]);
+  });
+  return app;
+}
+
+export interface WindowApp {
+  session: AppSession;
+  /** The real app's database file, for checking what it stored. */
+  database: string;
+}
+
+/** The real tessarin on a fresh data folder in a private X display, driven through WebDriver. */
+export function useAppWindow(): WindowApp {
+  const app = {} as WindowApp;
+  let display: Display | undefined;
+  beforeAll(async () => {
+    display = await startDisplay();
+    const home = freshDir();
+    app.database = `${home}/config/dev.orvendal.tessarin/tessarin.db`;
+    app.session = await AppSession.start({ ...display.env, ...xdgEnv(home) });
+  });
+  afterAll(async () => {
+    await app.session?.stop();
+    await display?.stop();
   });
   return app;
 }

@@ -1,7 +1,10 @@
 import { spawn, type ChildProcess } from "node:child_process";
 import { createServer } from "node:net";
 
-import { appBinary } from "./paths.ts";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+
+import { appBinary, screenshotDir } from "./paths.ts";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
@@ -114,6 +117,11 @@ export class AppSession {
       ],
     });
   screenshot = async () => Buffer.from(await this.command<string>("GET", "/screenshot"), "base64");
+  /** Saves the webview's screenshot under build/screenshots/ for people to look at. */
+  async saveScreenshot(name: string): Promise<void> {
+    mkdirSync(screenshotDir, { recursive: true });
+    writeFileSync(join(screenshotDir, `${name}.png`), await this.screenshot());
+  }
 
   async waitFor<T>(probe: () => Promise<T | undefined | null | false>, timeoutMs = 20_000): Promise<T> {
     const end = Date.now() + timeoutMs;

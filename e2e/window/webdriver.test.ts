@@ -1,25 +1,13 @@
-import { afterAll, beforeAll, expect, test } from "vitest";
+import { expect, test } from "vitest";
 
-import { startDisplay, type Display } from "../helpers/display.ts";
-import { freshDir, xdgEnv } from "../helpers/paths.ts";
-import { AppSession } from "../helpers/webdriver.ts";
+import { useAppWindow } from "../helpers/fixtures.ts";
 
-let display: Display;
-let session: AppSession;
-
-beforeAll(async () => {
-  display = await startDisplay();
-  session = await AppSession.start({ ...display.env, ...xdgEnv(freshDir()) });
-});
-afterAll(async () => {
-  await session?.stop();
-  await display?.stop();
-});
+const app = useAppWindow();
 
 test("WebDriver drives the main webview and reaches the bridge from a script", async () => {
-  expect(await session.title()).toBe("Tessarin");
-  expect(await session.url()).toBe("tessarin://localhost/index.html");
-  const greeting = await session.executeAsync<unknown>(
+  expect(await app.session.title()).toBe("Tessarin");
+  expect(await app.session.url()).toBe("tessarin://localhost/index.html");
+  const greeting = await app.session.executeAsync<unknown>(
     "const done = arguments[arguments.length - 1];" +
       "window.__BRIDGE__.invoke('greet', { name: 'WebDriver' }).then(done, (e) => done({ error: e }));",
   );
