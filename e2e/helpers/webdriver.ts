@@ -30,38 +30,66 @@ export class AppSession {
     private readonly driver: ChildProcess,
   ) {}
 
-  /** Starts WebKitWebDriver with `env` (display, XDG folders) and opens a session on the app. */
+  /**
+   * Starts WebKitWebDriver with `env` (display, XDG folders) and opens a session on the app.
+   * A start that hangs (seen on a loaded machine) is abandoned and tried once more.
+   */
   static async start(env: Record<string, string>): Promise<AppSession> {
+    let failure: unknown;
+    for (let attempt = 0; attempt < 2; attempt++) {
+      try {
+        return await AppSession.startOnce(env);
+      } catch (error) {
+        failure = error;
+      }
+    }
+    throw failure;
+  }
+
+  private static async startOnce(env: Record<string, string>): Promise<AppSession> {
     const port = await freePort();
+    // Its own process group, so that the app it launched goes with it.
     const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
       env: { ...process.env, ...env },
       stdio: "ignore",
+      detached: true,
     });
     const root = `http://127.0.0.1:${port}`;
-    for (let i = 0; i < 200; i++) {
-      try {
-        await fetch(`${root}/status`);
-        break;
-      } catch {
-        await new Promise((r) => setTimeout(r, 25));
+    try {
+      for (let i = 0; i < 200; i++) {
+        try {
+          await fetch(`${root}/status`);
+          break;
+        } catch {
+          await new Promise((r) => setTimeout(r, 25));
+        }
       }
-    }
-    const response = await fetch(`${root}/session`, {
-      method: "POST",
-      body: JSON.stringify({
-        capabilities: {
-          alwaysMatch: {
-            "webkitgtk:browserOptions": { binary: appBinary, args: ["--automation"] },
+      const response = await fetch(`${root}/session`, {
+        method: "POST",
+        body: JSON.stringify({
+          capabilities: {
+            alwaysMatch: {
+              "webkitgtk:browserOptions": { binary: appBinary, args: ["--automation"] },
+            },
           },
-        },
-      }),
-    });
-    const body = (await response.json()) as { value: { sessionId?: string; message?: string } };
-    if (!body.value.sessionId) {
-      driver.kill();
-      throw new Error(`no WebDriver session: ${JSON.stringify(body.value)}`);
+        }),
+        signal: AbortSignal.timeout(25_000),
+      });
+      const body = (await response.json()) as { value: { sessionId?: string; message?: string } };
+      if (!body.value.sessionId) throw new Error(`no WebDriver session: ${JSON.stringify(body.value)}`);
+      return new AppSession(`${root}/session/${body.value.sessionId}`, driver);
+    } catch (error) {
+      AppSession.killGroup(driver);
+      throw error;
     }
-    return new AppSession(`${root}/session/${body.value.sessionId}`, driver);
+  }
+
+  private static killGroup(driver: ChildProcess): void {
+    try {
+      process.kill(-driver.pid!, "SIGKILL");
+    } catch {
+      // already gone
+    }
   }
 
   async command<T = unknown>(method: "GET" | "POST" | "DELETE", path: string, body?: unknown): Promise<T> {
@@ -146,6 +174,7 @@ export class AppSession {
         this.driver.once("exit", () => resolve());
         this.driver.kill("SIGTERM");
       });
+      AppSession.killGroup(this.driver);
     }
   }
 }
