@@ -37,8 +37,9 @@ bench: build
 install: build
 	cmake --install $(BUILD)
 
-format:
+format: deps
 	@git ls-files '*.cpp' '*.hpp' | xargs clang-format -i
+	@ui/node_modules/.bin/prettier --write --log-level warn ui e2e bench/ui
 
 clean:
 	rm -rf $(BUILD) ui/dist

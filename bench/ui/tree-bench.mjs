@@ -25,7 +25,15 @@ function bigJson(mb) {
   const users = [];
   const count = Math.ceil((mb * 1024 * 1024) / 150);
   for (let i = 0; i < count; i++) {
-    users.push({ id: i, name: `user ${i}`, email: `u${i}@example.test`, active: i % 2 === 0, score: i / 4, tags: ["a", "b"], manager: null });
+    users.push({
+      id: i,
+      name: `user ${i}`,
+      email: `u${i}@example.test`,
+      active: i % 2 === 0,
+      score: i / 4,
+      tags: ["a", "b"],
+      manager: null,
+    });
   }
   return JSON.stringify({ total: count, users });
 }
@@ -79,7 +87,9 @@ const WATCH = () => {
     if (!seen()) return;
     observer.disconnect();
     const arrived = window.__arrived;
-    requestAnimationFrame(() => setTimeout(() => (window.__bench = { painted: performance.now(), arrived }), 0));
+    requestAnimationFrame(() =>
+      setTimeout(() => (window.__bench = { painted: performance.now(), arrived }), 0),
+    );
   });
   observer.observe(document.body, { childList: true, subtree: true });
 };
@@ -104,10 +114,20 @@ async function firstPaint(page, url, name) {
     await cdp.send("Profiler.start");
   }
   await page.getByRole("button", { name: "Send", exact: true }).click();
-  await page.waitForFunction(() => window.__bench.painted > 0, null, { timeout: 120_000 }).catch(async (e) => {
-    console.error(await page.evaluate(() => JSON.stringify({ b: window.__bench, d: Object.getOwnPropertyDescriptor(window.__BRIDGE__, "invoke"), f: Object.isFrozen(window.__BRIDGE__) })));
-    throw e;
-  });
+  await page
+    .waitForFunction(() => window.__bench.painted > 0, null, { timeout: 120_000 })
+    .catch(async (e) => {
+      console.error(
+        await page.evaluate(() =>
+          JSON.stringify({
+            b: window.__bench,
+            d: Object.getOwnPropertyDescriptor(window.__BRIDGE__, "invoke"),
+            f: Object.isFrozen(window.__BRIDGE__),
+          }),
+        ),
+      );
+      throw e;
+    });
   if (cdp) {
     const { profile } = await cdp.send("Profiler.stop");
     const self = new Map();
@@ -118,7 +138,13 @@ async function firstPaint(page, url, name) {
       const key = `${n.callFrame.functionName || "(anon)"} ${n.callFrame.url.split("/").pop()}:${n.callFrame.lineNumber}`;
       self.set(key, (self.get(key) ?? 0) + (dt[i] ?? 0) / 1000);
     });
-    console.error([...self].sort((a, b) => b[1] - a[1]).slice(0, 15).map(([k, v]) => `${v.toFixed(0)}ms ${k}`).join("\n"));
+    console.error(
+      [...self]
+        .sort((a, b) => b[1] - a[1])
+        .slice(0, 15)
+        .map(([k, v]) => `${v.toFixed(0)}ms ${k}`)
+        .join("\n"),
+    );
   }
   return page.evaluate(() => window.__bench.painted - window.__bench.arrived);
 }
@@ -142,14 +168,21 @@ async function longestScrollTask(page) {
     window.__tasks = [];
     new PerformanceObserver((list) => {
       for (const e of list.getEntries()) window.__tasks.push(e.duration);
-      if (globalThis.__debug) for (const e of list.getEntries()) console.log(`longtask ${e.duration.toFixed(0)} at ${e.startTime.toFixed(0)} phase ${window.__phase}`);
+      if (globalThis.__debug)
+        for (const e of list.getEntries())
+          console.log(
+            `longtask ${e.duration.toFixed(0)} at ${e.startTime.toFixed(0)} phase ${window.__phase}`,
+          );
     }).observe({ type: "longtask" });
   });
   await page.evaluate(() => (window.__phase = "wheel down"));
   let cdp = null;
   if (process.env.BENCH_PROFILE) {
     cdp = await page.context().newCDPSession(page);
-    await cdp.send("Tracing.start", { categories: "devtools.timeline,disabled-by-default-devtools.timeline", transferMode: "ReturnAsStream" });
+    await cdp.send("Tracing.start", {
+      categories: "devtools.timeline,disabled-by-default-devtools.timeline",
+      transferMode: "ReturnAsStream",
+    });
   }
   for (let i = 0; i < 60; i++) {
     await page.mouse.wheel(0, 1200);
@@ -167,8 +200,15 @@ async function longestScrollTask(page) {
     }
     const events = JSON.parse(data).traceEvents ?? JSON.parse(data);
     const totals = new Map();
-    for (const e of events) if (e.ph === "X" && e.dur) totals.set(e.name, (totals.get(e.name) ?? 0) + e.dur / 1000);
-    console.error([...totals].sort((a, b) => b[1] - a[1]).slice(0, 20).map(([k, v]) => `${v.toFixed(0)}ms ${k}`).join("\n"));
+    for (const e of events)
+      if (e.ph === "X" && e.dur) totals.set(e.name, (totals.get(e.name) ?? 0) + e.dur / 1000);
+    console.error(
+      [...totals]
+        .sort((a, b) => b[1] - a[1])
+        .slice(0, 20)
+        .map(([k, v]) => `${v.toFixed(0)}ms ${k}`)
+        .join("\n"),
+    );
   }
   await page.evaluate(() => (window.__phase = "jumps"));
   for (const f of [0.25, 0.5, 0.75, 1, 0.1]) {
@@ -211,10 +251,15 @@ try {
   await page.getByRole("button", { name: "Create Project" }).click();
   await page.getByRole("button", { name: "Bench", exact: true }).click();
 
-  console.log("UI response tree (Chromium, tessarin-headless); reference: JSON.parse of the same body in the page");
+  console.log(
+    "UI response tree (Chromium, tessarin-headless); reference: JSON.parse of the same body in the page",
+  );
   const results = [];
   let longest = 0;
-  for (const [label, path] of [["1 MB", "/1mb.json"], ["10 MB", "/10mb.json"]]) {
+  for (const [label, path] of [
+    ["1 MB", "/1mb.json"],
+    ["10 MB", "/10mb.json"],
+  ]) {
     const paints = [];
     for (let r = 0; r < rounds; r++) {
       paints.push(await firstPaint(page, base + path, `${label} ${r}`));
@@ -236,9 +281,13 @@ try {
     );
     if (label === "10 MB" && p > 2000) failed = true;
   }
-  console.log(`  longest main-thread task while scrolling the 10 MB tree: ${longest ? ms(longest) : "none over 50 ms"}`);
+  console.log(
+    `  longest main-thread task while scrolling the 10 MB tree: ${longest ? ms(longest) : "none over 50 ms"}`,
+  );
   if (longest > 100) failed = true;
-  console.log(`  targets: first paint <= 2000 ms at 10 MB, no task > 100 ms while scrolling: ${failed ? "MISSED" : "met"}`);
+  console.log(
+    `  targets: first paint <= 2000 ms at 10 MB, no task > 100 ms while scrolling: ${failed ? "MISSED" : "met"}`,
+  );
 } finally {
   await browser.close();
   host.child.kill("SIGTERM");

@@ -7,7 +7,9 @@ import { startHeadless } from "../helpers/headless.ts";
 
 const app = useBrowserApp();
 
-async function projectRows(): Promise<Array<{ name: string; description: string; iconColor: string }>> {
+async function projectRows(): Promise<
+  Array<{ name: string; description: string; iconColor: string }>
+> {
   const reply = await app.headless.call("plugin:sql|select", {
     db: "sqlite:tessarin.db",
     query: "SELECT name, description, iconColor FROM projects ORDER BY name",
@@ -175,7 +177,9 @@ describe("a database that cannot be opened", () => {
       await page.getByText("New project", { exact: true }).click();
       await page.getByPlaceholder("My Awesome API").fill("Not stored");
       await page.getByRole("button", { name: "Create Project" }).click();
-      await expect.poll(() => page.getByRole("button", { name: "Create Project" }).isEnabled()).toBe(true);
+      await expect
+        .poll(() => page.getByRole("button", { name: "Create Project" }).isEnabled())
+        .toBe(true);
       expect(await page.getByPlaceholder("My Awesome API").inputValue()).toBe("Not stored");
       await page.getByRole("button", { name: "Cancel" }).click();
       expect(await page.getByTestId("project-card").count()).toBe(0);

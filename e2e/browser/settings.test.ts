@@ -14,7 +14,9 @@ async function stored(): Promise<Record<string, string>> {
     values: [],
   });
   if (!reply.ok) throw new Error(String(reply.error));
-  return Object.fromEntries((reply.value as Array<{ key: string; value: string }>).map((r) => [r.key, r.value]));
+  return Object.fromEntries(
+    (reply.value as Array<{ key: string; value: string }>).map((r) => [r.key, r.value]),
+  );
 }
 
 const rootClass = (page: Page) => page.evaluate(() => document.documentElement.className);
@@ -35,7 +37,9 @@ describe("settings dialog", () => {
     page = await openApp(app.browser, app.headless);
     const dialog = await openSettings(page);
     expect(await dialog.getByText("Appearance auto").isVisible()).toBe(true);
-    expect(await dialog.getByRole("radio", { name: "Auto" }).getAttribute("aria-checked")).toBe("true");
+    expect(await dialog.getByRole("radio", { name: "Auto" }).getAttribute("aria-checked")).toBe(
+      "true",
+    );
     expect(await dialog.getByRole("slider").inputValue()).toBe("14");
     expect(await dialog.getByText("Tessarin v0.1.5").isVisible()).toBe(true);
     await screenshot(page, "settings-dialog");
@@ -68,7 +72,9 @@ describe("settings dialog", () => {
     await dialog.getByRole("option", { name: "Español" }).click();
     await toast(page, "Language not implemented yet").waitFor();
     await expect.poll(async () => (await stored()).language).toBe("es");
-    await expect.poll(() => dialog.getByRole("button", { name: "Language" }).textContent()).toBe("Español");
+    await expect
+      .poll(() => dialog.getByRole("button", { name: "Language" }).textContent())
+      .toBe("Español");
 
     const slider = dialog.getByRole("slider");
     await slider.focus();

@@ -11,8 +11,10 @@ const app = useBrowserApp();
 const invoke = (page: Page, cmd: string, args: unknown = {}) =>
   page.evaluate(
     ([c, a]) =>
-      (window as unknown as { __BRIDGE__: { invoke: (n: string, a: unknown) => Promise<unknown> } })
-        .__BRIDGE__.invoke(c as string, a)
+      (
+        window as unknown as { __BRIDGE__: { invoke: (n: string, a: unknown) => Promise<unknown> } }
+      ).__BRIDGE__
+        .invoke(c as string, a)
         .then(
           (value) => ({ value }),
           (error) => ({ error }),
@@ -43,7 +45,9 @@ describe("tessarin-headless", () => {
       fetch(`${app.headless.origin}/__bridge`, { method: "POST", body: JSON.stringify(body) });
     expect((await post({ key: "nope", cmd: "greet", args: { name: "x" } })).status).toBe(403);
     expect((await post({ cmd: "greet", args: { name: "x" } })).status).toBe(403);
-    expect(await app.headless.call("plugin:sql|load", { db: "sqlite:tessarin.db" }, "splashscreen")).toEqual({
+    expect(
+      await app.headless.call("plugin:sql|load", { db: "sqlite:tessarin.db" }, "splashscreen"),
+    ).toEqual({
       ok: false,
       error: "Command plugin:sql|load not allowed by ACL",
     });
@@ -56,7 +60,9 @@ describe("tessarin-headless", () => {
     expect(await invoke(page, "greet", { name: "Ada" })).toEqual({
       value: "Hello, Ada! You've been greeted from Tessarin!",
     });
-    expect(await invoke(page, "Greet", { name: "Ada" })).toEqual({ error: "Command Greet not found" });
+    expect(await invoke(page, "Greet", { name: "Ada" })).toEqual({
+      error: "Command Greet not found",
+    });
     expect(await invoke(page, "greet", {})).toEqual({
       error: "invalid args `name` for command `greet`: command greet missing required key name",
     });
@@ -71,18 +77,26 @@ describe("tessarin-headless", () => {
 
   test("close_splashscreen shows and focuses main and closes the splash, twice harmlessly", async () => {
     const page = await openApp(app.browser, app.headless);
-    await expect.poll(() => app.headless.windows()).toEqual({
+    await expect
+      .poll(() => app.headless.windows())
+      .toEqual({
+        main: { visible: true, focused: true },
+        splashscreen: null,
+      });
+    expect(await invoke(page, "close_splashscreen")).toEqual({ value: null });
+    expect(await app.headless.windows()).toEqual({
       main: { visible: true, focused: true },
       splashscreen: null,
     });
-    expect(await invoke(page, "close_splashscreen")).toEqual({ value: null });
-    expect(await app.headless.windows()).toEqual({ main: { visible: true, focused: true }, splashscreen: null });
     await page.close();
   });
 
   test("make_http_request from a page answers the HttpResponse with its members in order", async () => {
     const server: Server = createServer((request, response) => {
-      response.writeHead(201, { "content-type": "application/json; charset=utf-8", "x-probe": "yes" });
+      response.writeHead(201, {
+        "content-type": "application/json; charset=utf-8",
+        "x-probe": "yes",
+      });
       response.end(JSON.stringify({ method: request.method, accept: request.headers.accept }));
     });
     await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
@@ -95,13 +109,21 @@ describe("tessarin-headless", () => {
       body: "{}",
     })) as { value: Record<string, unknown> };
     server.close();
-    expect(Object.keys(reply.value)).toEqual(["status", "status_text", "headers", "body", "time_ms"]);
+    expect(Object.keys(reply.value)).toEqual([
+      "status",
+      "status_text",
+      "headers",
+      "body",
+      "time_ms",
+    ]);
     expect(reply.value.status).toBe(201);
     expect(reply.value.status_text).toBe("Created");
     expect((reply.value.headers as Record<string, string>)["x-probe"]).toBe("yes");
     expect(JSON.parse(reply.value.body as string)).toEqual({ method: "POST", accept: "*/*" });
     expect(Number.isInteger(reply.value.time_ms)).toBe(true);
-    expect(await invoke(page, "make_http_request", { method: "GET", url: "ftp://127.0.0.1/x" })).toEqual({
+    expect(
+      await invoke(page, "make_http_request", { method: "GET", url: "ftp://127.0.0.1/x" }),
+    ).toEqual({
       error: "builder error for url (ftp://127.0.0.1/x)",
     });
     await page.close();
@@ -132,13 +154,54 @@ describe("link interceptor", () => {
     click: { button?: "left" | "right" | "middle"; modifiers?: Array<"Alt" | "Control" | "Shift"> };
     opened: boolean;
   }> = [
-    { name: "a _blank web link", href: "https://example.org/docs", target: "_blank", click: {}, opened: true },
-    { name: "a mail link with Ctrl", href: "mailto:dev@example.org", click: { modifiers: ["Control"] }, opened: true },
-    { name: "Alt held", href: "https://example.org/alt", target: "_blank", click: { modifiers: ["Alt"] }, opened: false },
-    { name: "the secondary button", href: "https://example.org/right", target: "_blank", click: { button: "right" }, opened: false },
-    { name: "the middle button", href: "https://example.org/middle", target: "_blank", click: { button: "middle" }, opened: false },
-    { name: "a javascript: link", href: "javascript:void(0)", target: "_blank", click: {}, opened: false },
-    { name: "a file: link", href: "file:///etc/hostname", target: "_blank", click: {}, opened: false },
+    {
+      name: "a _blank web link",
+      href: "https://example.org/docs",
+      target: "_blank",
+      click: {},
+      opened: true,
+    },
+    {
+      name: "a mail link with Ctrl",
+      href: "mailto:dev@example.org",
+      click: { modifiers: ["Control"] },
+      opened: true,
+    },
+    {
+      name: "Alt held",
+      href: "https://example.org/alt",
+      target: "_blank",
+      click: { modifiers: ["Alt"] },
+      opened: false,
+    },
+    {
+      name: "the secondary button",
+      href: "https://example.org/right",
+      target: "_blank",
+      click: { button: "right" },
+      opened: false,
+    },
+    {
+      name: "the middle button",
+      href: "https://example.org/middle",
+      target: "_blank",
+      click: { button: "middle" },
+      opened: false,
+    },
+    {
+      name: "a javascript: link",
+      href: "javascript:void(0)",
+      target: "_blank",
+      click: {},
+      opened: false,
+    },
+    {
+      name: "a file: link",
+      href: "file:///etc/hostname",
+      target: "_blank",
+      click: {},
+      opened: false,
+    },
     { name: "a same-window web link", href: "#stay", click: {}, opened: false },
   ];
 

@@ -10,7 +10,11 @@ let headless: Headless;
 let server: TestServer;
 
 beforeAll(async () => {
-  [browser, headless, server] = await Promise.all([launchChromium(), startHeadless(), startTestServer()]);
+  [browser, headless, server] = await Promise.all([
+    launchChromium(),
+    startHeadless(),
+    startTestServer(),
+  ]);
 });
 afterAll(async () => {
   await Promise.all([browser?.close(), headless?.stop(), server?.stop()]);
@@ -18,7 +22,9 @@ afterAll(async () => {
 
 async function open(h: Headless, colorScheme: "light" | "dark" = "light"): Promise<Page> {
   const page = await openApp(browser, h, { colorScheme, viewport: { width: 1400, height: 900 } });
-  await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: h.origin });
+  await page
+    .context()
+    .grantPermissions(["clipboard-read", "clipboard-write"], { origin: h.origin });
   return page;
 }
 
@@ -41,11 +47,15 @@ const urlField = (page: Page) => page.getByRole("textbox", { name: "Request URL"
 const jsonArea = (page: Page) => page.getByRole("textbox", { name: "JSON body" });
 const status = (page: Page) => page.getByTestId("response-status");
 const treeLines = (page: Page) =>
-  page.locator("[data-testid=json-tree] [data-row]").evaluateAll((rows) => rows.map((r) => r.textContent));
+  page
+    .locator("[data-testid=json-tree] [data-row]")
+    .evaluateAll((rows) => rows.map((r) => r.textContent));
 
 async function send(page: Page): Promise<void> {
   await page.getByRole("button", { name: "Send", exact: true }).click();
-  await expect.poll(() => page.getByRole("button", { name: "Send", exact: true }).isEnabled()).toBe(true);
+  await expect
+    .poll(() => page.getByRole("button", { name: "Send", exact: true }).isEnabled())
+    .toBe(true);
 }
 
 describe("request workspace", () => {
@@ -59,9 +69,9 @@ describe("request workspace", () => {
     await urlField(page).fill(pasted);
     await expect.poll(() => urlField(page).inputValue()).toBe(pasted);
     await page.getByRole("tab", { name: "Query Params" }).click();
-    const keys = await page.getByRole("textbox", { name: "Key" }).evaluateAll((els) =>
-      els.map((e) => (e as HTMLInputElement).value),
-    );
+    const keys = await page
+      .getByRole("textbox", { name: "Key" })
+      .evaluateAll((els) => els.map((e) => (e as HTMLInputElement).value));
     expect(keys).toEqual(["a", "b", "token", ""]);
 
     // JSON body typed with the editor's own keys.
@@ -78,7 +88,9 @@ describe("request workspace", () => {
     await page.keyboard.press("Tab");
     const body = '    {\n        "k": [1, 2]\n    }';
     expect(await jsonArea(page).inputValue()).toBe(body);
-    expect(await page.getByRole("button", { name: "Save Request" }).getAttribute("data-dirty")).toBe("true");
+    expect(
+      await page.getByRole("button", { name: "Save Request" }).getAttribute("data-dirty"),
+    ).toBe("true");
 
     await send(page);
     await expect.poll(() => status(page).textContent()).toBe("Status: 200 OK");
@@ -105,7 +117,9 @@ describe("request workspace", () => {
 
     for (const scheme of ["light", "dark"] as const) {
       await page.emulateMedia({ colorScheme: scheme });
-      await expect.poll(() => page.evaluate(() => document.documentElement.className)).toContain(scheme);
+      await expect
+        .poll(() => page.evaluate(() => document.documentElement.className))
+        .toContain(scheme);
       await screenshot(page, `workspace-editor-${scheme}`);
     }
 
@@ -114,7 +128,9 @@ describe("request workspace", () => {
     await page.keyboard.press("Control+s");
     await expect.poll(() => page.getByText("Request saved").count()).toBeGreaterThan(0);
     expect(await urlField(page).inputValue()).toBe(pasted);
-    expect(await page.getByRole("button", { name: "Save Request" }).getAttribute("data-dirty")).toBe("false");
+    expect(
+      await page.getByRole("button", { name: "Save Request" }).getAttribute("data-dirty"),
+    ).toBe("false");
     await page.close();
 
     // The saved request comes back after a restart of the host.
@@ -128,9 +144,9 @@ describe("request workspace", () => {
     expect(await again.getByRole("radio", { name: "JSON" }).isChecked()).toBe(true);
     expect(await jsonArea(again).inputValue()).toBe(body);
     await again.getByRole("tab", { name: "Query Params" }).click();
-    const values = await again.getByRole("textbox", { name: "Value" }).evaluateAll((els) =>
-      els.map((e) => (e as HTMLInputElement).value),
-    );
+    const values = await again
+      .getByRole("textbox", { name: "Value" })
+      .evaluateAll((els) => els.map((e) => (e as HTMLInputElement).value));
     expect(values).toEqual(["1", "two words", "YQ==", ""]);
     expect(await again.getByText("Send a request to see the response").count()).toBe(1);
     await again.close();
@@ -159,9 +175,15 @@ describe("request workspace", () => {
 
     await urlField(page).fill(`${server.base}/page.html`);
     await send(page);
-    await expect.poll(() => page.getByTestId("text-body").textContent()).toBe(server.served.get("/page.html"));
-    expect(await page.evaluate(() => (window as unknown as { __ran?: boolean }).__ran)).toBeUndefined();
-    expect(await page.locator("[data-testid=text-body] script, [data-testid=text-body] img").count()).toBe(0);
+    await expect
+      .poll(() => page.getByTestId("text-body").textContent())
+      .toBe(server.served.get("/page.html"));
+    expect(
+      await page.evaluate(() => (window as unknown as { __ran?: boolean }).__ran),
+    ).toBeUndefined();
+    expect(
+      await page.locator("[data-testid=text-body] script, [data-testid=text-body] img").count(),
+    ).toBe(0);
 
     await urlField(page).fill(`${server.base}/deep.json`);
     await send(page);
@@ -169,7 +191,9 @@ describe("request workspace", () => {
 
     await urlField(page).fill(`${server.base}/big.json?mb=10`);
     await send(page);
-    await expect.poll(async () => (await treeLines(page))[1], { timeout: 30_000 }).toMatch(/^"total": \d+,$/);
+    await expect
+      .poll(async () => (await treeLines(page))[1], { timeout: 30_000 })
+      .toMatch(/^"total": \d+,$/);
     const tree = page.getByTestId("json-tree");
     expect(await page.locator("[data-row]").count()).toBeLessThan(300);
     await tree.evaluate((el) => (el.scrollTop = el.scrollHeight));
@@ -185,7 +209,9 @@ describe("request workspace", () => {
     await urlField(page).fill(`${server.base}/big.txt`);
     await send(page);
     const text = page.getByTestId("text-body");
-    await expect.poll(() => text.locator("div > div").count(), { timeout: 30_000 }).toBeGreaterThan(5);
+    await expect
+      .poll(() => text.locator("div > div").count(), { timeout: 30_000 })
+      .toBeGreaterThan(5);
     expect(await text.locator("div > div").count()).toBeLessThan(300);
     expect(await text.locator("b").count()).toBe(0);
     await page.close();
@@ -201,13 +227,17 @@ describe("request workspace", () => {
     await page.evaluate((text) => navigator.clipboard.writeText(text), big);
     await jsonArea(page).click();
     await page.keyboard.press("Control+v");
-    await expect.poll(() => page.getByText(/Large body \(5\.0 MB\), shown read-only/).count()).toBe(1);
+    await expect
+      .poll(() => page.getByText(/Large body \(5\.0 MB\), shown read-only/).count())
+      .toBe(1);
     // The page still answers: switch tabs and back.
     await page.getByRole("tab", { name: "Query Params" }).click();
     await page.getByRole("tab", { name: "Body", exact: true }).click();
 
     await page.keyboard.press("Control+s");
-    await expect.poll(() => page.getByText("Request saved").count(), { timeout: 30_000 }).toBeGreaterThan(0);
+    await expect
+      .poll(() => page.getByText("Request saved").count(), { timeout: 30_000 })
+      .toBeGreaterThan(0);
     const saved = await headless.call("plugin:sql|select", {
       db: "sqlite:tessarin.db",
       query:

@@ -23,7 +23,15 @@ export function bigJson(mb: number): string {
   const users = [];
   const count = Math.ceil((mb * 1024 * 1024) / 150);
   for (let i = 0; i < count; i++) {
-    users.push({ id: i, name: `user ${i}`, email: `u${i}@example.test`, active: i % 2 === 0, score: i / 4, tags: ["a", "b"], manager: null });
+    users.push({
+      id: i,
+      name: `user ${i}`,
+      email: `u${i}@example.test`,
+      active: i % 2 === 0,
+      score: i / 4,
+      tags: ["a", "b"],
+      manager: null,
+    });
   }
   return JSON.stringify({ total: count, users });
 }
@@ -58,7 +66,8 @@ export async function startTestServer(): Promise<TestServer> {
         break;
       case "/page.html":
         type = "text/html";
-        body = "<html><body><h1>Hi</h1><script>window.__ran = true;</script><img src=x onerror=\"window.__ran=true\"></body></html>";
+        body =
+          '<html><body><h1>Hi</h1><script>window.__ran = true;</script><img src=x onerror="window.__ran=true"></body></html>';
         break;
       default:
         body = JSON.stringify({

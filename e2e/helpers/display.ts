@@ -30,7 +30,10 @@ export async function startDisplay(): Promise<Display> {
   });
   for (let i = 0; i < 200 && !existsSync(`/tmp/.X11-unix/X${number}`); i++) await sleep(25);
   const env = { DISPLAY: name, DBUS_SESSION_BUS_ADDRESS: "disabled:" };
-  const wm = spawn("openbox", ["--sm-disable"], { env: { ...process.env, ...env }, stdio: "ignore" });
+  const wm = spawn("openbox", ["--sm-disable"], {
+    env: { ...process.env, ...env },
+    stdio: "ignore",
+  });
   // openbox is ready once it publishes its client list.
   for (let i = 0; i < 400; i++) {
     try {

@@ -76,7 +76,8 @@ export class AppSession {
         signal: AbortSignal.timeout(25_000),
       });
       const body = (await response.json()) as { value: { sessionId?: string; message?: string } };
-      if (!body.value.sessionId) throw new Error(`no WebDriver session: ${JSON.stringify(body.value)}`);
+      if (!body.value.sessionId)
+        throw new Error(`no WebDriver session: ${JSON.stringify(body.value)}`);
       return new AppSession(`${root}/session/${body.value.sessionId}`, driver);
     } catch (error) {
       AppSession.killGroup(driver);
@@ -92,13 +93,18 @@ export class AppSession {
     }
   }
 
-  async command<T = unknown>(method: "GET" | "POST" | "DELETE", path: string, body?: unknown): Promise<T> {
+  async command<T = unknown>(
+    method: "GET" | "POST" | "DELETE",
+    path: string,
+    body?: unknown,
+  ): Promise<T> {
     const response = await fetch(this.base + path, {
       method,
       body: body === undefined ? undefined : JSON.stringify(body),
     });
     const json = (await response.json()) as { value: T & { error?: string; message?: string } };
-    if (!response.ok) throw new Error(`${method} ${path}: ${json.value.error}: ${json.value.message}`);
+    if (!response.ok)
+      throw new Error(`${method} ${path}: ${json.value.error}: ${json.value.message}`);
     return json.value;
   }
 
@@ -151,7 +157,10 @@ export class AppSession {
     writeFileSync(join(screenshotDir, `${name}.png`), await this.screenshot());
   }
 
-  async waitFor<T>(probe: () => Promise<T | undefined | null | false>, timeoutMs = 20_000): Promise<T> {
+  async waitFor<T>(
+    probe: () => Promise<T | undefined | null | false>,
+    timeoutMs = 20_000,
+  ): Promise<T> {
     const end = Date.now() + timeoutMs;
     for (;;) {
       try {

@@ -17,7 +17,9 @@ test("a project created in the real app shows its card and lands in the database
   await app.session.type(await app.session.find("#description"), "made through WebDriver");
   await app.session.click(await app.session.findByText("Create Project", "button"));
 
-  await app.session.waitFor(() => app.session.find("[data-testid='project-card'][aria-label='Window journey']"));
+  await app.session.waitFor(() =>
+    app.session.find("[data-testid='project-card'][aria-label='Window journey']"),
+  );
   expect(
     await app.session.execute<string>(
       "return document.querySelector(\"[data-testid='project-card']\").innerText.trim()",
@@ -25,6 +27,8 @@ test("a project created in the real app shows its card and lands in the database
   ).toBe("Window journey\nmade through WebDriver");
   await app.session.saveScreenshot("window-home");
 
-  const rows = execFileSync("sqlite3", [app.database, "SELECT name, description FROM projects"], { encoding: "utf8" });
+  const rows = execFileSync("sqlite3", [app.database, "SELECT name, description FROM projects"], {
+    encoding: "utf8",
+  });
   expect(rows.trim()).toBe("Window journey|made through WebDriver");
 });

@@ -27,7 +27,9 @@ function launch(home: string): { child: ChildProcess; exited: Promise<number | n
     env: { ...process.env, ...display.env, ...xdgEnv(home) },
     stdio: ["ignore", "ignore", "inherit"],
   });
-  const exited = new Promise<number | null>((resolve) => child.once("exit", (code) => resolve(code)));
+  const exited = new Promise<number | null>((resolve) =>
+    child.once("exit", (code) => resolve(code)),
+  );
   return { child, exited };
 }
 
@@ -48,7 +50,12 @@ describe("the real app in a desktop session", () => {
     expect(splash!.title).not.toBe("Tessarin");
     const splashBox = geometry(display, splash!.id);
     expect(frameExtents(display, splash!.id)).toEqual([0, 0, 0, 0]);
-    expect(splashBox).toEqual({ x: (1920 - 400) / 2, y: (1080 - 260) / 2, width: 400, height: 260 });
+    expect(splashBox).toEqual({
+      x: (1920 - 400) / 2,
+      y: (1080 - 260) / 2,
+      width: 400,
+      height: 260,
+    });
     screenshotScreen(display, "window-1-splash");
 
     // The page asks for the splash to close; the main window replaces it.

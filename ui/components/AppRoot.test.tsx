@@ -9,7 +9,8 @@ import { AppRoot } from "./AppRoot";
 import { toast } from "./Toasts";
 
 let bridge: FakeBridge;
-const rootClasses = () => [...document.documentElement.classList].filter((c) => c === "light" || c === "dark");
+const rootClasses = () =>
+  [...document.documentElement.classList].filter((c) => c === "light" || c === "dark");
 const settingsRows = (theme: string) => [{ key: "theme", value: theme }];
 
 beforeEach(() => {

@@ -44,7 +44,9 @@ describe("DatabaseService", () => {
     const release = bridge.hold("plugin:sql|load");
     const service = DatabaseService.getInstance();
     const rows = service.then((db) => db.select("SELECT a"));
-    const other = DatabaseService.getInstance().then((db) => db.execute("UPDATE t SET a = $1", [2]));
+    const other = DatabaseService.getInstance().then((db) =>
+      db.execute("UPDATE t SET a = $1", [2]),
+    );
     release();
     await expect(rows).resolves.toEqual([{ a: 1 }]);
     await expect(other).resolves.toBeUndefined();

@@ -47,12 +47,14 @@ describe("ProjectRepository", () => {
       lastOpenAt: "2026-01-05T09:30:00.000Z",
     });
     await repository.deleteProject("u1");
-    expect(bridge.sqlCalls().map(({ command, query, values }) => [command, query, values])).toEqual([
-      ["select", SELECT, []],
-      ["execute", INSERT, ["u1", "  Spaced  ", "", "", null]],
-      ["execute", INSERT, ["u2", "N", "about", "#00000f", "2026-01-05T09:30:00.000Z"]],
-      ["execute", DELETE, ["u1"]],
-    ]);
+    expect(bridge.sqlCalls().map(({ command, query, values }) => [command, query, values])).toEqual(
+      [
+        ["select", SELECT, []],
+        ["execute", INSERT, ["u1", "  Spaced  ", "", "", null]],
+        ["execute", INSERT, ["u2", "N", "about", "#00000f", "2026-01-05T09:30:00.000Z"]],
+        ["execute", DELETE, ["u1"]],
+      ],
+    );
   });
 });
 
@@ -72,7 +74,9 @@ describe("ProjectController", () => {
   it("creates a record with a v4 uuid and an ISO time, writes it and puts it first", async () => {
     useAppStore.getState().setProjects([row("old", "Old")]);
     const created = await projectController.createNewProject("<b>API</b> 🚀", "", "#0a0b0c");
-    expect(created.uid).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    expect(created.uid).toMatch(
+      /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/,
+    );
     expect(created.lastOpenAt).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
     expect(created).toMatchObject({ name: "<b>API</b> 🚀", description: "", iconColor: "#0a0b0c" });
     expect(bridge.sqlCalls().at(-1)?.values).toEqual([
@@ -120,8 +124,13 @@ describe("ProjectController", () => {
     const error = vi.spyOn(console, "error").mockImplementation(() => undefined);
     useAppStore.getState().setProjects([row("a", "A")]);
     bridge.failSql("DELETE", "FOREIGN KEY constraint failed");
-    await expect(projectController.deleteProject("a")).rejects.toBe("FOREIGN KEY constraint failed");
-    expect(error).toHaveBeenCalledWith("Failed to delete project:", "FOREIGN KEY constraint failed");
+    await expect(projectController.deleteProject("a")).rejects.toBe(
+      "FOREIGN KEY constraint failed",
+    );
+    expect(error).toHaveBeenCalledWith(
+      "Failed to delete project:",
+      "FOREIGN KEY constraint failed",
+    );
     await flushAsync();
     expect(useAppStore.getState().projects.map((p) => p.uid)).toEqual(["a"]);
     expect(bridge.sqlCalls().map((c) => c.command)).toEqual(["execute"]);

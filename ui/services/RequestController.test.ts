@@ -46,11 +46,18 @@ describe("RequestRepository", () => {
     ]);
   });
 
-  const updates: Array<{ name: string; changes: Record<string, unknown>; bodyRow?: boolean; want: unknown[][] }> = [
+  const updates: Array<{
+    name: string;
+    changes: Record<string, unknown>;
+    bodyRow?: boolean;
+    want: unknown[][];
+  }> = [
     {
       name: "method and url only",
       changes: { method: "POST", url: "http://x" },
-      want: [["UPDATE requests SET method = $1, url = $2 WHERE id = $3", ["POST", "http://x", "r1"]]],
+      want: [
+        ["UPDATE requests SET method = $1, url = $2 WHERE id = $3", ["POST", "http://x", "r1"]],
+      ],
     },
     {
       name: "params only touches neither requests nor request_body",
@@ -74,14 +81,21 @@ describe("RequestRepository", () => {
       changes: { params: "not json" },
       want: [[DELETE_PARAMS, ["r1"]]],
     },
-    { name: "params that are not a list leave the rows alone", changes: { params: '{"a":1}' }, want: [] },
+    {
+      name: "params that are not a list leave the rows alone",
+      changes: { params: '{"a":1}' },
+      want: [],
+    },
     {
       name: "a body on a request with a body row updates it",
       changes: { body: '{"a":1}', body_type: "json" },
       bodyRow: true,
       want: [
         [SELECT_BODY, ["r1"]],
-        ["UPDATE request_body SET raw_data = $1, body_type = $2 WHERE request_id = $3", ['{"a":1}', "json", "r1"]],
+        [
+          "UPDATE request_body SET raw_data = $1, body_type = $2 WHERE request_id = $3",
+          ['{"a":1}', "json", "r1"],
+        ],
       ],
     },
     {
@@ -99,7 +113,10 @@ describe("RequestRepository", () => {
       want: [
         ["UPDATE requests SET method = $1, url = $2 WHERE id = $3", ["GET", "u", "r1"]],
         [SELECT_BODY, ["r1"]],
-        ["UPDATE request_body SET raw_data = $1, body_type = $2 WHERE request_id = $3", [null, "none", "r1"]],
+        [
+          "UPDATE request_body SET raw_data = $1, body_type = $2 WHERE request_id = $3",
+          [null, "none", "r1"],
+        ],
         [DELETE_PARAMS, ["r1"]],
       ],
     },
@@ -122,7 +139,13 @@ describe("RequestRepository", () => {
 });
 
 describe("RequestController", () => {
-  const response: HttpResponse = { status: 200, status_text: "OK", headers: {}, body: "{}", time_ms: 5 };
+  const response: HttpResponse = {
+    status: 200,
+    status_text: "OK",
+    headers: {},
+    body: "{}",
+    time_ms: 5,
+  };
 
   it("loads into the store, and gives [] and logs when loading fails", async () => {
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
@@ -147,13 +170,18 @@ describe("RequestController", () => {
       url: "",
       collection_id: null,
     });
-    expect(useRequestStore.getState().requestsByProject.p1.map((r) => r.id)).toEqual([created.id, "old"]);
+    expect(useRequestStore.getState().requestsByProject.p1.map((r) => r.id)).toEqual([
+      created.id,
+      "old",
+    ]);
   });
 
   it("rethrows a failed create and leaves the store", async () => {
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
     bridge.failSql("INSERT INTO requests", "constraint failed");
-    await expect(requestController.createRequest("p1", "x", "GET")).rejects.toBe("constraint failed");
+    await expect(requestController.createRequest("p1", "x", "GET")).rejects.toBe(
+      "constraint failed",
+    );
     expect(error).toHaveBeenCalledWith("Failed to create request:", "constraint failed");
     expect(useRequestStore.getState().requestsByProject.p1).toBeUndefined();
   });
@@ -187,7 +215,9 @@ describe("RequestController", () => {
     const release = bridge.hold("make_http_request");
     useRequestStore.getState().setRequests("p1", [makeRequest(), makeRequest({ id: "r2" })]);
     const sent = requestController.executeRequest({ ...makeRequest(), params: "", body: "b" });
-    useRequestStore.getState().updateRequest({ id: "r1", project_id: "p1", url: "edited", is_dirty: true });
+    useRequestStore
+      .getState()
+      .updateRequest({ id: "r1", project_id: "p1", url: "edited", is_dirty: true });
     release();
     await expect(sent).resolves.toEqual(response);
     expect(storedRequest()).toMatchObject({ url: "edited", is_dirty: true, response });
@@ -208,13 +238,19 @@ describe("RequestController", () => {
 
   it("saves, merges the fields and clears is_dirty; a failed save keeps it dirty", async () => {
     useRequestStore.getState().setRequests("p1", [makeRequest({ is_dirty: true, url: "new" })]);
-    await expect(requestController.updateRequest("r1", "p1", { url: "new", method: "POST" })).resolves.toBe(true);
+    await expect(
+      requestController.updateRequest("r1", "p1", { url: "new", method: "POST" }),
+    ).resolves.toBe(true);
     expect(storedRequest()).toMatchObject({ url: "new", method: "POST", is_dirty: false });
 
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
-    useRequestStore.getState().updateRequest({ id: "r1", project_id: "p1", url: "newer", is_dirty: true });
+    useRequestStore
+      .getState()
+      .updateRequest({ id: "r1", project_id: "p1", url: "newer", is_dirty: true });
     bridge.failSql("UPDATE requests", "readonly database");
-    await expect(requestController.updateRequest("r1", "p1", { url: "newer" })).resolves.toBe(false);
+    await expect(requestController.updateRequest("r1", "p1", { url: "newer" })).resolves.toBe(
+      false,
+    );
     expect(error).toHaveBeenCalledWith("Failed to update request:", "readonly database");
     expect(storedRequest()).toMatchObject({ url: "newer", is_dirty: true });
   });
@@ -224,7 +260,9 @@ describe("RequestController", () => {
     const release = bridge.hold("plugin:sql|execute");
     const saved = requestController.updateRequest("r1", "p1", { url: "a", method: "GET" });
     await flushAsync();
-    useRequestStore.getState().updateRequest({ id: "r1", project_id: "p1", url: "ab", is_dirty: true });
+    useRequestStore
+      .getState()
+      .updateRequest({ id: "r1", project_id: "p1", url: "ab", is_dirty: true });
     release();
     await expect(saved).resolves.toBe(true);
     expect(storedRequest()).toMatchObject({ url: "ab", method: "GET", is_dirty: true });

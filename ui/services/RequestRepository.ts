@@ -25,9 +25,10 @@ function text(value: unknown): SqlValue {
 }
 
 /** "col = $1, col2 = $2" over the present fields, with their values in the same order. */
-function assignments(
-  pairs: Array<[column: string, present: boolean, value: SqlValue]>,
-): { sql: string; values: SqlValue[] } {
+function assignments(pairs: Array<[column: string, present: boolean, value: SqlValue]>): {
+  sql: string;
+  values: SqlValue[];
+} {
   const parts: string[] = [];
   const values: SqlValue[] = [];
   for (const [column, present, value] of pairs) {
@@ -129,7 +130,10 @@ export class RequestRepository {
       if (!Array.isArray(list)) return;
       await db.execute("DELETE FROM request_params WHERE request_id = $1", [id]);
       for (const item of list) {
-        const entry = (typeof item === "object" && item !== null ? item : {}) as Record<string, unknown>;
+        const entry = (typeof item === "object" && item !== null ? item : {}) as Record<
+          string,
+          unknown
+        >;
         const key = text(entry.key);
         const value = text(entry.value);
         if (key === "" && value === "") continue;

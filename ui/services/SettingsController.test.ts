@@ -61,7 +61,12 @@ describe("SettingsStore", () => {
     expect(settings().language).toBe("es");
     useSettingsStore.getState().setSettings({ theme: "dark", extra: "kept" });
     useSettingsStore.getState().updateSetting("editor_font_size", 20);
-    expect(settings()).toEqual({ ...DEFAULT_SETTINGS, theme: "dark", extra: "kept", editor_font_size: 20 });
+    expect(settings()).toEqual({
+      ...DEFAULT_SETTINGS,
+      theme: "dark",
+      extra: "kept",
+      editor_font_size: 20,
+    });
   });
 });
 
@@ -118,7 +123,10 @@ describe("SettingsController", () => {
       ["Failed to load settings:", "no such table: settings"],
       ["Failed to update setting theme:", "no such table: settings"],
     ]);
-    expect(shown.mock.calls).toEqual([["Failed to load settings"], ["Failed to update setting: theme"]]);
+    expect(shown.mock.calls).toEqual([
+      ["Failed to load settings"],
+      ["Failed to update setting: theme"],
+    ]);
     expect(settings()).toEqual(DEFAULT_SETTINGS);
   });
 

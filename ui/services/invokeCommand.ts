@@ -1,10 +1,6 @@
 // The one gateway to the host: every command goes through here.
 export interface HostBridge {
-  invoke(
-    name: string,
-    args?: Record<string, unknown>,
-    options?: unknown,
-  ): Promise<unknown>;
+  invoke(name: string, args?: Record<string, unknown>, options?: unknown): Promise<unknown>;
 }
 
 declare global {

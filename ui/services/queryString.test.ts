@@ -2,7 +2,13 @@ import { describe, expect, it } from "vitest";
 import type { ParamEntry } from "./RequestTypes";
 import { applyUrlEdit, buildQueryString, parseParams } from "./queryString";
 
-const row = (id: string, key: string, value: string, is_active = 1, description = ""): ParamEntry => ({
+const row = (
+  id: string,
+  key: string,
+  value: string,
+  is_active = 1,
+  description = "",
+): ParamEntry => ({
   id,
   key,
   value,
@@ -26,8 +32,20 @@ describe("the URL field and the parameter rows", () => {
     rows: string[];
     field: string;
   }> = [
-    { name: "no query gives no rows", text: "http://h/p", url: "http://h/p", rows: [], field: "http://h/p" },
-    { name: "a trailing ? gives no rows and leaves the field", text: "http://h/?", url: "http://h/", rows: [], field: "http://h/" },
+    {
+      name: "no query gives no rows",
+      text: "http://h/p",
+      url: "http://h/p",
+      rows: [],
+      field: "http://h/p",
+    },
+    {
+      name: "a trailing ? gives no rows and leaves the field",
+      text: "http://h/?",
+      url: "http://h/",
+      rows: [],
+      field: "http://h/",
+    },
     {
       name: "a pasted query gives one active row per piece",
       text: "http://h/p?a=1&b=2",
@@ -107,9 +125,9 @@ describe("the URL field and the parameter rows", () => {
     expect(buildQueryString(undefined)).toBe("");
     expect(buildQueryString([])).toBe("");
     expect(buildQueryString([row("1", "", "v"), row("2", "c", "3", 0)])).toBe("");
-    expect(buildQueryString([row("1", "a", "1"), row("2", "b", "x y"), row("3", "c", "3", 0)])).toBe(
-      "?a=1&b=x y",
-    );
+    expect(
+      buildQueryString([row("1", "a", "1"), row("2", "b", "x y"), row("3", "c", "3", 0)]),
+    ).toBe("?a=1&b=x y");
   });
 });
 

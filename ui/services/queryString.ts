@@ -42,9 +42,7 @@ export function applyUrlEdit(
     const eq = piece.indexOf("=");
     const key = eq < 0 ? piece : piece.slice(0, eq);
     const value = eq < 0 ? "" : piece.slice(eq + 1);
-    const match = current.find(
-      (p) => p.key === key && p.value === value && !used.has(p.id),
-    );
+    const match = current.find((p) => p.key === key && p.value === value && !used.has(p.id));
     let id = match ? match.id : newId();
     while (used.has(id)) id = newId();
     used.add(id);

@@ -17,7 +17,10 @@ export function followsSystem(setting: unknown): boolean {
 }
 
 /** Puts exactly one of "light" and "dark" on the root element. */
-export function applyThemeClass(theme: ResolvedTheme, root: HTMLElement = document.documentElement): void {
+export function applyThemeClass(
+  theme: ResolvedTheme,
+  root: HTMLElement = document.documentElement,
+): void {
   root.classList.remove("light", "dark");
   root.classList.add(theme);
 }

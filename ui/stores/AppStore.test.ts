@@ -32,43 +32,74 @@ describe("AppStore tabs", () => {
   const cases: Array<{ name: string; steps: Step[]; tabs: string[]; active: string }> = [
     {
       name: "opening A, B and C appends their tabs and shows the last",
-      steps: [["open", A], ["open", B], ["open", C]],
+      steps: [
+        ["open", A],
+        ["open", B],
+        ["open", C],
+      ],
       tabs: ["home", "project-a", "project-b", "project-c"],
       active: "project-c",
     },
     {
       name: "opening an open project adds no tab and selects it",
-      steps: [["open", A], ["open", B], ["open", A]],
+      steps: [
+        ["open", A],
+        ["open", B],
+        ["open", A],
+      ],
       tabs: ["home", "project-a", "project-b"],
       active: "project-a",
     },
     {
       name: "closing the active middle tab shows its left neighbour",
-      steps: [["open", A], ["open", B], ["open", C], ["select", "project-b"], ["close", "project-b"]],
+      steps: [
+        ["open", A],
+        ["open", B],
+        ["open", C],
+        ["select", "project-b"],
+        ["close", "project-b"],
+      ],
       tabs: ["home", "project-a", "project-c"],
       active: "project-a",
     },
     {
       name: "closing the active first project tab shows home",
-      steps: [["open", A], ["open", B], ["select", "project-a"], ["close", "project-a"]],
+      steps: [
+        ["open", A],
+        ["open", B],
+        ["select", "project-a"],
+        ["close", "project-a"],
+      ],
       tabs: ["home", "project-b"],
       active: "home",
     },
     {
       name: "closing an inactive tab keeps the active one",
-      steps: [["open", A], ["open", B], ["close", "project-a"]],
+      steps: [
+        ["open", A],
+        ["open", B],
+        ["close", "project-a"],
+      ],
       tabs: ["home", "project-b"],
       active: "project-b",
     },
     {
       name: "closing an unknown id changes nothing",
-      steps: [["open", A], ["close", "project-zzz"]],
+      steps: [
+        ["open", A],
+        ["close", "project-zzz"],
+      ],
       tabs: ["home", "project-a"],
       active: "project-a",
     },
     {
       name: "a closed tab can be opened again at the end",
-      steps: [["open", A], ["open", B], ["close", "project-a"], ["open", A]],
+      steps: [
+        ["open", A],
+        ["open", B],
+        ["close", "project-a"],
+        ["open", A],
+      ],
       tabs: ["home", "project-b", "project-a"],
       active: "project-a",
     },

@@ -35,7 +35,9 @@ export const useRequestStore = create<RequestState>()((set) => ({
       activeRequestIdByProject: { ...state.activeRequestIdByProject, [projectId]: requestId },
     })),
   setRequests: (projectId, requests) =>
-    set((state) => ({ requestsByProject: { ...state.requestsByProject, [projectId]: [...requests] } })),
+    set((state) => ({
+      requestsByProject: { ...state.requestsByProject, [projectId]: [...requests] },
+    })),
   addRequest: (request) =>
     set((state) => ({
       requestsByProject: {

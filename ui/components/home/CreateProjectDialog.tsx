@@ -49,7 +49,10 @@ export function CreateProjectDialog({ isOpen, onClose }: CreateProjectDialogProp
     <DialogFrame title="Create New Project" onClose={onClose}>
       <form onSubmit={handleSubmit} className="space-y-4">
         <div>
-          <label htmlFor="name" className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300">
+          <label
+            htmlFor="name"
+            className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300"
+          >
             Project Name <span className="text-red-500">*</span>
           </label>
           <input

@@ -9,7 +9,12 @@ export interface DeleteProjectDialogProps {
   projectName: string;
 }
 
-export function DeleteProjectDialog({ isOpen, onClose, onConfirm, projectName }: DeleteProjectDialogProps) {
+export function DeleteProjectDialog({
+  isOpen,
+  onClose,
+  onConfirm,
+  projectName,
+}: DeleteProjectDialogProps) {
   const [isDeleting, setIsDeleting] = useState(false);
 
   if (!isOpen) return null;

@@ -18,7 +18,9 @@ export function DialogFrame({ title, onClose, children, headerGap = "lg" }: Dial
         aria-modal="true"
         className="w-full max-w-md rounded-2xl bg-white p-6 shadow-lg dark:bg-gray-800"
       >
-        <div className={`flex items-center justify-between ${headerGap === "lg" ? "mb-6" : "mb-4"}`}>
+        <div
+          className={`flex items-center justify-between ${headerGap === "lg" ? "mb-6" : "mb-4"}`}
+        >
           <h2 className="flex items-center gap-2 text-xl font-bold text-gray-900 dark:text-white">
             {title}
           </h2>

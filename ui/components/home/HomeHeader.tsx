@@ -46,7 +46,12 @@ export function HomeHeader({ searchTerm, onSearchChange, onOpenSettings }: HomeH
         </div>
       </div>
       <div className="flex items-center gap-4">
-        <button type="button" aria-label="Settings" onClick={onOpenSettings} className={roundButton}>
+        <button
+          type="button"
+          aria-label="Settings"
+          onClick={onOpenSettings}
+          className={roundButton}
+        >
           <Settings size={24} aria-hidden="true" />
         </button>
         <button

@@ -33,7 +33,8 @@ function renderHome() {
   return user;
 }
 
-const cardNames = () => screen.queryAllByTestId("project-card").map((card) => card.getAttribute("aria-label"));
+const cardNames = () =>
+  screen.queryAllByTestId("project-card").map((card) => card.getAttribute("aria-label"));
 const panel = () => screen.getByTestId("project-panel");
 
 beforeEach(() => {
@@ -103,7 +104,11 @@ describe("project grid", () => {
     act(() => useAppStore.getState().setActiveTab("home"));
     await user.click(second);
     await user.click(first);
-    expect(useAppStore.getState().tabs.map((t) => t.id)).toEqual(["home", "project-1", "project-2"]);
+    expect(useAppStore.getState().tabs.map((t) => t.id)).toEqual([
+      "home",
+      "project-1",
+      "project-2",
+    ]);
     expect(useAppStore.getState().activeTabId).toBe("project-1");
   });
 
@@ -195,7 +200,9 @@ describe("create project dialog", () => {
     const user = renderHome();
     await user.click(screen.getByText("New project"));
     await user.type(screen.getByPlaceholderText("My Awesome API"), "Kept{Enter}");
-    await waitFor(() => expect(error).toHaveBeenCalledWith("Error creating project:", "disk I/O error"));
+    await waitFor(() =>
+      expect(error).toHaveBeenCalledWith("Error creating project:", "disk I/O error"),
+    );
     expect(error).toHaveBeenCalledWith("Failed to create project:", "disk I/O error");
     expect(screen.getByRole("dialog")).toBeInTheDocument();
     expect(screen.getByPlaceholderText("My Awesome API")).toHaveValue("Kept");
@@ -219,7 +226,9 @@ describe("delete project dialog", () => {
     act(() => useAppStore.getState().openProjectTab(rows[0]));
     act(() => useAppStore.getState().setActiveTab("home"));
     const dialog = await openDelete(user, "Alpha");
-    expect(dialog).toHaveTextContent('Are you sure you want to delete all the APIs in the project "Alpha"?');
+    expect(dialog).toHaveTextContent(
+      'Are you sure you want to delete all the APIs in the project "Alpha"?',
+    );
     expect(dialog).toHaveTextContent("This action cannot be undone");
     expect(useAppStore.getState().tabs).toHaveLength(2);
 

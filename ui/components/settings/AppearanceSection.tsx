@@ -74,7 +74,11 @@ export function AppearanceSection({ theme, language, editorFontSize }: Appearanc
       </div>
       <div className="space-y-6 p-6">
         <Row label="Theme" hint="Select your preferred application theme">
-          <div role="radiogroup" aria-label="Theme" className="flex rounded-lg bg-gray-100 p-1 dark:bg-gray-800">
+          <div
+            role="radiogroup"
+            aria-label="Theme"
+            className="flex rounded-lg bg-gray-100 p-1 dark:bg-gray-800"
+          >
             {THEMES.map(({ value, label, Icon }) => {
               const active = value === theme;
               return (

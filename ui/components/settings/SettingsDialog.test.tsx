@@ -74,7 +74,12 @@ describe("SettingsDialog", () => {
     expect(screen.getByText("Appearance dark")).toBeInTheDocument();
     // The active choice is written again when clicked again.
     await user.click(screen.getByRole("radio", { name: "Dark" }));
-    await waitFor(() => expect(writes()).toEqual([["theme", "dark"], ["theme", "dark"]]));
+    await waitFor(() =>
+      expect(writes()).toEqual([
+        ["theme", "dark"],
+        ["theme", "dark"],
+      ]),
+    );
   });
 
   it("stores the language and font size with their notices", async () => {
@@ -83,7 +88,9 @@ describe("SettingsDialog", () => {
     await user.click(screen.getByRole("button", { name: "Language" }));
     await user.click(screen.getByRole("option", { name: "Español" }));
     expect(await screen.findByText("Language not implemented yet")).toBeInTheDocument();
-    await waitFor(() => expect(screen.getByRole("button", { name: "Language" })).toHaveTextContent("Español"));
+    await waitFor(() =>
+      expect(screen.getByRole("button", { name: "Language" })).toHaveTextContent("Español"),
+    );
 
     const slider = screen.getByRole("slider", { name: "Editor Font Size" });
     fireEvent.change(slider, { target: { value: "15" } });
@@ -112,7 +119,9 @@ describe("SettingsDialog", () => {
   it("shows an unknown stored language as its raw value", async () => {
     stored.language = "fr";
     renderDialog();
-    await waitFor(() => expect(screen.getByRole("button", { name: "Language" })).toHaveTextContent("fr"));
+    await waitFor(() =>
+      expect(screen.getByRole("button", { name: "Language" })).toHaveTextContent("fr"),
+    );
   });
 
   it("closes only through its cross button", async () => {
@@ -122,7 +131,9 @@ describe("SettingsDialog", () => {
     await user.click(screen.getByRole("dialog").parentElement as HTMLElement);
     await user.keyboard("{Escape}");
     expect(onClose).not.toHaveBeenCalled();
-    await user.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Close settings" }));
+    await user.click(
+      within(screen.getByRole("dialog")).getByRole("button", { name: "Close settings" }),
+    );
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 });

@@ -24,7 +24,11 @@ export function ProjectView({ project }: { project: Project }) {
 
   return (
     <div className="flex h-full w-full">
-      <RequestSidebar projectId={uid} activeRequestId={activeId} onSelectRequest={onSelectRequest} />
+      <RequestSidebar
+        projectId={uid}
+        activeRequestId={activeId}
+        onSelectRequest={onSelectRequest}
+      />
       <div className="flex h-full min-w-0 flex-1 flex-col overflow-hidden bg-white dark:bg-gray-950">
         {selected ? (
           <RequestEditor key={selected.id} request={selected} />

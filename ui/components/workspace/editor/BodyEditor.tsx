@@ -19,7 +19,9 @@ export const NoBodyPanel = () => (
 );
 
 export const FormDataPanel = () => (
-  <p className="text-sm text-gray-500 dark:text-gray-400">Form Data editor will be here (Key-Value pairs)</p>
+  <p className="text-sm text-gray-500 dark:text-gray-400">
+    Form Data editor will be here (Key-Value pairs)
+  </p>
 );
 
 export const UrlEncodedPanel = () => (
@@ -69,7 +71,9 @@ export function BodyEditor(props: BodyEditorProps) {
             <label
               key={type.id}
               className={`flex cursor-pointer items-center gap-1.5 text-sm ${
-                checked ? "font-medium text-gray-900 dark:text-gray-100" : "text-gray-500 dark:text-gray-400"
+                checked
+                  ? "font-medium text-gray-900 dark:text-gray-100"
+                  : "text-gray-500 dark:text-gray-400"
               }`}
             >
               <input

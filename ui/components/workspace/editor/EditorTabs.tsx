@@ -1,9 +1,18 @@
 export const editorTabs = ["Body", "Query Params", "Authorization", "Headers", "Settings"] as const;
 export type EditorTab = (typeof editorTabs)[number];
 
-export function EditorTabs({ activeTab, setActiveTab }: { activeTab: EditorTab; setActiveTab: (tab: EditorTab) => void }) {
+export function EditorTabs({
+  activeTab,
+  setActiveTab,
+}: {
+  activeTab: EditorTab;
+  setActiveTab: (tab: EditorTab) => void;
+}) {
   return (
-    <div role="tablist" className="flex gap-6 overflow-x-auto border-b border-gray-200 px-4 dark:border-gray-800">
+    <div
+      role="tablist"
+      className="flex gap-6 overflow-x-auto border-b border-gray-200 px-4 dark:border-gray-800"
+    >
       {editorTabs.map((tab) => {
         const active = tab === activeTab;
         return (

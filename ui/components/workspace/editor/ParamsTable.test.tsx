@@ -37,7 +37,9 @@ describe("ParamsTable", () => {
 
   it("turns the blank row into a real one when typed in and opens a new blank row", () => {
     const { last } = setup([row("a", "a", "1")]);
-    fireEvent.change(screen.getAllByRole("textbox", { name: "Key" })[1], { target: { value: "b" } });
+    fireEvent.change(screen.getAllByRole("textbox", { name: "Key" })[1], {
+      target: { value: "b" },
+    });
     expect(last().map((r) => [r.key, r.value, r.is_active])).toEqual([
       ["a", "1", 1],
       ["b", "", 1],

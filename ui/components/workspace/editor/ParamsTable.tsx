@@ -13,7 +13,8 @@ const cellInput =
 
 export function ParamsTable({ params, onUpdate }: ParamsTableProps) {
   const rows = useMemo(() => withTrailingBlank(params), [params]);
-  const edit = (id: string, field: RowField, value: string | number) => onUpdate(editRow(rows, id, field, value));
+  const edit = (id: string, field: RowField, value: string | number) =>
+    onUpdate(editRow(rows, id, field, value));
 
   return (
     <table className="w-full border-collapse text-sm">
@@ -42,16 +43,31 @@ export function ParamsTable({ params, onUpdate }: ParamsTableProps) {
                 )}
               </td>
               <td>
-                <input aria-label="Key" placeholder="Key" className={cellInput} value={row.key}
-                  onChange={(e) => edit(row.id, "key", e.target.value)} />
+                <input
+                  aria-label="Key"
+                  placeholder="Key"
+                  className={cellInput}
+                  value={row.key}
+                  onChange={(e) => edit(row.id, "key", e.target.value)}
+                />
               </td>
               <td>
-                <input aria-label="Value" placeholder="Value" className={cellInput} value={row.value}
-                  onChange={(e) => edit(row.id, "value", e.target.value)} />
+                <input
+                  aria-label="Value"
+                  placeholder="Value"
+                  className={cellInput}
+                  value={row.value}
+                  onChange={(e) => edit(row.id, "value", e.target.value)}
+                />
               </td>
               <td>
-                <input aria-label="Description" placeholder="Description" className={cellInput}
-                  value={row.description ?? ""} onChange={(e) => edit(row.id, "description", e.target.value)} />
+                <input
+                  aria-label="Description"
+                  placeholder="Description"
+                  className={cellInput}
+                  value={row.description ?? ""}
+                  onChange={(e) => edit(row.id, "description", e.target.value)}
+                />
               </td>
               <td className="px-1 text-center">
                 {!last && (

@@ -10,5 +10,9 @@ function Placeholder({ heading, text }: { heading: string; text: string }) {
 export const AuthorizationPanel = () => (
   <Placeholder heading="Authorization" text="Authorization configuration will go here." />
 );
-export const HeadersPanel = () => <Placeholder heading="Headers" text="Headers configuration will go here." />;
-export const RequestSettingsPanel = () => <Placeholder heading="Settings" text="Request settings will go here." />;
+export const HeadersPanel = () => (
+  <Placeholder heading="Headers" text="Headers configuration will go here." />
+);
+export const RequestSettingsPanel = () => (
+  <Placeholder heading="Settings" text="Request settings will go here." />
+);

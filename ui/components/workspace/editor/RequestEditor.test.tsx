@@ -10,7 +10,13 @@ import { ProjectView } from "../ProjectView";
 import { panelHeightAt } from "./useSplitter";
 
 const project = { uid: "p1", name: "P", description: "", iconColor: "#000000", lastOpenAt: null };
-const ok: HttpResponse = { status: 200, status_text: "OK", headers: {}, body: '{"a":1}', time_ms: 12 };
+const ok: HttpResponse = {
+  status: 200,
+  status_text: "OK",
+  headers: {},
+  body: '{"a":1}',
+  time_ms: 12,
+};
 let bridge: FakeBridge;
 
 beforeEach(() => {
@@ -45,7 +51,9 @@ describe("RequestEditor", { timeout: 30_000 }, () => {
     fireEvent.click(screen.getAllByRole("checkbox")[1]);
     expect(urlField()).toHaveValue("http://h/x?a=1&b=2");
 
-    fireEvent.change(screen.getAllByRole("textbox", { name: "Value" })[2], { target: { value: "no key" } });
+    fireEvent.change(screen.getAllByRole("textbox", { name: "Value" })[2], {
+      target: { value: "no key" },
+    });
     expect(urlField()).toHaveValue("http://h/x?a=1&b=2");
     expect(screen.getAllByRole("textbox", { name: "Key" })).toHaveLength(4);
   });
@@ -66,7 +74,10 @@ describe("RequestEditor", { timeout: 30_000 }, () => {
   });
 
   it("sends nothing while the base URL is empty, even with parameters", async () => {
-    await open({ url: "", params: JSON.stringify([{ id: "a", key: "a", value: "1", is_active: 1 }]) });
+    await open({
+      url: "",
+      params: JSON.stringify([{ id: "a", key: "a", value: "1", is_active: 1 }]),
+    });
     expect(urlField()).toHaveValue("?a=1");
     fireEvent.click(screen.getByRole("button", { name: /Send/ }));
     fireEvent.keyDown(urlField(), { key: "Enter" });
@@ -77,7 +88,11 @@ describe("RequestEditor", { timeout: 30_000 }, () => {
   it("sends once while in flight, shows the response, and sends no body for type None", async () => {
     bridge.answer("make_http_request", ok);
     const release = bridge.hold("make_http_request");
-    await open({ body: '{"left":"over"}', body_type: "none", params: JSON.stringify([{ id: "a", key: "q", value: "1", is_active: 1 }]) });
+    await open({
+      body: '{"left":"over"}',
+      body_type: "none",
+      params: JSON.stringify([{ id: "a", key: "q", value: "1", is_active: 1 }]),
+    });
     fireEvent.click(screen.getByRole("button", { name: /Send/ }));
     await act(flushAsync);
     expect(screen.getByRole("button", { name: /Sending\.\.\./ })).toBeDisabled();
@@ -87,7 +102,12 @@ describe("RequestEditor", { timeout: 30_000 }, () => {
       await flushAsync();
     });
     expect(sends()).toHaveLength(1);
-    expect(sends()[0].args).toEqual({ method: "GET", url: "http://h/x?q=1", headers: {}, body: null });
+    expect(sends()[0].args).toEqual({
+      method: "GET",
+      url: "http://h/x?q=1",
+      headers: {},
+      body: null,
+    });
     expect(screen.getByTestId("response-status")).toHaveTextContent("Status: 200 OK");
     expect(screen.getByTestId("response-time")).toHaveTextContent("Time: 12ms");
     expect(storedRequest()?.is_dirty).toBeFalsy();
@@ -119,7 +139,12 @@ describe("RequestEditor", { timeout: 30_000 }, () => {
   it("saves with Ctrl+S or Cmd+S from anywhere, not with a capital S", async () => {
     const success = vi.spyOn(toast, "success").mockImplementation(() => {});
     await open({ is_dirty: true });
-    const shiftS = new KeyboardEvent("keydown", { key: "S", ctrlKey: true, shiftKey: true, cancelable: true });
+    const shiftS = new KeyboardEvent("keydown", {
+      key: "S",
+      ctrlKey: true,
+      shiftKey: true,
+      cancelable: true,
+    });
     window.dispatchEvent(shiftS);
     await act(flushAsync);
     expect(bridge.sqlCalls()).toHaveLength(0);
@@ -128,9 +153,17 @@ describe("RequestEditor", { timeout: 30_000 }, () => {
     await act(flushAsync);
     expect(success).toHaveBeenCalledWith("Request saved");
     expect(storedRequest()?.is_dirty).toBe(false);
-    expect(screen.getByRole("button", { name: "Save Request" })).toHaveAttribute("data-dirty", "false");
+    expect(screen.getByRole("button", { name: "Save Request" })).toHaveAttribute(
+      "data-dirty",
+      "false",
+    );
 
-    const cmdS = new KeyboardEvent("keydown", { key: "s", metaKey: true, cancelable: true, bubbles: true });
+    const cmdS = new KeyboardEvent("keydown", {
+      key: "s",
+      metaKey: true,
+      cancelable: true,
+      bubbles: true,
+    });
     window.dispatchEvent(cmdS);
     await act(flushAsync);
     expect(cmdS.defaultPrevented).toBe(true);
@@ -153,7 +186,12 @@ describe("RequestEditor", { timeout: 30_000 }, () => {
     const release = bridge.hold("make_http_request");
     useRequestStore.getState().setRequests("p1", [makeRequest({ id: "r2", name: "Other" })]);
     await open();
-    useRequestStore.getState().setRequests("p1", [makeRequest({ url: "http://h/x" }), makeRequest({ id: "r2", name: "Other" })]);
+    useRequestStore
+      .getState()
+      .setRequests("p1", [
+        makeRequest({ url: "http://h/x" }),
+        makeRequest({ id: "r2", name: "Other" }),
+      ]);
     fireEvent.click(screen.getByRole("button", { name: /Send/ }));
     fireEvent.click(screen.getByText("Other"));
     expect(screen.getByRole("button", { name: /^Send$/ })).toBeEnabled();
@@ -187,7 +225,9 @@ describe("RequestEditor", { timeout: 30_000 }, () => {
     await open();
     fireEvent.click(screen.getByRole("radio", { name: "JSON" }));
     expect(storedRequest()).toMatchObject({ body_type: "json", is_dirty: true });
-    fireEvent.change(screen.getByRole("textbox", { name: "JSON body" }), { target: { value: '{"a":1}' } });
+    fireEvent.change(screen.getByRole("textbox", { name: "JSON body" }), {
+      target: { value: '{"a":1}' },
+    });
     expect(storedRequest()?.body).toBe('{"a":1}');
   });
 });

@@ -35,10 +35,17 @@ function frameClass(isValidJson: boolean): string {
 function LargeBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
   const megabytes = (value.length / (1024 * 1024)).toFixed(1);
   return (
-    <div data-valid={isValidJson ? "true" : "false"} className={`${frameClass(isValidJson)} flex flex-col`}>
+    <div
+      data-valid={isValidJson ? "true" : "false"}
+      className={`${frameClass(isValidJson)} flex flex-col`}
+    >
       <div className="flex items-center justify-between gap-2 border-b border-gray-200 px-3 py-1.5 font-sans text-xs text-gray-600 dark:border-gray-700 dark:text-gray-300">
         <span>Large body ({megabytes} MB), shown read-only. Paste to replace it.</span>
-        <button type="button" onClick={() => onChange("")} className="rounded px-2 py-0.5 hover:bg-gray-200 dark:hover:bg-gray-800">
+        <button
+          type="button"
+          onClick={() => onChange("")}
+          className="rounded px-2 py-0.5 hover:bg-gray-200 dark:hover:bg-gray-800"
+        >
           Clear
         </button>
       </div>
@@ -61,7 +68,11 @@ function LargeBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
 }
 
 export function JsonCodeEditor(props: JsonCodeEditorProps) {
-  return props.value.length > EDITABLE_LIMIT ? <LargeBody {...props} /> : <EditableBody {...props} />;
+  return props.value.length > EDITABLE_LIMIT ? (
+    <LargeBody {...props} />
+  ) : (
+    <EditableBody {...props} />
+  );
 }
 
 function EditableBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
@@ -108,9 +119,15 @@ function EditableBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
   const onPaste = (event: ClipboardEvent<HTMLTextAreaElement>) => {
     const pasted = event.clipboardData.getData("text/plain");
     const area = event.currentTarget;
-    if (area.value.length - (area.selectionEnd - area.selectionStart) + pasted.length <= EDITABLE_LIMIT) return;
+    if (
+      area.value.length - (area.selectionEnd - area.selectionStart) + pasted.length <=
+      EDITABLE_LIMIT
+    )
+      return;
     event.preventDefault();
-    onChange(area.value.slice(0, area.selectionStart) + pasted + area.value.slice(area.selectionEnd));
+    onChange(
+      area.value.slice(0, area.selectionStart) + pasted + area.value.slice(area.selectionEnd),
+    );
   };
 
   return (

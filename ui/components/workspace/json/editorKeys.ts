@@ -38,9 +38,7 @@ function newLine(text: string, s: number, e: number): EditResult {
   const prev = text[s - 1];
   const next = text[e];
   const between = (prev === "{" && next === "}") || (prev === "[" && next === "]");
-  const insert = between
-    ? "\n" + indent + INDENT + "\n" + indent
-    : "\n" + indent;
+  const insert = between ? "\n" + indent + INDENT + "\n" + indent : "\n" + indent;
   const at = s + 1 + indent.length + (between ? INDENT.length : 0);
   return caret(text.slice(0, s) + insert + text.slice(e), at);
 }

@@ -14,12 +14,24 @@ describe("highlightJson", () => {
     ["a missing text gives empty markup", undefined, ""],
     ["a member name takes its colon, spaces included", '{"a"  : 1}', `{${K('"a"  :')} ${N("1")}}`],
     ["a text value without a colon is a string", '["x", "y"]', `[${S('"x"')}, ${S('"y"')}]`],
-    ["keywords are whole words", "[true,false,null,nullx]", `[${B("true")},${B("false")},${Z("null")},nullx]`],
-    ["numbers with fraction, exponent and sign", "-1.5e+3 2. 7E2", `${N("-1.5e+3")} ${N("2.")} ${N("7E2")}`],
+    [
+      "keywords are whole words",
+      "[true,false,null,nullx]",
+      `[${B("true")},${B("false")},${Z("null")},nullx]`,
+    ],
+    [
+      "numbers with fraction, exponent and sign",
+      "-1.5e+3 2. 7E2",
+      `${N("-1.5e+3")} ${N("2.")} ${N("7E2")}`,
+    ],
     ["digits inside a bare word are marked", "ab12", `ab${N("12")}`],
     ["escapes stay inside the string", String.raw`"a\"b\u00e9\n"`, S(String.raw`"a\"b\u00e9\n"`)],
     ["an unterminated string is not a token", '"abc 12', `"abc ${N("12")}`],
-    ["markup characters are escaped, quotes are not", '"<b>&</b>"', S('"&lt;b&gt;&amp;&lt;/b&gt;"')],
+    [
+      "markup characters are escaped, quotes are not",
+      '"<b>&</b>"',
+      S('"&lt;b&gt;&amp;&lt;/b&gt;"'),
+    ],
     [
       "script text never becomes markup",
       "<script>alert(1)</script>",

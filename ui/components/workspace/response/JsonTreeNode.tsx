@@ -54,7 +54,12 @@ export interface JsonTreeNodeProps {
 }
 
 /** One line of the response tree: an opening line, a value line or a closing line. */
-export const JsonTreeNode = memo(function JsonTreeNode({ tree, row, collapsed, onToggle }: JsonTreeNodeProps) {
+export const JsonTreeNode = memo(function JsonTreeNode({
+  tree,
+  row,
+  collapsed,
+  onToggle,
+}: JsonTreeNodeProps) {
   const kind = tree.kind[row];
   const depth = tree.depth[row];
   const last = rowIsLast(tree, row);

@@ -15,7 +15,10 @@ const CHAR_PX = 8.5;
 export function JsonTreeView({ tree }: { tree: FlatJson }) {
   const scrollRef = useRef<HTMLDivElement>(null);
   // Collapsed rows belong to one parsed body; a new body starts fully expanded.
-  const [state, setState] = useState<{ tree: FlatJson; rows: ReadonlySet<number> }>({ tree, rows: NONE });
+  const [state, setState] = useState<{ tree: FlatJson; rows: ReadonlySet<number> }>({
+    tree,
+    rows: NONE,
+  });
   const collapsed = state.tree === tree ? state.rows : NONE;
   const rows = useMemo(() => visibleRows(tree, collapsed), [tree, collapsed]);
   const win = useWindowedRows(scrollRef, rows.length, ROW_HEIGHT, PAD);
@@ -47,7 +50,12 @@ export function JsonTreeView({ tree }: { tree: FlatJson }) {
   }
 
   return (
-    <div ref={scrollRef} data-testid="json-tree" className="h-full w-full overflow-auto" style={{ padding: PAD }}>
+    <div
+      ref={scrollRef}
+      data-testid="json-tree"
+      className="h-full w-full overflow-auto"
+      style={{ padding: PAD }}
+    >
       <div className="relative" style={{ height: win.extent, minWidth: width }}>
         {/* One block moves with the scroll; rows stay put inside it, so a scroll step only adds and drops rows. */}
         <div className="absolute right-0 left-0" style={{ top: win.top(win.first) }}>

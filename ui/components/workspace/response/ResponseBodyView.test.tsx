@@ -18,24 +18,61 @@ describe("ResponseBodyView", { timeout: 30_000 }, () => {
   ])("shows %s as one coloured line", (_name, body, text, colour) => {
     const { container } = render(<ResponseBodyView data={body} />);
     expect(lines(container)).toEqual([text]);
-    const value = Array.from(container.querySelectorAll("[data-row] span")).find((s) => s.textContent === text);
+    const value = Array.from(container.querySelectorAll("[data-row] span")).find(
+      (s) => s.textContent === text,
+    );
     expect(value?.className).toBe(colour);
   });
 
   it("draws a nested body fully expanded with names, commas and closing lines", () => {
     const { container } = render(<ResponseBodyView data='{"a":[1,"x"],"b":{"c":null},"d":{}}' />);
-    expect(lines(container)).toEqual(["{", '"a": [', "1,", '"x"', "],", '"b": {', '"c": null', "},", '"d": {}', "}"]);
+    expect(lines(container)).toEqual([
+      "{",
+      '"a": [',
+      "1,",
+      '"x"',
+      "],",
+      '"b": {',
+      '"c": null',
+      "},",
+      '"d": {}',
+      "}",
+    ]);
   });
 
   it("collapses a node to its summary and expands it again", () => {
     const { container } = render(<ResponseBodyView data='{"list":[1,2,3],"obj":{"k":1},"z":0}' />);
     const toggles = screen.getAllByRole("button", { name: "Collapse" });
     fireEvent.click(toggles[1]); // "list"
-    expect(lines(container)).toEqual(["{", '"list": [Array(3)],', '"obj": {', '"k": 1', "},", '"z": 0', "}"]);
+    expect(lines(container)).toEqual([
+      "{",
+      '"list": [Array(3)],',
+      '"obj": {',
+      '"k": 1',
+      "},",
+      '"z": 0',
+      "}",
+    ]);
     fireEvent.click(screen.getAllByRole("button", { name: "Collapse" })[1]); // "obj"
-    expect(lines(container)).toEqual(["{", '"list": [Array(3)],', '"obj": {{...}},', '"z": 0', "}"]);
+    expect(lines(container)).toEqual([
+      "{",
+      '"list": [Array(3)],',
+      '"obj": {{...}},',
+      '"z": 0',
+      "}",
+    ]);
     fireEvent.click(screen.getAllByRole("button", { name: "Expand" })[0]);
-    expect(lines(container)).toEqual(["{", '"list": [', "1,", "2,", "3", "],", '"obj": {{...}},', '"z": 0', "}"]);
+    expect(lines(container)).toEqual([
+      "{",
+      '"list": [',
+      "1,",
+      "2,",
+      "3",
+      "],",
+      '"obj": {{...}},',
+      '"z": 0',
+      "}",
+    ]);
   });
 
   it("shows markup and other non-JSON bodies as text, never as elements", () => {

@@ -4,7 +4,13 @@ import type { HttpResponse } from "../../../services/RequestTypes";
 import { toast } from "../../Toasts";
 import { COPIED_MS, ResponseToolbar } from "./ResponseToolbar";
 
-const response = (body: string): HttpResponse => ({ status: 201, status_text: "Created", headers: {}, body, time_ms: 3 });
+const response = (body: string): HttpResponse => ({
+  status: 201,
+  status_text: "Created",
+  headers: {},
+  body,
+  time_ms: 3,
+});
 let written: string[];
 let writeText: (text: string) => Promise<void>;
 

@@ -36,10 +36,15 @@ export function ResponseToolbar({ response, tree }: ResponseToolbarProps) {
 
   return (
     <div className="flex items-center justify-between border-b border-gray-200 bg-white/50 px-4 py-2 backdrop-blur-sm dark:border-gray-800 dark:bg-gray-950/50">
-      <span className="text-xs font-bold tracking-wide text-gray-500 uppercase dark:text-gray-400">Response</span>
+      <span className="text-xs font-bold tracking-wide text-gray-500 uppercase dark:text-gray-400">
+        Response
+      </span>
       {response && (
         <div className="flex items-center gap-3 font-mono text-xs">
-          <span data-testid="response-status" className={`font-bold ${ok ? "text-green-600 dark:text-green-400" : "text-red-600 dark:text-red-400"}`}>
+          <span
+            data-testid="response-status"
+            className={`font-bold ${ok ? "text-green-600 dark:text-green-400" : "text-red-600 dark:text-red-400"}`}
+          >
             Status: {response.status} {response.status_text}
           </span>
           <span data-testid="response-time" className="text-gray-500 dark:text-gray-400">

@@ -57,7 +57,12 @@ export function WindowedText({ data, testId }: { data: string; testId?: string }
   }
 
   return (
-    <div ref={scrollRef} data-testid={testId} className={`h-full w-full overflow-auto ${textClass}`} style={{ padding: PAD }}>
+    <div
+      ref={scrollRef}
+      data-testid={testId}
+      className={`h-full w-full overflow-auto ${textClass}`}
+      style={{ padding: PAD }}
+    >
       <span ref={probeRef} aria-hidden="true" className="invisible absolute whitespace-pre">
         {"0".repeat(100)}
       </span>

@@ -135,8 +135,14 @@ function scanString(src: string, i: number): number {
         continue;
       }
       if (
-        d === 0x22 || d === 0x5c || d === 0x2f || d === 0x62 ||
-        d === 0x66 || d === 0x6e || d === 0x72 || d === 0x74
+        d === 0x22 ||
+        d === 0x5c ||
+        d === 0x2f ||
+        d === 0x62 ||
+        d === 0x66 ||
+        d === 0x6e ||
+        d === 0x72 ||
+        d === 0x74
       ) {
         j += 2;
         continue;

@@ -27,7 +27,12 @@ export function rowPrefix(lines: TextLines, cols: number): Int32Array {
 }
 
 /** [start, end) of screen row r. */
-export function rowSpan(lines: TextLines, prefix: Int32Array, cols: number, r: number): [number, number] {
+export function rowSpan(
+  lines: TextLines,
+  prefix: Int32Array,
+  cols: number,
+  r: number,
+): [number, number] {
   let lo = 0;
   let hi = lines.starts.length - 1;
   while (lo < hi) {

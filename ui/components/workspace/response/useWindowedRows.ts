@@ -46,7 +46,9 @@ export function useWindowedRows(
     const el = ref.current;
     if (!el) return;
     const next = { scrollTop: Math.max(0, el.scrollTop - offset), height: el.clientHeight || 600 };
-    setView((prev) => (prev.scrollTop === next.scrollTop && prev.height === next.height ? prev : next));
+    setView((prev) =>
+      prev.scrollTop === next.scrollTop && prev.height === next.height ? prev : next,
+    );
   }, [ref, offset]);
 
   useLayoutEffect(() => {

@@ -46,7 +46,10 @@ export function CreateRequestDialog({ isOpen, onClose, onCreate }: CreateRequest
         className="w-full max-w-md rounded-2xl bg-white p-6 shadow-xl dark:bg-gray-800"
       >
         <div className="mb-4 flex items-center justify-between">
-          <h2 id="create-request-title" className="text-lg font-bold text-gray-900 dark:text-gray-100">
+          <h2
+            id="create-request-title"
+            className="text-lg font-bold text-gray-900 dark:text-gray-100"
+          >
             Create New Request
           </h2>
           <button
@@ -60,7 +63,10 @@ export function CreateRequestDialog({ isOpen, onClose, onCreate }: CreateRequest
         </div>
         <form onSubmit={submit} className="space-y-4">
           <div>
-            <label htmlFor="request-name" className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300">
+            <label
+              htmlFor="request-name"
+              className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300"
+            >
               Request Name <span className="text-red-500">*</span>
             </label>
             <input
@@ -73,7 +79,9 @@ export function CreateRequestDialog({ isOpen, onClose, onCreate }: CreateRequest
             />
           </div>
           <div>
-            <span className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300">Method</span>
+            <span className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300">
+              Method
+            </span>
             <div className="grid grid-cols-4 gap-2" role="group" aria-label="Method">
               {METHODS.map((m) => (
                 <button

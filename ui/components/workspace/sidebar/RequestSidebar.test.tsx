@@ -45,10 +45,12 @@ describe("RequestSidebar", { timeout: 30_000 }, () => {
   });
 
   it("marks unsaved requests and highlights only the selected one", async () => {
-    useRequestStore.getState().setRequests("p1", [
-      makeRequest({ id: "a", name: "A", is_dirty: true }),
-      makeRequest({ id: "b", name: "B" }),
-    ]);
+    useRequestStore
+      .getState()
+      .setRequests("p1", [
+        makeRequest({ id: "a", name: "A", is_dirty: true }),
+        makeRequest({ id: "b", name: "B" }),
+      ]);
     await show();
     expect(screen.getAllByLabelText("Unsaved changes")).toHaveLength(1);
     expect(screen.getByText("Select a request to start")).toBeInTheDocument();

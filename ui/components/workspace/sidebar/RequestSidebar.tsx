@@ -16,7 +16,11 @@ export interface RequestSidebarProps {
   onSelectRequest: (request: RequestRecord) => void;
 }
 
-export function RequestSidebar({ projectId, activeRequestId, onSelectRequest }: RequestSidebarProps) {
+export function RequestSidebar({
+  projectId,
+  activeRequestId,
+  onSelectRequest,
+}: RequestSidebarProps) {
   const requests = useRequestStore((s) => s.requestsByProject[projectId] ?? NO_REQUESTS);
   const [filter, setFilter] = useState("");
   const [dialogOpen, setDialogOpen] = useState(false);
@@ -61,7 +65,10 @@ export function RequestSidebar({ projectId, activeRequestId, onSelectRequest }: 
           </button>
         </div>
         <div className="relative">
-          <Search size={14} className="pointer-events-none absolute top-1/2 left-2.5 -translate-y-1/2 text-gray-400" />
+          <Search
+            size={14}
+            className="pointer-events-none absolute top-1/2 left-2.5 -translate-y-1/2 text-gray-400"
+          />
           <input
             value={filter}
             onChange={(e) => setFilter(e.target.value)}
@@ -112,7 +119,11 @@ export function RequestSidebar({ projectId, activeRequestId, onSelectRequest }: 
           </ul>
         )}
       </div>
-      <CreateRequestDialog isOpen={dialogOpen} onClose={() => setDialogOpen(false)} onCreate={handleCreate} />
+      <CreateRequestDialog
+        isOpen={dialogOpen}
+        onClose={() => setDialogOpen(false)}
+        onCreate={handleCreate}
+      />
     </aside>
   );
 }

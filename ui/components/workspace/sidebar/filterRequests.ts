@@ -1,7 +1,10 @@
 import type { RequestRecord } from "../../../services/RequestTypes";
 
 /** Requests whose name, method or URL holds the filter text, ignoring case; "" lets all through. */
-export function filterRequests(requests: readonly RequestRecord[], filter: string): readonly RequestRecord[] {
+export function filterRequests(
+  requests: readonly RequestRecord[],
+  filter: string,
+): readonly RequestRecord[] {
   if (filter === "") return requests;
   const needle = filter.toLowerCase();
   return requests.filter((r) =>
