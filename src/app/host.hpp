@@ -21,6 +21,7 @@ class Host {
   const AppContext& context() const { return *context_; }
   const bridge::WindowKeys& keys() const { return *keys_; }
   bridge::Bridge& bridge() { return *bridge_; }
+  const http::ResponseStore& responses() const { return services_.responses(); }
   // Closes the database pools; called when the event loop has ended.
   void shut_down() { services_.shut_down(); }
 

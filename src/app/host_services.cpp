@@ -14,6 +14,8 @@ HostServices::HostServices(bridge::WindowHost& windows, bridge::UrlLauncher& lau
   bridge::add_shell_commands(commands_, windows);
   commands_.add("make_http_request",
                 [this](const Json& args, Completion done) { http_.make_http_request(args, done); });
+  commands_.add("release_response",
+                [this](const Json& args, Completion done) { http_.release_response(args, done); });
 }
 
 HostServices::~HostServices() {

@@ -22,6 +22,8 @@ class HostServices {
 
   std::vector<bridge::Plugin*> plugins() { return {&sql_, &opener_}; }
   const bridge::CommandDispatcher& commands() const { return commands_; }
+  // Response bodies kept for the pages, served on the private origin.
+  const http::ResponseStore& responses() const { return http_.responses(); }
   // Closes every database pool; called when the event loop has ended.
   void shut_down();
 

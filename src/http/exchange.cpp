@@ -9,6 +9,7 @@
 #include "http/body_decoder.hpp"
 #include "http/media_type.hpp"
 #include "http/redirect.hpp"
+#include "http/response_result.hpp"
 #include "http/status_text.hpp"
 #include "http/transfer_setup.hpp"
 
@@ -165,6 +166,15 @@ size_t Exchange::on_body(char* data, size_t size, size_t count, void* self) {
 }
 
 CURL* Exchange::finished(CURLcode code) {
+  if (easy_) {
+    TransferInfo info = read_transfer_info(easy_);
+    if (next_) {
+      redirect_ms_ += info.total;
+      hops_.push_back(Json{{"status", head_.status()}, {"url", plan_->url.href()}});
+    } else {
+      info_ = std::move(info);
+    }
+  }
   release_transfer();
   if (next_) {
     plan_ = std::move(*next_);
@@ -204,17 +214,21 @@ void Exchange::succeed() {
   // Decoding a large body takes a while: it runs on a decoder thread, not on the transfer loop.
   bool known_valid = check_utf8_ && !utf8_broken_ && utf8_checked_ == body_.size();
   bool small = body_.size() <= kDecodeHereLimit;
-  auto task = [status = head_.status(), headers = head_.take_headers(),
-               label = std::move(charset_label_), known_valid, body = std::move(body_),
-               time_ms = time_ms_, done = std::move(done_)]() mutable {
-    // All members first: growing the ordered object later would copy the body, not move it.
-    Json response = Json::object();
-    response["status"] = status;
-    response["status_text"] = std::string(status_text(status));
-    response["headers"] = std::move(headers);
-    response["body"] = "";
-    response["time_ms"] = time_ms;
-    response["body"] = decode_body(std::move(body), label, known_valid);
+  ResponseParts parts;
+  parts.status = head_.status();
+  parts.headers = head_.take_headers();
+  parts.fields = head_.take_fields();
+  parts.charset_label = std::move(charset_label_);
+  parts.known_valid_utf8 = known_valid;
+  parts.body = std::move(body_);
+  parts.time_ms = time_ms_;
+  parts.info = std::move(info_);
+  parts.redirect_ms = redirect_ms_;
+  parts.hops = std::move(hops_);
+  parts.request_headers = std::move(args_.headers);
+  parts.keep_in = args_.keep_in;
+  auto task = [parts = std::move(parts), done = std::move(done_)]() mutable {
+    Result<Json> response = build_response(std::move(parts));
     complete(done, std::move(response));
   };
   // Small bodies are quicker decoded here than handed to another thread.

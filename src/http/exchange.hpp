@@ -13,6 +13,8 @@
 #include "http/proxy_settings.hpp"
 #include "http/request_plan.hpp"
 #include "http/response_head.hpp"
+#include "http/response_store.hpp"
+#include "http/transfer_info.hpp"
 #include "http/worker_pool.hpp"
 
 namespace tessarin::http {
@@ -22,6 +24,8 @@ struct CallArgs {
   std::string url;
   std::optional<std::map<std::string, std::string>> headers;
   std::optional<std::string> body;
+  // Where to keep the body's bytes under an id; none keeps nothing after the call.
+  ResponseStore* keep_in = nullptr;
 };
 
 inline constexpr char kClientUnavailable[] = "could not create the HTTP client";
@@ -73,6 +77,9 @@ class Exchange {
   bool utf8_broken_ = false;
   std::size_t utf8_checked_ = 0;
   int redirects_ = 0;
+  Json hops_ = Json::array();  // each redirect followed: its status and URL
+  double redirect_ms_ = 0;     // libcurl's total time of the hops before the final one
+  TransferInfo info_;
   std::optional<RequestPlan> next_;
   std::optional<std::string> redirect_error_;
   bool completed_ = false;

@@ -11,6 +11,19 @@ namespace tessarin::http {
 namespace {
 
 constexpr char kCommand[] = "make_http_request";
+constexpr char kRelease[] = "release_response";
+
+Result<bool> optional_bool_arg(const Json& args, std::string_view key, std::string_view command) {
+  auto value = bridge::raw_arg(args, key, command);
+  if (!value) return Error{value.error()};
+  if (value.value().is_null()) return false;
+  if (!value.value().is_boolean()) {
+    return Error{bridge::invalid_args_text(
+        key, command,
+        "invalid type: " + bridge::describe_unexpected(value.value()) + ", expected a boolean")};
+  }
+  return value.value().get<bool>();
+}
 
 }  // namespace
 
@@ -39,6 +52,8 @@ void HttpService::make_http_request(const Json& args, Completion done) {
   if (!headers) return done(Error{headers.error()});
   auto body = bridge::optional_string_arg(args, "body", kCommand);
   if (!body) return done(Error{body.error()});
+  auto keep = optional_bool_arg(args, "keep_body", kCommand);
+  if (!keep) return done(Error{keep.error()});
   std::string refusal;
   {
     std::lock_guard lock(accepting_mutex_);
@@ -47,13 +62,21 @@ void HttpService::make_http_request(const Json& args, Completion done) {
     } else if (loop_->failure()) {
       refusal = *loop_->failure();
     } else {
-      loop_->submit(CallArgs{std::move(method.value()), std::move(url.value()),
-                             std::move(headers.value()), std::move(body.value())},
-                    std::move(done));
+      loop_->submit(
+          CallArgs{std::move(method.value()), std::move(url.value()), std::move(headers.value()),
+                   std::move(body.value()), keep.value() ? &responses_ : nullptr},
+          std::move(done));
       return;
     }
   }
   done(Error{std::move(refusal)});
+}
+
+void HttpService::release_response(const Json& args, Completion done) {
+  auto id = bridge::string_arg(args, "id", kRelease);
+  if (!id) return done(Error{id.error()});
+  responses_.drop(id.value());
+  done(Json(nullptr));
 }
 
 }  // namespace tessarin::http

@@ -6,6 +6,7 @@
 
 #include "bridge/result.hpp"
 #include "http/http_options.hpp"
+#include "http/response_store.hpp"
 
 namespace tessarin::http {
 
@@ -20,12 +21,19 @@ class HttpService {
   HttpService(const HttpService&) = delete;
   HttpService& operator=(const HttpService&) = delete;
 
-  // Arguments `method`, `url` (texts), `headers` (map of texts), `body` (text). Returns at once;
-  // `done` gets the response record or the error text, from another thread.
+  // Arguments `method`, `url` (texts), `headers` (map of texts), `body` (text), `keep_body`
+  // (boolean: keep the body's bytes under `body_id` until released). Returns at once; `done` gets
+  // the response record or the error text, from another thread.
   void make_http_request(const Json& args, Completion done);
+  // Argument `id`: forgets a kept body. Answers null, also for an id already gone.
+  void release_response(const Json& args, Completion done);
+
+  // Bodies kept by calls with `keep_body`; read by the private scheme's body route.
+  const ResponseStore& responses() const { return responses_; }
 
  private:
   HttpOptions options_;
+  ResponseStore responses_;
   std::unique_ptr<WorkerPool> decoders_;
   std::unique_ptr<TransferLoop> loop_;
   // Completions may start new calls from the service's own threads, even while it stops.

@@ -18,6 +18,7 @@ std::string_view trim_ows(std::string_view s) {
 void ResponseHead::reset() {
   status_ = 0;
   headers_ = Json::object();
+  fields_.clear();
   last_name_.clear();
   content_type_.reset();
   location_.reset();
@@ -53,15 +54,17 @@ bool ResponseHead::feed(std::string_view line) {
     auto& value = headers_[last_name_];
     std::string joined = value.get<std::string>() + ' ' + std::string(trim_ows(line));
     value = is_visible_ascii(joined) ? joined : std::string();
+    if (!fields_.empty()) fields_.back().second += ' ' + std::string(trim_ows(line));
     return false;
   }
   std::size_t colon = line.find(':');
   if (colon == std::string_view::npos || colon == 0) return false;
   std::string name(line.substr(0, colon));
+  std::string_view value = trim_ows(line.substr(colon + 1));
+  fields_.emplace_back(name, std::string(value));
   for (char& c : name) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   }
-  std::string_view value = trim_ows(line.substr(colon + 1));
   if (name == "content-type" && !content_type_) content_type_ = std::string(value);
   if (name == "location" && !location_) location_ = std::string(value);
   if (name == "content-length" && !content_length_) content_length_ = std::string(value);

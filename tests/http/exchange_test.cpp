@@ -36,8 +36,10 @@ TEST_F(Exchanges, AGetCarriesOnlyHostAndAcceptAndNoBody) {
   EXPECT_EQ(r.dump().substr(0, 11), "{\"status\":2");  // members keep their order
   std::vector<std::string> keys;
   for (auto it = r.begin(); it != r.end(); ++it) keys.push_back(it.key());
-  EXPECT_EQ(keys,
-            (std::vector<std::string>{"status", "status_text", "headers", "body", "time_ms"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"status", "status_text", "headers", "body", "time_ms",
+                                            "header_list", "timings", "sizes", "http_version",
+                                            "remote_address", "redirects", "content_encoding",
+                                            "body_decoded", "body_id"}));
   EXPECT_EQ(r["status"], 200);
   EXPECT_EQ(r["status_text"], "OK");
   EXPECT_EQ(r["body"], "fine");

@@ -1,6 +1,7 @@
 // HTTPS against nghttpd (HTTP/2 only) with certificates made by openssl for each run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -119,6 +120,17 @@ TEST_F(Https, Http2IsUsedWhenTheServerSelectsItAndTheChainIsVerified) {
   EXPECT_EQ(get.value()["status"], 200);
   EXPECT_EQ(get.value()["body"], "hello over h2");
   EXPECT_EQ(get.value()["headers"]["content-length"], "13");
+  EXPECT_EQ(get.value()["http_version"], "HTTP/2");
+  EXPECT_EQ(get.value()["remote_address"], "127.0.0.1:" + base.substr(base.rfind(':') + 1));
+  const Json& timings = get.value()["timings"];
+  EXPECT_GT(timings["tls"].get<double>(), 0.0) << "the handshake is its own phase";
+  EXPECT_GE(timings["total"].get<double>(),
+            timings["dns"].get<double>() + timings["connect"].get<double>() +
+                timings["tls"].get<double>() + timings["wait"].get<double>());
+  const Json& fields = get.value()["header_list"];
+  EXPECT_NE(std::find(fields.begin(), fields.end(), Json::array({"content-length", "13"})),
+            fields.end())
+      << fields.dump();
 
   auto post = call(service, args("POST", base + "/echo", Json::object(), "sent \xC3\xA9"));
   ASSERT_TRUE(post.ok()) << post.error();

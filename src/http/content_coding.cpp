@@ -1,0 +1,122 @@
+#include "http/content_coding.hpp"
+
+#include <brotli/decode.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace tessarin::http {
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return out;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// q of one list element ("gzip;q=0.5"), 1 when not given.
+double quality(std::string_view params) {
+  std::size_t at = params.find("q=");
+  if (at == std::string_view::npos) return 1.0;
+  std::string value(trim(params.substr(at + 2)));
+  return std::strtod(value.c_str(), nullptr);
+}
+
+constexpr std::size_t kChunk = 256 * 1024;
+
+std::optional<std::string> inflate_with(std::string_view bytes, int window_bits,
+                                        std::size_t limit) {
+  z_stream z{};
+  if (inflateInit2(&z, window_bits) != Z_OK) return std::nullopt;
+  std::unique_ptr<z_stream, decltype(&inflateEnd)> guard(&z, &inflateEnd);
+  std::string out;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    std::size_t used = out.size();
+    if (used >= limit) return std::nullopt;
+    out.resize(used + std::min(kChunk, limit - used));
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+    z.avail_out = static_cast<uInt>(out.size() - used);
+    rc = inflate(&z, Z_NO_FLUSH);
+    out.resize(out.size() - z.avail_out);
+    if (rc == Z_BUF_ERROR && z.avail_in == 0) return std::nullopt;  // truncated
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return std::nullopt;
+  }
+  return out;
+}
+
+std::optional<std::string> unbrotli(std::string_view bytes, std::size_t limit) {
+  std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> state(
+      BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), &BrotliDecoderDestroyInstance);
+  if (!state) return std::nullopt;
+  std::string out;
+  const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  std::size_t in_left = bytes.size();
+  for (;;) {
+    std::size_t used = out.size();
+    if (used >= limit) return std::nullopt;
+    out.resize(used + std::min(kChunk, limit - used));
+    auto* next_out = reinterpret_cast<std::uint8_t*>(out.data() + used);
+    std::size_t out_left = out.size() - used;
+    BrotliDecoderResult rc =
+        BrotliDecoderDecompressStream(state.get(), &in_left, &in, &out_left, &next_out, nullptr);
+    out.resize(out.size() - out_left);
+    if (rc == BROTLI_DECODER_RESULT_SUCCESS) return out;
+    if (rc != BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> known_coding(std::string_view content_encoding) {
+  std::string coding = lower(trim(content_encoding));
+  if (coding == "gzip" || coding == "x-gzip") return "gzip";
+  if (coding == "deflate" || coding == "br") return coding;
+  return std::nullopt;
+}
+
+bool request_accepts(const std::optional<std::map<std::string, std::string>>& request_headers,
+                     std::string_view coding) {
+  if (!request_headers) return false;
+  for (const auto& [name, value] : *request_headers) {
+    if (lower(name) != "accept-encoding") continue;
+    std::string_view rest = value;
+    while (!rest.empty()) {
+      std::size_t comma = rest.find(',');
+      std::string_view item = rest.substr(0, comma);
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+      std::size_t semi = item.find(';');
+      std::string token = lower(trim(item.substr(0, semi)));
+      double q = semi == std::string_view::npos ? 1.0 : quality(item.substr(semi + 1));
+      bool names_it = token == coding || token == "*" || (coding == "gzip" && token == "x-gzip");
+      if (names_it && q > 0) return true;
+    }
+  }
+  return false;
+}
+
+std::optional<std::string> decode_content(std::string_view bytes, std::string_view coding,
+                                          std::size_t limit) {
+  if (coding == "gzip") return inflate_with(bytes, 16 + MAX_WBITS, limit);
+  if (coding == "br") return unbrotli(bytes, limit);
+  if (coding == "deflate") {
+    // The name means the zlib format, but many servers send bare deflate data.
+    if (auto wrapped = inflate_with(bytes, MAX_WBITS, limit)) return wrapped;
+    return inflate_with(bytes, -MAX_WBITS, limit);
+  }
+  return std::nullopt;
+}
+
+}  // namespace tessarin::http

@@ -1,0 +1,28 @@
+#pragma once
+// Content codings of a response (Content-Encoding) and whether the caller's request asked for them.
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessarin::http {
+
+// Bodies that would grow past this when decoded stay as they are.
+inline constexpr std::size_t kMaxDecodedBody = std::size_t{1} << 30;
+
+// "gzip", "deflate" or "br" (x-gzip counts as gzip) for a Content-Encoding value naming exactly
+// one coding we can undo; nothing otherwise ("identity", stacked codings, unknown ones).
+std::optional<std::string> known_coding(std::string_view content_encoding);
+
+// True when the request's own Accept-Encoding fields list the coding (or "*") with a non-zero q.
+bool request_accepts(const std::optional<std::map<std::string, std::string>>& request_headers,
+                     std::string_view coding);
+
+// The decoded body; nothing when the bytes are not valid for the coding or would grow past
+// `limit`.
+std::optional<std::string> decode_content(std::string_view bytes, std::string_view coding,
+                                          std::size_t limit = kMaxDecodedBody);
+
+}  // namespace tessarin::http

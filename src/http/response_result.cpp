@@ -1,0 +1,99 @@
+#include "http/response_result.hpp"
+
+#include <exception>
+
+#include "http/body_decoder.hpp"
+#include "http/content_coding.hpp"
+#include "http/status_text.hpp"
+
+namespace tessarin::http {
+namespace {
+
+bool starts_with_bom(const std::string& bytes) {
+  return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||
+         bytes.starts_with("\xFE\xFF");
+}
+
+std::optional<std::string> field_value(
+    const std::vector<std::pair<std::string, std::string>>& fields, std::string_view lower_name) {
+  for (const auto& [name, value] : fields) {
+    if (name.size() != lower_name.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < name.size() && same; ++i) {
+      char c = name[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      same = c == lower_name[i];
+    }
+    if (same) return value;
+  }
+  return std::nullopt;
+}
+
+// Header values may carry any bytes; the record is UTF-8, so malformed bytes become U+FFFD.
+Json header_list(std::vector<std::pair<std::string, std::string>>& fields) {
+  Json list = Json::array();
+  for (auto& [name, value] : fields) {
+    list.push_back(Json::array({decode_utf8(std::move(name)), decode_utf8(std::move(value))}));
+  }
+  return list;
+}
+
+}  // namespace
+
+Result<Json> build_response(ResponseParts parts) {
+  std::optional<std::string> encoding = field_value(parts.fields, "content-encoding");
+  std::optional<std::string> coding = encoding ? known_coding(*encoding) : std::nullopt;
+  std::optional<std::string> decoded;
+  if (coding && request_accepts(parts.request_headers, *coding)) {
+    decoded = decode_content(parts.body, *coding);
+  }
+  const std::size_t wire_size = parts.body.size();
+  const std::size_t decoded_size = decoded ? decoded->size() : wire_size;
+
+  // All members first: growing the ordered object later would copy the body, not move it.
+  Json response = Json::object();
+  response["status"] = parts.status;
+  response["status_text"] = std::string(status_text(parts.status));
+  response["headers"] = std::move(parts.headers);
+  response["body"] = "";
+  response["time_ms"] = parts.time_ms;
+  response["header_list"] = header_list(parts.fields);
+  response["timings"] = timings_json(parts.info, parts.redirect_ms);
+  response["sizes"] =
+      Json{{"headers", parts.info.header_bytes}, {"body", wire_size}, {"decoded", decoded_size}};
+  response["http_version"] = parts.info.http_version;
+  response["remote_address"] = parts.info.remote_address;
+  response["redirects"] = std::move(parts.hops);
+  response["content_encoding"] = encoding ? Json(decode_utf8(std::string(*encoding))) : Json();
+  response["body_decoded"] = decoded.has_value();
+  response["body_id"] = nullptr;
+
+  if (!parts.keep_in) {
+    // Without keeping, the record carries the body as always: the received bytes as text.
+    response["body"] =
+        decode_body(std::move(parts.body), parts.charset_label, parts.known_valid_utf8);
+    return response;
+  }
+
+  // Kept: the raw bytes for saving and the hex and image views, the text for the text views.
+  // Valid UTF-8 without a byte-order mark is its own text, so one buffer serves both.
+  auto raw = std::make_shared<const std::string>(std::move(parts.body));
+  Bytes text;
+  if (!decoded && parts.known_valid_utf8 && !starts_with_bom(*raw)) {
+    text = raw;
+  } else {
+    std::string source = decoded ? std::move(*decoded) : *raw;
+    bool valid = !decoded && parts.known_valid_utf8;
+    text = std::make_shared<const std::string>(
+        decode_body(std::move(source), parts.charset_label, valid));
+  }
+  if (text->size() <= kInlineBodyLimit) response["body"] = *text;
+  try {
+    response["body_id"] = parts.keep_in->keep(KeptBody{std::move(raw), std::move(text)});
+  } catch (const std::exception& e) {
+    return Error{e.what()};
+  }
+  return response;
+}
+
+}  // namespace tessarin::http

@@ -1,0 +1,94 @@
+#include "http/response_store.hpp"
+
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace tessarin::http {
+namespace {
+
+std::string random_id() {
+  std::array<unsigned char, 16> bytes{};
+  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+    throw std::runtime_error("no random bytes for a response id");
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string id;
+  id.reserve(32);
+  for (unsigned char b : bytes) {
+    id += kHex[b >> 4];
+    id += kHex[b & 15];
+  }
+  return id;
+}
+
+}  // namespace
+
+ResponseStore::ResponseStore(std::size_t max_bytes, std::size_t max_entries)
+    : max_bytes_(max_bytes), max_entries_(std::max<std::size_t>(1, max_entries)) {}
+
+std::size_t ResponseStore::weight(const KeptBody& body) {
+  std::size_t w = body.raw ? body.raw->size() : 0;
+  if (body.text && body.text != body.raw) w += body.text->size();
+  return w;
+}
+
+std::string ResponseStore::keep(KeptBody body) {
+  std::string id = random_id();
+  std::lock_guard lock(mutex_);
+  bytes_ += weight(body);
+  bodies_.emplace(id, std::move(body));
+  order_.push_back(id);
+  evict_locked();
+  return id;
+}
+
+void ResponseStore::evict_locked() {
+  // The newest body always stays, however large.
+  while (bodies_.size() > 1 && (bytes_ > max_bytes_ || bodies_.size() > max_entries_) &&
+         !order_.empty()) {
+    auto it = bodies_.find(order_.front());
+    order_.pop_front();
+    if (it == bodies_.end()) continue;
+    bytes_ -= weight(it->second);
+    bodies_.erase(it);
+  }
+  // Ids dropped by the page leave stale entries behind; sweep them when they pile up.
+  if (order_.size() > 2 * max_entries_) {
+    std::erase_if(order_, [this](const std::string& id) { return !bodies_.contains(id); });
+  }
+}
+
+std::optional<KeptBody> ResponseStore::find(const std::string& id) const {
+  std::lock_guard lock(mutex_);
+  auto it = bodies_.find(id);
+  if (it == bodies_.end()) return std::nullopt;
+  return it->second;
+}
+
+bool ResponseStore::drop(const std::string& id) {
+  KeptBody dropped;  // released outside the lock: freeing a large body takes a moment
+  {
+    std::lock_guard lock(mutex_);
+    auto it = bodies_.find(id);
+    if (it == bodies_.end()) return false;
+    bytes_ -= weight(it->second);
+    dropped = std::move(it->second);
+    bodies_.erase(it);
+  }
+  return true;
+}
+
+std::size_t ResponseStore::size() const {
+  std::lock_guard lock(mutex_);
+  return bodies_.size();
+}
+
+std::size_t ResponseStore::bytes() const {
+  std::lock_guard lock(mutex_);
+  return bytes_;
+}
+
+}  // namespace tessarin::http
