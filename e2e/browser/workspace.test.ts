@@ -43,6 +43,8 @@ async function createRequest(page: Page, name: string, method: string): Promise<
   await expect.poll(() => page.getByRole("dialog").count()).toBe(0);
 }
 
+const requestTab = (page: Page, name: string) =>
+  page.getByRole("tablist", { name: "Request" }).getByRole("tab", { name, exact: true });
 const urlField = (page: Page) => page.getByRole("textbox", { name: "Request URL" });
 const jsonArea = (page: Page) => page.getByRole("textbox", { name: "JSON body" });
 const status = (page: Page) => page.getByTestId("response-status");
@@ -75,7 +77,7 @@ describe("request workspace", () => {
     expect(keys).toEqual(["a", "b", "token", ""]);
 
     // JSON body typed with the editor's own keys.
-    await page.getByRole("tab", { name: "Body", exact: true }).click();
+    await requestTab(page, "Body").click();
     await page.getByRole("radio", { name: "JSON" }).check();
     await jsonArea(page).click();
     await page.keyboard.type("{");
@@ -232,7 +234,7 @@ describe("request workspace", () => {
       .toBe(1);
     // The page still answers: switch tabs and back.
     await page.getByRole("tab", { name: "Query Params" }).click();
-    await page.getByRole("tab", { name: "Body", exact: true }).click();
+    await requestTab(page, "Body").click();
 
     await page.keyboard.press("Control+s");
     await expect

@@ -198,7 +198,7 @@ describe("RequestController", () => {
     expect(error).toHaveBeenCalledWith("Failed to update request method:", "busy");
   });
 
-  it("sends base URL plus query, no headers, and an empty body as null", async () => {
+  it("sends base URL plus query, no headers, an empty body as null", async () => {
     bridge.answer("make_http_request", response);
     useRequestStore.getState().setRequests("p1", [makeRequest()]);
     await requestController.executeRequest({ ...makeRequest(), params: "?a=1", body: "" });
@@ -208,6 +208,31 @@ describe("RequestController", () => {
       headers: {},
       body: null,
     });
+  });
+
+  it("releases the kept body of the response it replaces, and only that one", async () => {
+    const kept = (id: string) => ({ ...response, body_id: id });
+    useRequestStore
+      .getState()
+      .setRequests("p1", [
+        makeRequest({ response: kept("old") }),
+        makeRequest({ id: "r2", response: kept("other") }),
+      ]);
+    bridge.answer("make_http_request", kept("new"));
+    bridge.answer("release_response", null);
+    await requestController.executeRequest({ ...makeRequest(), params: "" });
+    await vi.waitFor(() => expect(bridge.callsTo("release_response")).toHaveLength(1));
+    expect(bridge.callsTo("release_response")[0].args).toEqual({ id: "old" });
+    expect(storedRequest()?.response?.body_id).toBe("new");
+  });
+
+  it("refuses an answer that is not a response and keeps the old one", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    useRequestStore.getState().setRequests("p1", [makeRequest({ response })]);
+    bridge.answer("make_http_request", { status: "200", body: 5 });
+    await expect(requestController.executeRequest(makeRequest())).rejects.toMatch(/not a response/);
+    expect(storedRequest()?.response).toEqual(response);
+    expect(bridge.callsTo("release_response")).toHaveLength(0);
   });
 
   it("puts the response on its own record and keeps edits made while in flight", async () => {

@@ -1,6 +1,8 @@
 import { useRequestStore } from "../stores/RequestStore";
 import { invokeCommand } from "./invokeCommand";
 import { RequestRepository } from "./RequestRepository";
+import { releaseResponseBody } from "./responseBodies";
+import { isHttpResponse } from "./RequestTypes";
 import type { HttpResponse, RequestRecord, RequestUpdate } from "./RequestTypes";
 
 /** A record about to be sent: `params` holds the query string to append ("?a=1" or ""). */
@@ -64,9 +66,13 @@ export class RequestController {
         headers: {},
         body: request.body || null,
       });
+      if (!isHttpResponse(response)) throw "The host's answer is not a response";
+      const previous = findRequest(request.project_id, request.id)?.response?.body_id;
       useRequestStore
         .getState()
         .updateRequest({ id: request.id, project_id: request.project_id, response });
+      // The replaced response's bytes are no longer reachable from any view.
+      if (previous && previous !== response.body_id) releaseResponseBody(previous);
       return response;
     } catch (error) {
       console.error("Failed to execute request:", error);

@@ -1,11 +1,48 @@
 // Shapes of saved requests, their query parameters and the host's HTTP answer.
 
+/** Milliseconds per phase of the exchange, as the HTTP client measured them. */
+export interface ResponseTimings {
+  redirect: number;
+  dns: number;
+  connect: number;
+  tls: number;
+  send: number;
+  wait: number;
+  download: number;
+  total: number;
+}
+
+export interface ResponseSizes {
+  /** Bytes of the response head(s) as received. */
+  headers: number;
+  /** Body bytes as received, before any decoding. */
+  body: number;
+  /** Body bytes after content decoding (the same as `body` when nothing was undone). */
+  decoded: number;
+}
+
+export interface RedirectHop {
+  status: number;
+  url: string;
+}
+
 export interface HttpResponse {
   status: number;
   status_text: string;
   headers: Record<string, string>;
+  /** The text; with a body id, only up to a size, larger ones are fetched by id. */
   body: string;
   time_ms: number;
+  // Members a host of this version appends; absent from older records.
+  header_list?: [string, string][];
+  timings?: ResponseTimings;
+  sizes?: ResponseSizes;
+  http_version?: string;
+  remote_address?: string;
+  redirects?: RedirectHop[];
+  content_encoding?: string | null;
+  body_decoded?: boolean;
+  body_id?: string | null;
 }
 
 export interface ParamEntry {
@@ -49,10 +86,57 @@ export interface RequestUpdate {
   params?: unknown;
 }
 
+const TIMING_KEYS = ["redirect", "dns", "connect", "tls", "send", "wait", "download", "total"];
+
+function optional(value: unknown, check: (v: unknown) => boolean): boolean {
+  return value === undefined || check(value);
+}
+
+function isNumberRecord(value: unknown, keys: string[]): boolean {
+  if (typeof value !== "object" || value === null) return false;
+  const r = value as Record<string, unknown>;
+  return keys.every((k) => typeof r[k] === "number");
+}
+
+function isPairList(value: unknown): boolean {
+  return (
+    Array.isArray(value) &&
+    value.every(
+      (p) =>
+        Array.isArray(p) && p.length === 2 && typeof p[0] === "string" && typeof p[1] === "string",
+    )
+  );
+}
+
+function isHopList(value: unknown): boolean {
+  return (
+    Array.isArray(value) &&
+    value.every(
+      (h) =>
+        typeof h === "object" &&
+        h !== null &&
+        typeof (h as RedirectHop).status === "number" &&
+        typeof (h as RedirectHop).url === "string",
+    )
+  );
+}
+
+const isString = (v: unknown) => typeof v === "string";
+const isStringOrNull = (v: unknown) => v === null || typeof v === "string";
+
 export function isHttpResponse(value: unknown): value is HttpResponse {
   if (typeof value !== "object" || value === null) return false;
   const r = value as Record<string, unknown>;
   return (
+    optional(r.header_list, isPairList) &&
+    optional(r.timings, (v) => isNumberRecord(v, TIMING_KEYS)) &&
+    optional(r.sizes, (v) => isNumberRecord(v, ["headers", "body", "decoded"])) &&
+    optional(r.http_version, isString) &&
+    optional(r.remote_address, isString) &&
+    optional(r.redirects, isHopList) &&
+    optional(r.content_encoding, isStringOrNull) &&
+    optional(r.body_decoded, (v) => typeof v === "boolean") &&
+    optional(r.body_id, isStringOrNull) &&
     typeof r.status === "number" &&
     typeof r.status_text === "string" &&
     typeof r.body === "string" &&

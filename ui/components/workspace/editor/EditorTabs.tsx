@@ -11,6 +11,7 @@ export function EditorTabs({
   return (
     <div
       role="tablist"
+      aria-label="Request"
       className="flex gap-6 overflow-x-auto border-b border-gray-200 px-4 dark:border-gray-800"
     >
       {editorTabs.map((tab) => {

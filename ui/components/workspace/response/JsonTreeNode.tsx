@@ -51,6 +51,8 @@ export interface JsonTreeNodeProps {
   row: number;
   collapsed: boolean;
   onToggle: (row: number) => void;
+  selected?: boolean;
+  highlighted?: boolean;
 }
 
 /** One line of the response tree: an opening line, a value line or a closing line. */
@@ -59,6 +61,8 @@ export const JsonTreeNode = memo(function JsonTreeNode({
   row,
   collapsed,
   onToggle,
+  selected = false,
+  highlighted = false,
 }: JsonTreeNodeProps) {
   const kind = tree.kind[row];
   const depth = tree.depth[row];
@@ -73,9 +77,18 @@ export const JsonTreeNode = memo(function JsonTreeNode({
 
   return (
     <div
-      className="relative flex items-center font-mono text-sm leading-6 whitespace-nowrap hover:bg-gray-100 dark:hover:bg-gray-800/60"
+      className={`relative flex items-center font-mono text-sm leading-6 whitespace-nowrap hover:bg-gray-100 dark:hover:bg-gray-800/60 ${
+        highlighted
+          ? "bg-yellow-100 dark:bg-yellow-900/40"
+          : selected
+            ? "bg-blue-50 dark:bg-blue-900/30"
+            : ""
+      }`}
       style={style}
       data-row={row}
+      data-match={highlighted ? "current" : undefined}
+      aria-selected={selected}
+      role="treeitem"
     >
       {depth > 0 && (
         <span

@@ -4,6 +4,8 @@ import { toast } from "../../Toasts";
 import type { HttpResponse } from "../../../services/RequestTypes";
 import { parseFlatJson, type FlatJson } from "./flatJson";
 import { copyText } from "./formatJson";
+import { exactBytes, humanSize } from "./body/humanSize";
+import { TimingPopover } from "./details/TimingPopover";
 
 export const COPIED_MS = 2000;
 
@@ -11,18 +13,21 @@ export interface ResponseToolbarProps {
   response?: HttpResponse;
   /** The parsed body when the caller has it, so the body is not parsed twice. */
   tree?: FlatJson | null;
+  /** The whole body text when it did not come in the record (large bodies are fetched). */
+  text?: string;
 }
 
-export function ResponseToolbar({ response, tree }: ResponseToolbarProps) {
+export function ResponseToolbar({ response, tree, text }: ResponseToolbarProps) {
   const [copied, setCopied] = useState(false);
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   useEffect(() => () => clearTimeout(timer.current), []);
 
   const copy = async () => {
-    if (!response || !response.body) return;
-    const parsed = tree !== undefined ? tree : parseFlatJson(response.body);
+    const body = text ?? response?.body;
+    if (!response || !body) return;
+    const parsed = tree !== undefined ? tree : parseFlatJson(body);
     try {
-      await navigator.clipboard.writeText(copyText(response.body, parsed));
+      await navigator.clipboard.writeText(copyText(body, parsed));
     } catch {
       return;
     }
@@ -50,6 +55,21 @@ export function ResponseToolbar({ response, tree }: ResponseToolbarProps) {
           <span data-testid="response-time" className="text-gray-500 dark:text-gray-400">
             Time: {response.time_ms}ms
           </span>
+          {response.sizes && (
+            <span
+              data-testid="response-size"
+              title={exactBytes(response.sizes.body)}
+              className="text-gray-500 dark:text-gray-400"
+            >
+              Size: {humanSize(response.sizes.body)}
+            </span>
+          )}
+          {response.http_version && (
+            <span data-testid="response-version" className="text-gray-500 dark:text-gray-400">
+              {response.http_version}
+            </span>
+          )}
+          {response.timings && <TimingPopover timings={response.timings} />}
           <span className="h-4 w-px bg-gray-300 dark:bg-gray-700" />
           <button
             type="button"

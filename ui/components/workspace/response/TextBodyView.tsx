@@ -1,6 +1,6 @@
-import { useLayoutEffect, useMemo, useRef, useState } from "react";
-import { rowPrefix, rowSpan, splitLines } from "./textRows";
-import { useWindowedRows } from "./useWindowedRows";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { rowOfOffset, rowPrefix, rowSpan, splitLines } from "./textRows";
+import { MAX_SCROLL_PX, useWindowedRows } from "./useWindowedRows";
 
 /** Up to this size the text is one wrapped block; beyond it only the rows on screen are drawn. */
 export const WINDOWED_TEXT_ABOVE = 100_000;
@@ -9,19 +9,56 @@ const PAD = 16;
 
 const textClass = "font-mono text-sm leading-5 text-gray-800 dark:text-gray-200";
 
-export function TextBodyView({ data }: { data: string }) {
+/** A found range of the text, marked and scrolled into view. */
+export interface TextMatch {
+  start: number;
+  end: number;
+}
+
+function marked(text: string, from: number, match: TextMatch | null | undefined): ReactNode {
+  if (!match || match.end <= from || match.start >= from + text.length) return text;
+  const a = Math.max(0, match.start - from);
+  const b = Math.min(text.length, match.end - from);
+  return (
+    <>
+      {text.slice(0, a)}
+      <mark data-match="current" className="bg-yellow-200 dark:bg-yellow-700">
+        {text.slice(a, b)}
+      </mark>
+      {text.slice(b)}
+    </>
+  );
+}
+
+export function TextBodyView({ data, match }: { data: string; match?: TextMatch | null }) {
+  const ref = useRef<HTMLPreElement>(null);
+  useEffect(() => {
+    ref.current?.querySelector("mark")?.scrollIntoView?.({ block: "center" });
+  }, [match]);
   if (data.length <= WINDOWED_TEXT_ABOVE) {
     return (
-      <pre data-testid="text-body" className={`p-4 break-all whitespace-pre-wrap ${textClass}`}>
-        {data}
+      <pre
+        ref={ref}
+        data-testid="text-body"
+        className={`p-4 break-all whitespace-pre-wrap ${textClass}`}
+      >
+        {marked(data, 0, match)}
       </pre>
     );
   }
-  return <WindowedText data={data} testId="text-body" />;
+  return <WindowedText data={data} testId="text-body" match={match} />;
 }
 
 /** Breaks anywhere at the width of the panel, as the wrapped block does, in monospace columns. */
-export function WindowedText({ data, testId }: { data: string; testId?: string }) {
+export function WindowedText({
+  data,
+  testId,
+  match,
+}: {
+  data: string;
+  testId?: string;
+  match?: TextMatch | null;
+}) {
   const scrollRef = useRef<HTMLDivElement>(null);
   const probeRef = useRef<HTMLSpanElement>(null);
   const [cols, setCols] = useState(120);
@@ -46,12 +83,28 @@ export function WindowedText({ data, testId }: { data: string; testId?: string }
     return () => observer.disconnect();
   }, []);
 
+  // A new match scrolls its screen row into view.
+  useEffect(() => {
+    const el = scrollRef.current;
+    if (!match || !el) return;
+    const row = rowOfOffset(lines, prefix, cols, match.start);
+    const viewport = el.clientHeight || 600;
+    const content = count * LINE_PX;
+    const extent = Math.min(content, MAX_SCROLL_PX);
+    const target = Math.max(0, row * LINE_PX - viewport / 3);
+    el.scrollTop =
+      PAD +
+      (extent === content
+        ? target
+        : (target / Math.max(1, content - viewport)) * Math.max(0, extent - viewport));
+  }, [match, lines, prefix, cols, count]);
+
   const drawn = [];
   for (let r = win.first; r < win.last; r++) {
     const [start, end] = rowSpan(lines, prefix, cols, r);
     drawn.push(
       <div key={r} className="whitespace-pre" style={{ height: LINE_PX }}>
-        {data.slice(start, end)}
+        {marked(data.slice(start, end), start, match)}
       </div>,
     );
   }

@@ -43,3 +43,20 @@ export function rowSpan(
   const start = lines.starts[lo] + (r - prefix[lo]) * cols;
   return [start, Math.min(start + cols, lines.ends[lo])];
 }
+
+/** The screen row that holds character `offset`. */
+export function rowOfOffset(
+  lines: TextLines,
+  prefix: Int32Array,
+  cols: number,
+  offset: number,
+): number {
+  let lo = 0;
+  let hi = lines.starts.length - 1;
+  while (lo < hi) {
+    const mid = (lo + hi + 1) >> 1;
+    if (lines.starts[mid] <= offset) lo = mid;
+    else hi = mid - 1;
+  }
+  return prefix[lo] + Math.floor(Math.max(0, offset - lines.starts[lo]) / cols);
+}

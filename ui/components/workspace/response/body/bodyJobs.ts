@@ -1,0 +1,56 @@
+// The heavy work on a response body, the same whether it runs in the worker or, where no
+// worker can be made (the unit tests), on the caller's thread.
+import { query, type JsonValue } from "jsonpath-rfc9535";
+import { parseFlatJson, type FlatJson } from "../flatJson";
+
+export interface LoadedText {
+  text: string;
+  tree: FlatJson | null;
+}
+
+export type FilterOutcome =
+  { ok: true; json: string; count: number } | { ok: false; error: string };
+
+/** Expressions longer than this are refused before they reach the parser. */
+export const MAX_FILTER_CHARS = 4096;
+
+export function decodeAndParse(buffer: ArrayBuffer): LoadedText {
+  const text = new TextDecoder("utf-8").decode(buffer);
+  return { text, tree: parseFlatJson(text) };
+}
+
+/** The values an RFC 9535 JSONPath expression selects, as a JSON array text. */
+export function runFilter(text: string, expression: string): FilterOutcome {
+  if (expression.length > MAX_FILTER_CHARS) {
+    return { ok: false, error: `The expression is longer than ${MAX_FILTER_CHARS} characters` };
+  }
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    return { ok: false, error: "The body is not JSON" };
+  }
+  try {
+    const found = query(value as JsonValue, expression);
+    return { ok: true, json: JSON.stringify(found), count: found.length };
+  } catch (error) {
+    return { ok: false, error: error instanceof Error ? error.message : String(error) };
+  }
+}
+
+/** The buffers of a parsed tree, handed over to the other side without a copy. */
+export function treeBuffers(tree: FlatJson | null): ArrayBuffer[] {
+  if (!tree) return [];
+  const arrays = [
+    tree.kind,
+    tree.depth,
+    tree.keyStart,
+    tree.keyEnd,
+    tree.valStart,
+    tree.valEnd,
+    tree.pair,
+    tree.size,
+    tree.last,
+  ];
+  return [...new Set(arrays.map((a) => a.buffer as ArrayBuffer))];
+}

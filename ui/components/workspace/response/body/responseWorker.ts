@@ -1,0 +1,30 @@
+// Runs off the page's main thread: decoding and parsing a body, and JSONPath filters.
+import { decodeAndParse, runFilter, treeBuffers } from "./bodyJobs";
+import type { WorkerReply, WorkerRequest } from "./workerProtocol";
+
+const scope = self as unknown as {
+  onmessage: ((event: MessageEvent<WorkerRequest>) => void) | null;
+  postMessage(message: WorkerReply, transfer?: Transferable[]): void;
+};
+
+scope.onmessage = (event) => {
+  const request = event.data;
+  try {
+    if (request.type === "load") {
+      const loaded = decodeAndParse(request.buffer);
+      scope.postMessage({ seq: request.seq, type: "load", loaded }, treeBuffers(loaded.tree));
+    } else {
+      scope.postMessage({
+        seq: request.seq,
+        type: "filter",
+        outcome: runFilter(request.text, request.expression),
+      });
+    }
+  } catch (error) {
+    scope.postMessage({
+      seq: request.seq,
+      type: "error",
+      error: error instanceof Error ? error.message : String(error),
+    });
+  }
+};

@@ -1,0 +1,82 @@
+import { useEffect, useMemo, useState } from "react";
+import type { HttpResponse } from "../../../../services/RequestTypes";
+import { fetchResponseBody } from "../../../../services/responseBodies";
+import { parseFlatJson, type FlatJson } from "../flatJson";
+import { loadBodyText } from "./bodyClient";
+
+export interface BodyState {
+  status: "loading" | "ready" | "failed";
+  text: string;
+  tree: FlatJson | null;
+  error?: string;
+}
+
+const EMPTY: BodyState = { status: "ready", text: "", tree: null };
+
+/** Whether the record's `body` text is the whole body, or the body waits in the host. */
+export function bodyIsInline(response: HttpResponse): boolean {
+  return !response.body_id || response.body !== "" || (response.sizes?.decoded ?? 0) === 0;
+}
+
+/**
+ * The body's text and, for JSON, its parsed rows. Small bodies come in the record; large ones
+ * are fetched as bytes and decoded and parsed in the worker, so the page never stalls on them.
+ */
+export function useResponseBody(response: HttpResponse | undefined): BodyState {
+  const inline = useMemo<BodyState | null>(() => {
+    if (!response) return EMPTY;
+    if (!bodyIsInline(response)) return null;
+    return { status: "ready", text: response.body, tree: parseFlatJson(response.body) };
+  }, [response]);
+  const [fetched, setFetched] = useState<{ id: string; state: BodyState } | null>(null);
+  const id = inline ? null : (response?.body_id ?? null);
+
+  useEffect(() => {
+    if (!id) return undefined;
+    let live = true;
+    setFetched({ id, state: { status: "loading", text: "", tree: null } });
+    fetchResponseBody(id, "text")
+      .then(loadBodyText)
+      .then(
+        (loaded) => live && setFetched({ id, state: { status: "ready", ...loaded } }),
+        (error: unknown) =>
+          live &&
+          setFetched({
+            id,
+            state: { status: "failed", text: "", tree: null, error: String(error) },
+          }),
+      );
+    return () => {
+      live = false;
+    };
+  }, [id]);
+
+  if (inline) return inline;
+  if (fetched && fetched.id === id) return fetched.state;
+  return { status: "loading", text: "", tree: null };
+}
+
+/** The body's bytes as received, for the hex and image views; null while they load. */
+export function useRawBytes(
+  response: HttpResponse | undefined,
+  wanted: boolean,
+): Uint8Array | null {
+  const [state, setState] = useState<{ key: HttpResponse; bytes: Uint8Array } | null>(null);
+  useEffect(() => {
+    if (!response || !wanted) return undefined;
+    let live = true;
+    if (!response.body_id) {
+      // Older records carry only text; its UTF-8 bytes are the closest there is.
+      setState({ key: response, bytes: new TextEncoder().encode(response.body) });
+      return undefined;
+    }
+    fetchResponseBody(response.body_id, "raw").then(
+      (buffer) => live && setState({ key: response, bytes: new Uint8Array(buffer) }),
+      () => live && setState({ key: response, bytes: new Uint8Array(0) }),
+    );
+    return () => {
+      live = false;
+    };
+  }, [response, wanted]);
+  return state && state.key === response ? state.bytes : null;
+}

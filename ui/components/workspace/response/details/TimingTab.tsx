@@ -1,0 +1,32 @@
+import type { HttpResponse } from "../../../../services/RequestTypes";
+import { exactBytes } from "../body/humanSize";
+import { Waterfall } from "./Waterfall";
+
+export function TimingTab({ response }: { response: HttpResponse }) {
+  if (!response.timings) {
+    return <div className="p-4 text-sm text-gray-400">No timing figures for this response.</div>;
+  }
+  const facts: [string, string][] = [];
+  if (response.http_version) facts.push(["Protocol", response.http_version]);
+  if (response.remote_address) facts.push(["Remote address", response.remote_address]);
+  if (response.sizes) {
+    facts.push(["Headers received", exactBytes(response.sizes.headers)]);
+    facts.push(["Body received", exactBytes(response.sizes.body)]);
+    if (response.sizes.decoded !== response.sizes.body) {
+      facts.push(["Body decoded", exactBytes(response.sizes.decoded)]);
+    }
+  }
+  return (
+    <div className="space-y-3 p-3">
+      <Waterfall timings={response.timings} />
+      <dl className="grid grid-cols-[max-content_1fr] gap-x-4 gap-y-0.5 text-xs">
+        {facts.map(([k, v]) => (
+          <div key={k} className="contents">
+            <dt className="text-gray-500 dark:text-gray-400">{k}</dt>
+            <dd className="font-mono">{v}</dd>
+          </div>
+        ))}
+      </dl>
+    </div>
+  );
+}

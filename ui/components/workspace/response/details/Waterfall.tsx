@@ -1,0 +1,65 @@
+import type { ResponseTimings } from "../../../../services/RequestTypes";
+
+export const PHASES: { key: keyof ResponseTimings; label: string; colour: string }[] = [
+  { key: "redirect", label: "Redirects", colour: "bg-gray-400" },
+  { key: "dns", label: "DNS lookup", colour: "bg-teal-500" },
+  { key: "connect", label: "TCP connect", colour: "bg-amber-500" },
+  { key: "tls", label: "TLS handshake", colour: "bg-purple-500" },
+  { key: "send", label: "Request sent", colour: "bg-sky-500" },
+  { key: "wait", label: "Waiting (first byte)", colour: "bg-green-500" },
+  { key: "download", label: "Download", colour: "bg-blue-600" },
+];
+
+export function ms(value: number): string {
+  return value >= 100 ? `${Math.round(value)} ms` : `${value.toFixed(value >= 10 ? 1 : 2)} ms`;
+}
+
+/** Each phase as a bar that starts where the one before ended, with its figure. */
+export function Waterfall({ timings }: { timings: ResponseTimings }) {
+  const total = Math.max(timings.total, 0.001);
+  let start = 0;
+  return (
+    <table className="w-full text-xs" aria-label="Timing phases">
+      <tbody>
+        {PHASES.map(({ key, label, colour }) => {
+          const value = timings[key];
+          const left = (start / total) * 100;
+          start += value;
+          return (
+            <tr key={key} data-phase={key}>
+              <th
+                scope="row"
+                className="py-0.5 pr-3 text-left font-normal whitespace-nowrap text-gray-600 dark:text-gray-300"
+              >
+                {label}
+              </th>
+              <td className="w-full py-0.5">
+                <div className="relative h-3 rounded bg-gray-100 dark:bg-gray-800">
+                  <div
+                    className={`absolute top-0 h-3 rounded ${colour}`}
+                    style={{
+                      left: `${left}%`,
+                      width: `max(${(value / total) * 100}%, ${value > 0 ? 2 : 0}px)`,
+                    }}
+                  />
+                </div>
+              </td>
+              <td className="py-0.5 pl-3 text-right font-mono whitespace-nowrap tabular-nums">
+                {ms(value)}
+              </td>
+            </tr>
+          );
+        })}
+        <tr>
+          <th scope="row" className="pt-1 pr-3 text-left font-semibold">
+            Total
+          </th>
+          <td />
+          <td className="pt-1 pl-3 text-right font-mono font-semibold whitespace-nowrap tabular-nums">
+            {ms(timings.total)}
+          </td>
+        </tr>
+      </tbody>
+    </table>
+  );
+}

@@ -1,0 +1,30 @@
+// Response bodies the host keeps by id: fetched from the private origin as bytes, released
+// when no view needs them any more.
+import { invokeCommand } from "./invokeCommand";
+
+export type BodyPart = "text" | "raw";
+
+/** Path of a kept body on the page's own origin: "text" for the views, "raw" as received. */
+export function bodyUrl(id: string, part: BodyPart): string {
+  return `/__response/${encodeURIComponent(id)}/${part}`;
+}
+
+export async function fetchResponseBody(id: string, part: BodyPart): Promise<ArrayBuffer> {
+  const answer = await fetch(bodyUrl(id, part));
+  if (!answer.ok) throw new Error(`The response body is no longer available (${answer.status})`);
+  return answer.arrayBuffer();
+}
+
+/** Fire and forget: a body already gone is not an error. */
+export function releaseResponseBody(id: string): void {
+  invokeCommand("release_response", { id }).catch(() => undefined);
+}
+
+/** Writes the body's exact bytes to a file the user picks; false when the dialog was cancelled. */
+export async function saveResponseBody(id: string, suggestedName: string): Promise<boolean> {
+  const saved = await invokeCommand<unknown>("save_response", {
+    id,
+    suggested_name: suggestedName,
+  });
+  return saved !== null;
+}
