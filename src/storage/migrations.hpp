@@ -13,7 +13,7 @@ struct Migration {
   std::string sql;  // exact bytes, CR LF line ends included
 };
 
-// The application's schema, versions 1 to 4 in ascending order, compiled into the executable.
+// The application's schema in ascending version order, compiled into the executable.
 std::vector<Migration> app_migrations();
 
 }  // namespace tessarin::storage

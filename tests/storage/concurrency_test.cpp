@@ -29,7 +29,7 @@ TEST(Concurrency, TwoLoadsAtOnceBothSucceedAndMigrateOnce) {
   EXPECT_EQ(ok(first->get_future().get()), kDb);
   EXPECT_EQ(ok(second->get_future().get()), kDb);
   EXPECT_EQ(DirectDb(tmp.path() / "tessarin.db").text("SELECT count(*) FROM _schema_migrations"),
-            "4");
+            std::to_string(app_migrations().size()));
   EXPECT_EQ(
       ok(call(plugin, "select", {{"db", kDb}, {"query", "SELECT count(*) AS n FROM settings"}})),
       Json::parse(R"([{"n":8}])"));
@@ -92,7 +92,8 @@ TEST(Concurrency, TwoProcessesOnOneFreshFileLoseNoWrite) {
   }
   DirectDb file(tmp.path() / "tessarin.db");
   EXPECT_EQ(file.text("SELECT count(*) FROM projects"), std::to_string(2 * kRows));
-  EXPECT_EQ(file.text("SELECT count(*) FROM _schema_migrations"), "4");
+  EXPECT_EQ(file.text("SELECT count(*) FROM _schema_migrations"),
+            std::to_string(app_migrations().size()));
 }
 
 }  // namespace

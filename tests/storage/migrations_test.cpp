@@ -33,6 +33,9 @@ constexpr Expected kExpected[] = {
     {4, "add_description_to_params", 102, 2,
      "02d5864070f8479fd2c7a3278900e37d159d36225050ccc7ff9574b37c45f627cc4a8984508a9a608b59f2568d44a"
      "6b2"},
+    {5, "create_workspace_state", 927, 25,
+     "fc66712fe5f72571ef2afaf97bc1ac7d6c149e87b6fea7370ad3baa0fb4a84eb895fe4ac472243320df9dccd51f"
+     "2595d"},
 };
 
 std::size_t count(const std::string& text, const std::string& what) {

@@ -30,7 +30,7 @@ TEST(Load, FreshFolderGetsFileInWalModeAndFourBookkeepingRows) {
   EXPECT_EQ(file.text("PRAGMA journal_mode"), "wal");
   EXPECT_EQ(file.text("SELECT count(*) FROM _schema_migrations WHERE success = 1 AND "
                       "length(checksum) = 48 AND typeof(checksum) = 'blob' AND execution_time > 0"),
-            "4");
+            std::to_string(app_migrations().size()));
   const auto list = app_migrations();
   for (const auto& migration : list) {
     SCOPED_TRACE(migration.version);
@@ -157,7 +157,7 @@ TEST(Load, MigrationsAreFiledUnderTheExactIdentifier) {
   EXPECT_EQ(DirectDb(tmp.path() / "tessarin.db").text("SELECT count(*) FROM sqlite_master"), "0");
   ok(call(plugin, "load", {{"db", kDb}}));
   EXPECT_EQ(DirectDb(tmp.path() / "tessarin.db").text("SELECT count(*) FROM _schema_migrations"),
-            "4");
+            std::to_string(app_migrations().size()));
 }
 
 TEST(Load, BadIdentifiersAndFoldersGetTheirTexts) {

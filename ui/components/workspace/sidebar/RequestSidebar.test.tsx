@@ -3,6 +3,7 @@ import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { resetAppState } from "../../../tests/helpers/appState";
 import { flushAsync, installFakeBridge, type FakeBridge } from "../../../tests/helpers/fakeBridge";
 import { makeRequest, resetRequestState } from "../../../tests/helpers/requestState";
+import { initialFolderState, useFolderStore } from "../../../stores/FolderStore";
 import { useRequestStore } from "../../../stores/RequestStore";
 import { toast } from "../../Toasts";
 import { ProjectView } from "../ProjectView";
@@ -14,11 +15,12 @@ let bridge: FakeBridge;
 beforeEach(() => {
   resetAppState();
   resetRequestState();
+  useFolderStore.setState(initialFolderState);
   bridge = installFakeBridge();
 });
 
 const loads = () => bridge.sqlCalls().filter((c) => c.query.includes("json_group_array")).length;
-const items = () => within(screen.getByRole("list", { name: "Requests" })).getAllByRole("button");
+const items = () => within(screen.getByRole("tree", { name: "Requests" })).getAllByRole("treeitem");
 
 async function show() {
   const view = render(<ProjectView project={project} />);
@@ -55,16 +57,24 @@ describe("RequestSidebar", { timeout: 30_000 }, () => {
     expect(screen.getAllByLabelText("Unsaved changes")).toHaveLength(1);
     expect(screen.getByText("Select a request to start")).toBeInTheDocument();
     fireEvent.click(screen.getByText("B"));
-    expect(items().map((b) => b.getAttribute("aria-current"))).toEqual([null, "true"]);
+    expect(items().map((b) => b.getAttribute("aria-selected"))).toEqual(["false", "true"]);
     expect(useRequestStore.getState().activeRequestIdByProject.p1).toBe("b");
     expect(screen.queryByText("Select a request to start")).toBeNull();
   });
 
-  it("shows the info toast for New Folder", async () => {
-    const info = vi.spyOn(toast, "info").mockImplementation(() => {});
+  it("creates a folder from New Folder and lists it before the requests", async () => {
+    useRequestStore.getState().setRequests("p1", [makeRequest({ id: "a", name: "A" })]);
     await show();
     fireEvent.click(screen.getByRole("button", { name: "New Folder" }));
-    expect(info).toHaveBeenCalledWith("Folder not implemented yet");
+    fireEvent.change(screen.getByRole("textbox", { name: "Folder name" }), {
+      target: { value: " Users " },
+    });
+    fireEvent.click(screen.getByRole("button", { name: "Create Folder" }));
+    await act(flushAsync);
+    expect(screen.queryByRole("dialog")).toBeNull();
+    const insert = bridge.sqlCalls().find((c) => c.query.startsWith("INSERT INTO collections"));
+    expect(insert?.values.slice(1)).toEqual(["p1", null, " Users "]);
+    expect(items().map((i) => i.getAttribute("aria-label"))).toEqual([" Users ", "A"]);
   });
 
   it("filters by name, method or URL, ignoring case", () => {

@@ -1,14 +1,20 @@
 import { useEffect, useMemo, useState } from "react";
 import { FilePlus, FolderPlus, Search } from "lucide-react";
-import { toast } from "../../Toasts";
-import { methodColor } from "../../../services/methodColors";
+import { folderController } from "../../../services/folders/FolderController";
+import { buildTreeRows, filteredRows } from "../../../services/folders/folderTree";
+import type { Folder } from "../../../services/folders/folderTypes";
 import { requestController } from "../../../services/RequestController";
 import type { RequestRecord } from "../../../services/RequestTypes";
+import { useFolderStore } from "../../../stores/FolderStore";
 import { useRequestStore } from "../../../stores/RequestStore";
 import { CreateRequestDialog } from "./CreateRequestDialog";
 import { filterRequests } from "./filterRequests";
+import { RequestTree } from "./RequestTree";
+import { useSidebarDialogs } from "./SidebarDialogs";
 
 const NO_REQUESTS: RequestRecord[] = [];
+const NO_FOLDERS: Folder[] = [];
+const NO_IDS: string[] = [];
 
 export interface RequestSidebarProps {
   projectId: string;
@@ -24,6 +30,11 @@ export function RequestSidebar({
   const requests = useRequestStore((s) => s.requestsByProject[projectId] ?? NO_REQUESTS);
   const [filter, setFilter] = useState("");
   const [dialogOpen, setDialogOpen] = useState(false);
+  // The folder a request made through a folder's menu goes into; null for the root.
+  const [createIn, setCreateIn] = useState<string | null>(null);
+  const folders = useFolderStore((s) => s.foldersByProject[projectId] ?? NO_FOLDERS);
+  const openIds = useFolderStore((s) => s.openFoldersByProject[projectId] ?? NO_IDS);
+  const { actions, dialog } = useSidebarDialogs(projectId, onSelectRequest);
 
   useEffect(() => {
     // A project's rows are read once per run; a project still empty is asked again.
@@ -32,11 +43,25 @@ export function RequestSidebar({
     void requestController.getRequests(projectId);
   }, [projectId]);
 
-  const shown = useMemo(() => filterRequests(requests, filter), [requests, filter]);
+  useEffect(() => {
+    if (projectId && !useFolderStore.getState().foldersByProject[projectId]) {
+      void folderController.loadFolders(projectId);
+    }
+  }, [projectId]);
+
+  const rows = useMemo(
+    () =>
+      filter === ""
+        ? buildTreeRows(folders, requests, new Set(openIds))
+        : filteredRows(folders, filterRequests(requests, filter)),
+    [folders, requests, openIds, filter],
+  );
 
   const handleCreate = async (name: string, method: string) => {
     try {
       const created = await requestController.createRequest(projectId, name, method);
+      if (createIn)
+        await folderController.move(projectId, { kind: "request", id: created.id }, createIn);
       onSelectRequest(created);
     } catch (error) {
       console.error("Error creating request", error);
@@ -49,7 +74,10 @@ export function RequestSidebar({
         <div className="flex gap-2">
           <button
             type="button"
-            onClick={() => setDialogOpen(true)}
+            onClick={() => {
+              setCreateIn(null);
+              setDialogOpen(true);
+            }}
             className="flex flex-1 items-center justify-center gap-1 rounded-lg bg-[#0E61B1] px-3 py-2 text-sm font-medium text-white hover:bg-[#0b4f91]"
           >
             <FilePlus size={14} /> New Request
@@ -58,7 +86,7 @@ export function RequestSidebar({
             type="button"
             title="New Folder"
             aria-label="New Folder"
-            onClick={() => toast.info("Folder not implemented yet")}
+            onClick={() => actions.newFolder(null)}
             className="rounded-lg p-2 text-gray-500 hover:bg-gray-200 dark:text-gray-400 dark:hover:bg-gray-800"
           >
             <FolderPlus size={16} />
@@ -78,52 +106,30 @@ export function RequestSidebar({
           />
         </div>
       </div>
-      <div className="flex-1 overflow-y-auto p-2">
-        {requests.length === 0 ? (
-          <p className="mt-6 text-center text-xs text-gray-400 dark:text-gray-500">
-            No requests yet. <br /> Create one to get started!
-          </p>
-        ) : (
-          <ul className="space-y-1" aria-label="Requests">
-            {shown.map((request) => {
-              const selected = !!request.id && !!activeRequestId && request.id === activeRequestId;
-              return (
-                <li key={request.id}>
-                  <button
-                    type="button"
-                    aria-current={selected ? "true" : undefined}
-                    onClick={() => onSelectRequest(request)}
-                    className={`flex w-full cursor-pointer items-center gap-2 rounded-md px-2 py-1.5 text-left text-sm hover:bg-gray-200 dark:hover:bg-gray-800 ${
-                      selected
-                        ? "bg-blue-100 font-bold text-gray-900 dark:bg-blue-950 dark:text-white"
-                        : "text-gray-700 dark:text-gray-300"
-                    }`}
-                  >
-                    <span
-                      className="w-8 shrink-0 text-[10px] font-bold uppercase"
-                      style={{ color: methodColor(request.method) }}
-                    >
-                      {request.method}
-                    </span>
-                    <span className="min-w-0 flex-1 truncate">{request.name}</span>
-                    {request.is_dirty && (
-                      <span
-                        aria-label="Unsaved changes"
-                        className="h-2 w-2 shrink-0 rounded-full bg-orange-500"
-                      />
-                    )}
-                  </button>
-                </li>
-              );
-            })}
-          </ul>
-        )}
-      </div>
+      {requests.length === 0 && folders.length === 0 ? (
+        <p className="mt-6 flex-1 text-center text-xs text-gray-400 dark:text-gray-500">
+          No requests yet. <br /> Create one to get started!
+        </p>
+      ) : (
+        <RequestTree
+          projectId={projectId}
+          rows={rows}
+          folders={folders}
+          activeRequestId={activeRequestId}
+          onSelectRequest={onSelectRequest}
+          onNewRequestIn={(folderId) => {
+            setCreateIn(folderId);
+            setDialogOpen(true);
+          }}
+          actions={actions}
+        />
+      )}
       <CreateRequestDialog
         isOpen={dialogOpen}
         onClose={() => setDialogOpen(false)}
         onCreate={handleCreate}
       />
+      {dialog}
     </aside>
   );
 }

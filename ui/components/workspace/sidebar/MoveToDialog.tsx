@@ -1,0 +1,74 @@
+import { useMemo, useState } from "react";
+import { DialogFrame } from "../../home/DialogFrame";
+import { canMoveInto, folderPath } from "../../../services/folders/folderTree";
+import type { Folder, TreeItemRef } from "../../../services/folders/folderTypes";
+
+export interface MoveToDialogProps {
+  name: string;
+  item: TreeItemRef;
+  folders: readonly Folder[];
+  current: string | null;
+  onClose: () => void;
+  onMove: (target: string | null) => Promise<void>;
+}
+
+const ROOT = "";
+
+/** Picks a destination folder (or the project's root) by its path. */
+export function MoveToDialog({ name, item, folders, current, onClose, onMove }: MoveToDialogProps) {
+  const [target, setTarget] = useState(current ?? ROOT);
+  const choices = useMemo(
+    () =>
+      folders
+        .filter((f) => canMoveInto(folders, item, f.id))
+        .map((f) => ({ id: f.id, path: folderPath(folders, f.id) }))
+        .sort((a, b) => a.path.localeCompare(b.path)),
+    [folders, item],
+  );
+
+  return (
+    <DialogFrame title={`Move "${name}"`} onClose={onClose} headerGap="md">
+      <form
+        className="space-y-4"
+        onSubmit={async (event) => {
+          event.preventDefault();
+          try {
+            await onMove(target === ROOT ? null : target);
+            onClose();
+          } catch {
+            // Shown by the caller; the dialog stays for another choice.
+          }
+        }}
+      >
+        <select
+          aria-label="Destination folder"
+          value={target}
+          onChange={(e) => setTarget(e.target.value)}
+          className="w-full rounded-lg border border-gray-300 px-3 py-2 text-sm dark:border-gray-600 dark:bg-gray-900 dark:text-gray-100"
+        >
+          <option value={ROOT}>Project root</option>
+          {choices.map((c) => (
+            <option key={c.id} value={c.id}>
+              {c.path}
+            </option>
+          ))}
+        </select>
+        <div className="flex justify-end gap-2">
+          <button
+            type="button"
+            onClick={onClose}
+            className="rounded-lg px-4 py-2 text-sm text-gray-700 hover:bg-gray-100 dark:text-gray-300 dark:hover:bg-gray-700"
+          >
+            Cancel
+          </button>
+          <button
+            type="submit"
+            className="rounded-lg bg-[#0E61B1] px-4 py-2 text-sm font-medium text-white hover:bg-[#0b4f91]"
+          >
+            Move
+          </button>
+        </div>
+      </form>
+    </DialogFrame>
+  );
+}

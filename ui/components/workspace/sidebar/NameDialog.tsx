@@ -1,0 +1,76 @@
+import { useEffect, useRef, useState, type FormEvent } from "react";
+import { DialogFrame } from "../../home/DialogFrame";
+
+export interface NameDialogProps {
+  title: string;
+  /** Accessible name of the input, e.g. "Folder name". */
+  label: string;
+  submitLabel: string;
+  initial?: string;
+  onClose: () => void;
+  onSubmit: (name: string) => Promise<void>;
+}
+
+/** Asks for one name; the name is kept as typed, and a blank one is refused. */
+export function NameDialog({
+  title,
+  label,
+  submitLabel,
+  initial = "",
+  onClose,
+  onSubmit,
+}: NameDialogProps) {
+  const [name, setName] = useState(initial);
+  const [busy, setBusy] = useState(false);
+  const input = useRef<HTMLInputElement>(null);
+
+  useEffect(() => {
+    input.current?.focus();
+    input.current?.select();
+  }, []);
+
+  const submit = async (event: FormEvent) => {
+    event.preventDefault();
+    if (name.trim() === "" || busy) return;
+    setBusy(true);
+    try {
+      await onSubmit(name);
+      onClose();
+    } catch {
+      // The caller has said what went wrong; the typed name stays for another try.
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  return (
+    <DialogFrame title={title} onClose={onClose} headerGap="md">
+      <form onSubmit={submit} className="space-y-4">
+        <input
+          ref={input}
+          aria-label={label}
+          placeholder={label}
+          value={name}
+          onChange={(e) => setName(e.target.value)}
+          className="w-full rounded-lg border border-gray-300 px-3 py-2 text-sm outline-none focus:border-[#0E61B1] dark:border-gray-600 dark:bg-gray-900 dark:text-gray-100"
+        />
+        <div className="flex justify-end gap-2">
+          <button
+            type="button"
+            onClick={onClose}
+            className="rounded-lg px-4 py-2 text-sm text-gray-700 hover:bg-gray-100 dark:text-gray-300 dark:hover:bg-gray-700"
+          >
+            Cancel
+          </button>
+          <button
+            type="submit"
+            disabled={name.trim() === "" || busy}
+            className="rounded-lg bg-[#0E61B1] px-4 py-2 text-sm font-medium text-white hover:bg-[#0b4f91] disabled:cursor-not-allowed disabled:opacity-50"
+          >
+            {submitLabel}
+          </button>
+        </div>
+      </form>
+    </DialogFrame>
+  );
+}

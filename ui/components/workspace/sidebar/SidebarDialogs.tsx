@@ -1,0 +1,169 @@
+// The dialogs behind the sidebar's menus and keys, and the one place that opens them.
+import { useState, type ReactNode } from "react";
+import { toast } from "../../Toasts";
+import { folderController } from "../../../services/folders/FolderController";
+import { deletionSummary } from "../../../services/folders/folderTree";
+import type { Folder } from "../../../services/folders/folderTypes";
+import type { RequestRecord } from "../../../services/RequestTypes";
+import { useFolderStore } from "../../../stores/FolderStore";
+import { useRequestStore } from "../../../stores/RequestStore";
+import { ConfirmDialog } from "./ConfirmDialog";
+import { MoveToDialog } from "./MoveToDialog";
+import { NameDialog } from "./NameDialog";
+
+type Open =
+  | { kind: "new-folder"; parentId: string | null }
+  | { kind: "rename-folder"; folder: Folder }
+  | { kind: "delete-folder"; folder: Folder }
+  | { kind: "rename-request"; request: RequestRecord }
+  | { kind: "move-request"; request: RequestRecord }
+  | { kind: "delete-request"; request: RequestRecord };
+
+export interface SidebarActions {
+  newFolder: (parentId: string | null) => void;
+  renameFolder: (folder: Folder) => void;
+  deleteFolder: (folder: Folder) => void;
+  renameRequest: (request: RequestRecord) => void;
+  moveRequest: (request: RequestRecord) => void;
+  deleteRequest: (request: RequestRecord) => void;
+  duplicateRequest: (request: RequestRecord) => void;
+}
+
+/** A failure toast with the reason; the promise still rejects so dialogs stay open. */
+async function reported<T>(what: string, work: Promise<T>): Promise<T> {
+  try {
+    return await work;
+  } catch (error) {
+    toast.error(`${what}: ${String(error)}`);
+    throw error;
+  }
+}
+
+function plural(n: number, one: string, many: string): string {
+  return `${n} ${n === 1 ? one : many}`;
+}
+
+export function useSidebarDialogs(
+  projectId: string,
+  onSelect: (request: RequestRecord) => void,
+): { actions: SidebarActions; dialog: ReactNode } {
+  const [open, setOpen] = useState<Open | null>(null);
+  const close = () => setOpen(null);
+
+  const actions: SidebarActions = {
+    newFolder: (parentId) => setOpen({ kind: "new-folder", parentId }),
+    renameFolder: (folder) => setOpen({ kind: "rename-folder", folder }),
+    deleteFolder: (folder) => setOpen({ kind: "delete-folder", folder }),
+    renameRequest: (request) => setOpen({ kind: "rename-request", request }),
+    moveRequest: (request) => setOpen({ kind: "move-request", request }),
+    deleteRequest: (request) => setOpen({ kind: "delete-request", request }),
+    duplicateRequest: (request) => {
+      void reported(
+        "Failed to duplicate request",
+        folderController.duplicateRequest(projectId, request.id),
+      ).then(onSelect, () => undefined);
+    },
+  };
+
+  let dialog: ReactNode = null;
+  if (open?.kind === "new-folder") {
+    dialog = (
+      <NameDialog
+        title="New Folder"
+        label="Folder name"
+        submitLabel="Create Folder"
+        onClose={close}
+        onSubmit={async (name) => {
+          await reported(
+            "Failed to create folder",
+            folderController.createFolder(projectId, name, open.parentId),
+          );
+        }}
+      />
+    );
+  } else if (open?.kind === "rename-folder" || open?.kind === "rename-request") {
+    const isFolder = open.kind === "rename-folder";
+    const current = isFolder ? open.folder : open.request;
+    dialog = (
+      <NameDialog
+        title={isFolder ? "Rename Folder" : "Rename Request"}
+        label={isFolder ? "Folder name" : "Request name"}
+        submitLabel="Rename"
+        initial={current.name}
+        onClose={close}
+        onSubmit={(name) =>
+          isFolder
+            ? reported(
+                "Failed to rename folder",
+                folderController.renameFolder(projectId, current.id, name),
+              )
+            : reported(
+                "Failed to rename request",
+                folderController.renameRequest(projectId, current.id, name),
+              )
+        }
+      />
+    );
+  } else if (open?.kind === "delete-folder") {
+    const { folders, requests } = deletionSummary(
+      useFolderStore.getState().foldersByProject[projectId] ?? [],
+      useRequestStore.getState().requestsByProject[projectId] ?? [],
+      open.folder.id,
+    );
+    dialog = (
+      <ConfirmDialog
+        title="Delete Folder"
+        confirmLabel="Delete Folder"
+        onClose={close}
+        onConfirm={() =>
+          reported(
+            "Failed to delete folder",
+            folderController.deleteFolder(projectId, open.folder.id),
+          )
+        }
+      >
+        <p>
+          Delete the folder <strong>&quot;{open.folder.name}&quot;</strong>?{" "}
+          {plural(folders, "sub-folder", "sub-folders")} will be deleted with it, and{" "}
+          {plural(requests, "request", "requests")} will move to the project&apos;s root.
+        </p>
+      </ConfirmDialog>
+    );
+  } else if (open?.kind === "delete-request") {
+    dialog = (
+      <ConfirmDialog
+        title="Delete Request"
+        confirmLabel="Delete Request"
+        onClose={close}
+        onConfirm={() =>
+          reported(
+            "Failed to delete request",
+            folderController.deleteRequest(projectId, open.request.id),
+          )
+        }
+      >
+        <p>
+          Delete the request <strong>&quot;{open.request.name}&quot;</strong>? This cannot be
+          undone.
+        </p>
+      </ConfirmDialog>
+    );
+  } else if (open?.kind === "move-request") {
+    dialog = (
+      <MoveToDialog
+        name={open.request.name}
+        item={{ kind: "request", id: open.request.id }}
+        folders={useFolderStore.getState().foldersByProject[projectId] ?? []}
+        current={open.request.collection_id}
+        onClose={close}
+        onMove={async (target) => {
+          await reported(
+            "Failed to move request",
+            folderController.move(projectId, { kind: "request", id: open.request.id }, target),
+          );
+        }}
+      />
+    );
+  }
+  return { actions, dialog };
+}
