@@ -3,6 +3,7 @@ import type { Project } from "../../services/projectTypes";
 import type { RequestRecord } from "../../services/RequestTypes";
 import { useRequestStore } from "../../stores/RequestStore";
 import { RequestEditor } from "./editor/RequestEditor";
+import { EnvironmentSelect } from "./environments/EnvironmentSelect";
 import { RequestSidebar } from "./sidebar/RequestSidebar";
 
 const NO_REQUESTS: RequestRecord[] = [];
@@ -30,13 +31,18 @@ export function ProjectView({ project }: { project: Project }) {
         onSelectRequest={onSelectRequest}
       />
       <div className="flex h-full min-w-0 flex-1 flex-col overflow-hidden bg-white dark:bg-gray-950">
-        {selected ? (
-          <RequestEditor key={selected.id} request={selected} />
-        ) : (
-          <div className="flex h-full items-center justify-center text-gray-400 dark:text-gray-500">
-            Select a request to start
-          </div>
-        )}
+        <header className="flex shrink-0 items-center justify-end border-b border-gray-200 px-4 py-1.5 dark:border-gray-800">
+          <EnvironmentSelect projectId={uid} />
+        </header>
+        <div className="min-h-0 flex-1">
+          {selected ? (
+            <RequestEditor key={selected.id} request={selected} />
+          ) : (
+            <div className="flex h-full items-center justify-center text-gray-400 dark:text-gray-500">
+              Select a request to start
+            </div>
+          )}
+        </div>
       </div>
     </div>
   );

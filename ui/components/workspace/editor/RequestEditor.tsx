@@ -1,6 +1,10 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { toast } from "../../Toasts";
 import { buildQueryString, applyUrlEdit, parseParams } from "../../../services/queryString";
+import {
+  applyEnvironment,
+  unknownVariablesMessage,
+} from "../../../services/environments/applyEnvironment";
 import { requestController } from "../../../services/RequestController";
 import type { ParamEntry, RequestChanges, RequestRecord } from "../../../services/RequestTypes";
 import { useRequestStore } from "../../../stores/RequestStore";
@@ -55,16 +59,26 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
   const handleSend = useCallback(async () => {
     const cur = latest.current;
     if (cur.url === "" || sending.current) return;
+    // A request whose body type is None sends no body.
+    const resolved = applyEnvironment(cur.request.project_id, {
+      url: cur.url,
+      params: cur.params,
+      body: cur.bodyType === "none" ? null : cur.body,
+    });
+    if (resolved.unknown.length > 0) {
+      toast.error(unknownVariablesMessage(resolved.unknown));
+      return;
+    }
+    const out = resolved.value;
     sending.current = true;
     setIsSending(true);
     try {
       await requestController.executeRequest({
         ...cur.request,
         method: cur.method,
-        url: cur.url,
-        params: buildQueryString(cur.params),
-        // A request whose body type is None sends no body.
-        body: cur.bodyType === "none" ? null : cur.body,
+        url: out.url,
+        params: buildQueryString(out.params),
+        body: out.body,
         body_type: cur.bodyType,
       });
     } catch (error) {
@@ -102,6 +116,7 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
   return (
     <div className={`flex h-full min-h-0 flex-col ${dragging ? "select-none" : ""}`}>
       <UrlBar
+        projectId={request.project_id}
         method={method}
         url={url + buildQueryString(params)}
         isLoading={isSending}

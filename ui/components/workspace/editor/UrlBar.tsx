@@ -1,12 +1,15 @@
 import { Play, Save } from "lucide-react";
 import { SelectDropdown, type SelectOption } from "../../SelectDropdown";
 import { methodColors } from "../../../services/methodColors";
+import { VariableInput } from "../environments/VariableInput";
 
 export const methodOptions: readonly SelectOption[] = Object.entries(methodColors).map(
   ([method, color]) => ({ label: method, value: method, color }),
 );
 
 export interface UrlBarProps {
+  /** Whose environment colours the URL's variables. */
+  projectId?: string;
   method: string;
   url: string;
   isLoading: boolean;
@@ -18,6 +21,7 @@ export interface UrlBarProps {
 }
 
 export function UrlBar({
+  projectId,
   method,
   url,
   isLoading,
@@ -38,7 +42,8 @@ export function UrlBar({
           className="w-28 min-w-[120px] shrink-0 text-sm font-bold"
         />
         <div className="h-6 w-px bg-gray-300 dark:bg-gray-600" />
-        <input
+        <VariableInput
+          projectId={projectId}
           type="text"
           aria-label="Request URL"
           value={url}
