@@ -141,7 +141,7 @@ describe("request workspace", () => {
     headless = await startHeadless({ home });
     const again = await open(headless);
     await again.getByRole("button", { name: "Workspace journey", exact: true }).click();
-    await again.getByRole("button", { name: /Echo/ }).click();
+    await again.getByRole("treeitem", { name: "Echo" }).click();
     expect(await urlField(again).inputValue()).toBe(pasted);
     expect(await again.getByRole("radio", { name: "JSON" }).isChecked()).toBe(true);
     expect(await jsonArea(again).inputValue()).toBe(body);
