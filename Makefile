@@ -1,8 +1,11 @@
 # Thin wrapper: set-up, CMake build and the four test layers.
 BUILD ?= build
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+PRETTIER := ui/node_modules/.bin/prettier
+PRETTIER_PATHS := ui e2e bench/ui tools/lint eslint.config.mjs
 
-.PHONY: all deps build run test test-unit test-ui test-e2e test-window bench install format clean
+.PHONY: all deps build run test test-unit test-ui test-e2e test-window bench install format lint lint-ui \
+	lint-cpp hooks clean
 
 all: build
 
@@ -17,7 +20,7 @@ run: build
 	DBUS_SESSION_BUS_ADDRESS=$${DBUS_SESSION_BUS_ADDRESS:-disabled:} $(BUILD)/src/app/tessarin
 
 test: build
-	@$(MAKE) --no-print-directory test-unit test-ui test-e2e test-window
+	@$(MAKE) --no-print-directory lint test-unit test-ui test-e2e test-window
 
 test-unit: build
 	cd $(BUILD) && ctest --output-on-failure
@@ -39,7 +42,23 @@ install: build
 
 format: deps
 	@git ls-files '*.cpp' '*.hpp' | xargs clang-format -i
-	@ui/node_modules/.bin/prettier --write --log-level warn ui e2e bench/ui
+	@$(PRETTIER) --write --log-level warn $(PRETTIER_PATHS)
+
+# Every linter; a warning fails. Each side has its own target so either can grow alone.
+lint: lint-ui lint-cpp
+
+lint-ui: deps
+	@tools/lint/node_modules/.bin/eslint --max-warnings 0 ui e2e bench/ui
+	@$(PRETTIER) --check --log-level warn $(PRETTIER_PATHS)
+	@cd ui && npx tsc --noEmit
+	@cd e2e && npx tsc --noEmit
+
+# C++ checks (clang-format, clang-tidy) of src/ and tests/ go here.
+lint-cpp:
+
+# Installs the before-commit check of the staged files (tools/hooks/pre-commit).
+hooks:
+	@tools/hooks/install.sh
 
 clean:
 	rm -rf $(BUILD) ui/dist

@@ -8,17 +8,15 @@ import { openApp } from "../helpers/browser.ts";
 
 const app = useBrowserApp();
 
+type BridgeWindow = { __BRIDGE__: { invoke: (n: string, a: unknown) => Promise<unknown> } };
+
 const invoke = (page: Page, cmd: string, args: unknown = {}) =>
   page.evaluate(
     ([c, a]) =>
-      (
-        window as unknown as { __BRIDGE__: { invoke: (n: string, a: unknown) => Promise<unknown> } }
-      ).__BRIDGE__
-        .invoke(c as string, a)
-        .then(
-          (value) => ({ value }),
-          (error) => ({ error }),
-        ),
+      (window as unknown as BridgeWindow).__BRIDGE__.invoke(c, a).then(
+        (value) => ({ value }),
+        (error: unknown) => ({ error }),
+      ),
     [cmd, args] as const,
   );
 
@@ -69,7 +67,7 @@ describe("tessarin-headless", () => {
     // Maps travel as objects.
     expect(
       await page.evaluate(() =>
-        (window as any).__BRIDGE__.invoke("greet", new Map([["name", "Map"]])),
+        (window as unknown as BridgeWindow).__BRIDGE__.invoke("greet", new Map([["name", "Map"]])),
       ),
     ).toBe("Hello, Map! You've been greeted from Tessarin!");
     await page.close();

@@ -97,7 +97,7 @@ describe("request workspace", () => {
     await send(page);
     await expect.poll(() => status(page).textContent()).toBe("Status: 200 OK");
     expect(await page.getByTestId("response-time").textContent()).toMatch(/^Time: \d+ms$/);
-    const echoed = JSON.parse(server.served.get("/echo")!);
+    const echoed = JSON.parse(server.served.get("/echo")!) as Record<string, unknown>;
     expect(echoed).toMatchObject({
       method: "POST",
       query: { a: "1", b: "two words", token: "YQ==" },
@@ -250,7 +250,7 @@ describe("request workspace", () => {
 
     await send(page);
     await expect.poll(() => status(page).textContent()).toBe("Status: 200 OK");
-    expect(JSON.parse(server.served.get("/upload")!).received).toBe(big);
+    expect((JSON.parse(server.served.get("/upload")!) as { received: string }).received).toBe(big);
     await page.close();
   });
 });

@@ -1,6 +1,6 @@
 // A loopback HTTP server for the workspace journeys: echoes what it receives as
 // JSON, and serves large, deep and markup bodies on fixed paths.
-import { createServer, type IncomingMessage, type Server } from "node:http";
+import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import { createServer as createNetServer } from "node:net";
 
 export interface TestServer {
@@ -48,7 +48,7 @@ export async function startTestServer(): Promise<TestServer> {
     if (!cache.has(key)) cache.set(key, make());
     return cache.get(key)!;
   };
-  const server: Server = createServer(async (req, res) => {
+  const serve = async (req: IncomingMessage, res: ServerResponse) => {
     const url = new URL(req.url ?? "/", "http://127.0.0.1");
     const received = await readBody(req);
     let type = "application/json";
@@ -85,7 +85,8 @@ export async function startTestServer(): Promise<TestServer> {
     served.set(url.pathname, body);
     res.writeHead(200, { "content-type": `${type}; charset=utf-8` });
     res.end(body);
-  });
+  };
+  const server: Server = createServer((req, res) => void serve(req, res));
   await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
   const port = (server.address() as { port: number }).port;
   return {

@@ -66,7 +66,7 @@ function x(display: Display, command: string, args: string[]): string {
 /** Windows the window manager shows (mapped, managed), with their process ids. */
 export function managedWindows(display: Display): XWindow[] {
   // A window that goes away while wmctrl reads it makes wmctrl fail: read again.
-  let listing = "";
+  let listing: string;
   for (let attempt = 0; ; attempt++) {
     try {
       listing = x(display, "wmctrl", ["-l", "-p"]);
@@ -81,7 +81,7 @@ export function managedWindows(display: Display): XWindow[] {
     .filter(Boolean)
     .map((line) => {
       const [id, , pid, , ...title] = line.split(/\s+/);
-      return { id: id!, pid: Number(pid), title: title.join(" ") };
+      return { id: id, pid: Number(pid), title: title.join(" ") };
     });
 }
 
@@ -108,7 +108,7 @@ export function geometry(display: Display, id: string): Geometry {
 export function frameExtents(display: Display, id: string): number[] {
   const out = x(display, "xprop", ["-id", id, "_NET_FRAME_EXTENTS"]);
   const match = /=\s*(.*)$/.exec(out.trim());
-  return match ? match[1]!.split(",").map((n) => Number(n.trim())) : [0, 0, 0, 0];
+  return match ? match[1].split(",").map((n) => Number(n.trim())) : [0, 0, 0, 0];
 }
 
 export function resizeWindow(display: Display, id: string, width: number, height: number): void {
@@ -141,7 +141,10 @@ export async function waitFor<T>(
     } catch (error) {
       lastError = error;
     }
-    if (Date.now() > end) throw new Error(`timed out waiting${lastError ? `: ${lastError}` : ""}`);
+    if (Date.now() > end)
+      throw new Error(
+        `timed out waiting${lastError ? `: ${lastError instanceof Error ? lastError.message : JSON.stringify(lastError)}` : ""}`,
+      );
     await sleep(everyMs);
   }
 }

@@ -37,7 +37,7 @@ export async function startHeadless(options: { home?: string } = {}): Promise<He
     child.once("error", reject);
   });
   const ready = JSON.parse(line) as { origin: string; keys: Headless["keys"] };
-  const get = async (path: string) => (await fetch(ready.origin + path)).json();
+  const get = async (path: string): Promise<unknown> => (await fetch(ready.origin + path)).json();
   return {
     ...ready,
     home,

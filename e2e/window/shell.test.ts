@@ -47,9 +47,9 @@ describe("the real app in a desktop session", () => {
       return mine.length > 0 && mine;
     });
     const splashShown = performance.now() - started;
-    expect(splash!.title).not.toBe("Tessarin");
-    const splashBox = geometry(display, splash!.id);
-    expect(frameExtents(display, splash!.id)).toEqual([0, 0, 0, 0]);
+    expect(splash.title).not.toBe("Tessarin");
+    const splashBox = geometry(display, splash.id);
+    expect(frameExtents(display, splash.id)).toEqual([0, 0, 0, 0]);
     expect(splashBox).toEqual({
       x: (1920 - 400) / 2,
       y: (1080 - 260) / 2,
@@ -61,15 +61,15 @@ describe("the real app in a desktop session", () => {
     // The page asks for the splash to close; the main window replaces it.
     const main = await waitFor(() => {
       const mine = ofProcess(app.child.pid);
-      return mine.length === 1 && mine[0]!.title === "Tessarin" && mine[0];
+      return mine.length === 1 && mine[0].title === "Tessarin" && mine[0];
     });
     const mainShown = performance.now() - started;
     const box = geometry(display, main.id);
     expect([box.width, box.height]).toEqual([1280, 720]);
     const [left, right, top, bottom] = frameExtents(display, main.id);
-    expect(left! + right! + top! + bottom!).toBeGreaterThan(0);
-    expect(Math.abs(box.x - (1920 - 1280) / 2)).toBeLessThanOrEqual(left! + right! + 2);
-    expect(Math.abs(box.y - (1080 - 720) / 2)).toBeLessThanOrEqual(top! + bottom! + 2);
+    expect(left + right + top + bottom).toBeGreaterThan(0);
+    expect(Math.abs(box.x - (1920 - 1280) / 2)).toBeLessThanOrEqual(left + right + 2);
+    expect(Math.abs(box.y - (1080 - 720) / 2)).toBeLessThanOrEqual(top + bottom + 2);
     await sleep(2000);
     screenshotScreen(display, "window-2-main");
 
@@ -95,17 +95,17 @@ describe("the real app in a desktop session", () => {
       [first, second].map((app) =>
         waitFor(() => {
           const mine = ofProcess(app.child.pid);
-          return mine.length === 1 && mine[0]!.title === "Tessarin" && mine[0];
+          return mine.length === 1 && mine[0].title === "Tessarin" && mine[0];
         }, 40_000),
       ),
     );
     expect(first.child.pid).not.toBe(second.child.pid);
-    closeWindow(display, mains[0]!.id);
+    closeWindow(display, mains[0].id);
     expect(await first.exited).toBe(0);
     // The other copy is untouched by the first one's exit.
     expect(second.child.exitCode).toBeNull();
     expect(ofProcess(second.child.pid)).toHaveLength(1);
-    closeWindow(display, mains[1]!.id);
+    closeWindow(display, mains[1].id);
     expect(await second.exited).toBe(0);
   });
 });

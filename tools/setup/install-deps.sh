@@ -18,7 +18,7 @@ if ((${#missing[@]})); then
 fi
 
 # npm ci only when a lock file changed since the last install.
-for dir in ui e2e; do
+for dir in ui e2e tools/lint; do
   lock="$root/$dir/package-lock.json"
   [[ -f "$lock" ]] || continue
   stamp="$root/$dir/node_modules/.tessarin-lock"

@@ -71,7 +71,7 @@ describe("DatabaseService", () => {
     DatabaseService.resetForTests();
     bridge.fail("plugin:sql|load", "disk I/O error");
     const results = await Promise.allSettled([db.select("SELECT 1"), db.execute("DELETE FROM t")]);
-    expect(results.map((r) => (r.status === "rejected" ? r.reason : "ok"))).toEqual([
+    expect(results.map((r) => (r.status === "rejected" ? (r.reason as unknown) : "ok"))).toEqual([
       "disk I/O error",
       "disk I/O error",
     ]);

@@ -15,7 +15,7 @@ import type { HttpResponse } from "./RequestTypes";
 
 const SELECT_BODY = "SELECT id FROM request_body WHERE request_id = $1";
 const DELETE_PARAMS = "DELETE FROM request_params WHERE request_id = $1";
-const UUID = expect.stringMatching(/^[0-9a-f-]{36}$/);
+const UUID: unknown = expect.stringMatching(/^[0-9a-f-]{36}$/);
 
 let bridge: FakeBridge;
 

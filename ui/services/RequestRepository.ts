@@ -1,6 +1,7 @@
 import { DatabaseService } from "./DatabaseService";
 import type { SqlValue } from "./SqlClient";
 import type { RequestRecord, RequestUpdate } from "./RequestTypes";
+import { textOf } from "./textOf";
 
 export const SELECT_REQUESTS = `SELECT r.*, rb.body_type, rb.raw_data as body,
   (SELECT json_group_array(json_object('id', rp.id, 'key', rp.key, 'value', rp.value, 'description', rp.description, 'is_active', rp.is_active))
@@ -18,10 +19,6 @@ export const INSERT_PARAM =
 
 function has<K extends keyof RequestUpdate>(changes: RequestUpdate, key: K): boolean {
   return Object.prototype.hasOwnProperty.call(changes, key) && changes[key] !== undefined;
-}
-
-function text(value: unknown): SqlValue {
-  return value == null ? "" : String(value);
 }
 
 /** "col = $1, col2 = $2" over the present fields, with their values in the same order. */
@@ -86,9 +83,9 @@ export class RequestRepository {
     const { id } = changes;
 
     const columns = assignments([
-      ["name", has(changes, "name"), text(changes.name)],
-      ["method", has(changes, "method"), text(changes.method)],
-      ["url", has(changes, "url"), text(changes.url)],
+      ["name", has(changes, "name"), textOf(changes.name)],
+      ["method", has(changes, "method"), textOf(changes.method)],
+      ["url", has(changes, "url"), textOf(changes.url)],
     ]);
     if (columns.values.length > 0) {
       await db.execute(
@@ -134,15 +131,15 @@ export class RequestRepository {
           string,
           unknown
         >;
-        const key = text(entry.key);
-        const value = text(entry.value);
+        const key = textOf(entry.key);
+        const value = textOf(entry.value);
         if (key === "" && value === "") continue;
         await db.execute(INSERT_PARAM, [
           typeof entry.id === "string" && entry.id !== "" ? entry.id : crypto.randomUUID(),
           id,
           key,
           value,
-          entry.description ? text(entry.description) : "",
+          entry.description ? textOf(entry.description) : "",
           (entry.is_active as SqlValue) ?? null,
         ]);
       }

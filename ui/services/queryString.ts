@@ -1,5 +1,6 @@
 // The URL field and the parameter table share one list of rows; these keep them in step.
 import type { ParamEntry } from "./RequestTypes";
+import { textOf } from "./textOf";
 
 export type NewId = () => string;
 const randomId: NewId = () => crypto.randomUUID();
@@ -81,8 +82,8 @@ export function parseParams(raw: unknown): ParamEntry[] {
     seen.add(id);
     rows.push({
       id,
-      key: r.key == null ? "" : String(r.key),
-      value: r.value == null ? "" : String(r.value),
+      key: textOf(r.key),
+      value: textOf(r.value),
       description: typeof r.description === "string" ? r.description : null,
       is_active: r.is_active === 0 || r.is_active === "0" || r.is_active === false ? 0 : 1,
       request_id: typeof r.request_id === "string" ? r.request_id : "",

@@ -1,4 +1,5 @@
 import type { SettingValue } from "./settingsTypes";
+import { textOf } from "./textOf";
 
 const INTEGER_KEYS = new Set(["editor_font_size", "request_timeout"]);
 
@@ -28,7 +29,7 @@ export function settingsFromRows(
   const map: Record<string, SettingValue> = {};
   for (const row of rows) {
     const key = String(row.key);
-    map[key] = settingFromText(key, row.value == null ? "" : String(row.value));
+    map[key] = settingFromText(key, textOf(row.value));
   }
   return map;
 }

@@ -108,9 +108,9 @@ describe("AppStore tabs", () => {
   it.each(cases)("$name", ({ steps, tabs, active: expected }) => {
     const store = useAppStore.getState();
     for (const [kind, arg] of steps) {
-      if (kind === "open") store.openProjectTab(arg as Project);
-      else if (kind === "close") store.closeTab(arg as string);
-      else store.setActiveTab(arg as string);
+      if (kind === "open") store.openProjectTab(arg);
+      else if (kind === "close") store.closeTab(arg);
+      else store.setActiveTab(arg);
     }
     expect(tabIds()).toEqual(tabs);
     expect(active()).toBe(expected);

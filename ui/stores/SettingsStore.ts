@@ -14,5 +14,5 @@ export const useSettingsStore = create<SettingsState>()((set) => ({
   setSettings: (partial) =>
     set((state) => ({ settings: { ...state.settings, ...partial } as SettingsMap })),
   updateSetting: (key, value) =>
-    set((state) => ({ settings: { ...state.settings, [key]: value } as SettingsMap })),
+    set((state) => ({ settings: { ...state.settings, [key]: value } })),
 }));

@@ -37,6 +37,7 @@ function matches(match: string | RegExp, query: string): boolean {
 /** Rejects the way the host does: with the plain error text. */
 export function hostError(text: string): Responder {
   return () => {
+    // eslint-disable-next-line @typescript-eslint/only-throw-error -- the host's own form of error
     throw text;
   };
 }
@@ -109,11 +110,12 @@ export class FakeBridge implements HostBridge {
 
   private respond(call: RecordedCall): unknown {
     if (SQL_COMMANDS.has(call.name)) {
-      const query = String(call.args.query ?? "");
+      const query = typeof call.args.query === "string" ? call.args.query : "";
       const rule = this.sqlRules.find((r) => matches(r.match, query));
       if (rule) return rule.respond(call.args, call);
     }
     const responder = this.responders.get(call.name);
+    // eslint-disable-next-line @typescript-eslint/only-throw-error -- the host's own form of error
     if (!responder) throw `command ${call.name} not found`;
     return responder(call.args, call);
   }

@@ -54,6 +54,7 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
 
   // Send and save read the latest record, also when called from a window listener.
   const latest = useRef({ request, method, url, body, bodyType, params });
+  // eslint-disable-next-line react-hooks/refs -- nothing renders from it; written here so a handler never reads an older render's values
   latest.current = { request, method, url, body, bodyType, params };
 
   const handleSend = useCallback(async () => {

@@ -1,0 +1,71 @@
+// ESLint for the TypeScript of ui/, e2e/ and bench/ui. Style is Prettier's job: the Prettier
+// config comes last and turns off every rule that would argue with it.
+import js from "@eslint/js";
+import path from "node:path";
+import prettier from "eslint-config-prettier";
+import { defineConfig } from "eslint/config";
+import reactHooks from "eslint-plugin-react-hooks";
+import globals from "globals";
+import tseslint from "typescript-eslint";
+
+export default defineConfig(
+  { ignores: ["**/node_modules/", "**/dist/", "build*/", "tools/lint/"] },
+  js.configs.recommended,
+  tseslint.configs.recommendedTypeChecked,
+  {
+    // Each file is checked with the tsconfig.json of its own folder (ui/ or e2e/).
+    languageOptions: {
+      parserOptions: {
+        projectService: true,
+        tsconfigRootDir: path.resolve(import.meta.dirname, "../.."),
+      },
+    },
+  },
+  {
+    rules: {
+      // React drops an event handler's return value, and the page's async handlers catch
+      // their own errors; a promise passed anywhere else that expects void is still an error.
+      "@typescript-eslint/no-misused-promises": [
+        "error",
+        { checksVoidReturn: { attributes: false } },
+      ],
+    },
+  },
+  {
+    files: ["ui/**/*.{ts,tsx}"],
+    extends: [reactHooks.configs.flat["recommended-latest"]],
+    languageOptions: { globals: globals.browser },
+  },
+  {
+    files: ["**/*.test.{ts,tsx}", "ui/tests/**"],
+    rules: {
+      // `await act(async () => ...)` with no await inside is how a test lets pending
+      // promises and effects settle; fakes of async host calls are async without awaiting.
+      "@typescript-eslint/require-await": "off",
+      "@typescript-eslint/no-floating-promises": [
+        "error",
+        // React's act() with a synchronous callback finishes before it returns.
+        {
+          allowForKnownSafeCalls: [
+            { from: "package", name: "act", package: "@testing-library/react" },
+            { from: "package", name: "act", package: "react" },
+          ],
+        },
+      ],
+    },
+  },
+  {
+    files: ["e2e/**/*.ts", "ui/*.config.ts"],
+    languageOptions: { globals: globals.node },
+  },
+  {
+    // Node scripts whose callbacks also run inside the page (page.evaluate).
+    files: ["bench/**/*.{js,mjs}"],
+    languageOptions: { globals: { ...globals.node, ...globals.browser } },
+  },
+  {
+    files: ["**/*.{js,mjs,cjs}"],
+    extends: [tseslint.configs.disableTypeChecked],
+  },
+  prettier,
+);
