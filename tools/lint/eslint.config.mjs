@@ -35,6 +35,13 @@ export default defineConfig(
     files: ["ui/**/*.{ts,tsx}"],
     extends: [reactHooks.configs.flat["recommended-latest"]],
     languageOptions: { globals: globals.browser },
+    rules: {
+      // Effects here start loading from the host and mark the state "loading" as they start;
+      // the rule flags that and offers nothing cheaper.
+      "react-hooks/set-state-in-effect": "off",
+      // Reports only where the React Compiler would skip a component; the build does not use it.
+      "react-hooks/preserve-manual-memoization": "off",
+    },
   },
   {
     files: ["**/*.test.{ts,tsx}", "ui/tests/**"],

@@ -24,6 +24,7 @@ export function Waterfall({ timings }: { timings: ResponseTimings }) {
         {PHASES.map(({ key, label, colour }) => {
           const value = timings[key];
           const left = (start / total) * 100;
+          // eslint-disable-next-line react-hooks/immutability -- map runs in this render: a running sum
           start += value;
           return (
             <tr key={key} data-phase={key}>
