@@ -23,6 +23,12 @@ export default defineConfig(
   },
   {
     rules: {
+      // The host rejects with its error text as a plain string, and the page keeps that one
+      // form for its own errors, so every caller shows any error the same way.
+      "@typescript-eslint/only-throw-error": "off",
+      "@typescript-eslint/prefer-promise-reject-errors": "off",
+      // `const { dropped: _, ...rest } = row` is how a column is left out of a copy.
+      "@typescript-eslint/no-unused-vars": ["error", { ignoreRestSiblings: true }],
       // React drops an event handler's return value, and the page's async handlers catch
       // their own errors; a promise passed anywhere else that expects void is still an error.
       "@typescript-eslint/no-misused-promises": [

@@ -66,7 +66,6 @@ export class RequestController {
         headers: {},
         body: request.body || null,
       });
-      // eslint-disable-next-line @typescript-eslint/only-throw-error -- same form as the host's errors: callers show one kind
       if (!isHttpResponse(response)) throw "The host's answer is not a response";
       const previous = findRequest(request.project_id, request.id)?.response?.body_id;
       useRequestStore

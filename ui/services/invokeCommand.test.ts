@@ -19,7 +19,6 @@ describe("invokeCommand", () => {
   });
 
   it("rejects with the host's plain error text", async () => {
-    // eslint-disable-next-line @typescript-eslint/prefer-promise-reject-errors -- the host's own form of error
     window.__BRIDGE__ = { invoke: () => Promise.reject("command greet not found") };
     await expect(invokeCommand("greet")).rejects.toBe("command greet not found");
   });

@@ -16,7 +16,6 @@ export async function invokeCommand<T = unknown>(
 ): Promise<T> {
   const bridge = window.__BRIDGE__;
   if (!bridge) {
-    // eslint-disable-next-line @typescript-eslint/only-throw-error -- same form as the host's errors: callers show one kind
     throw "The host bridge is not available";
   }
   return (await bridge.invoke(name, args, options)) as T;

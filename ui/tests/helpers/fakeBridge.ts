@@ -37,7 +37,6 @@ function matches(match: string | RegExp, query: string): boolean {
 /** Rejects the way the host does: with the plain error text. */
 export function hostError(text: string): Responder {
   return () => {
-    // eslint-disable-next-line @typescript-eslint/only-throw-error -- the host's own form of error
     throw text;
   };
 }
@@ -115,7 +114,6 @@ export class FakeBridge implements HostBridge {
       if (rule) return rule.respond(call.args, call);
     }
     const responder = this.responders.get(call.name);
-    // eslint-disable-next-line @typescript-eslint/only-throw-error -- the host's own form of error
     if (!responder) throw `command ${call.name} not found`;
     return responder(call.args, call);
   }

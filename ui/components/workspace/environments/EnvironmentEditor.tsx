@@ -1,5 +1,5 @@
 // The dialog that creates, renames, duplicates and deletes environments and edits their variables.
-import { useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { ConfirmDialog } from "../sidebar/ConfirmDialog";
 import { Copy, Plus, Trash2, X } from "lucide-react";
 import { toast } from "../../Toasts";
@@ -46,7 +46,7 @@ function EnvironmentPane({
     null,
   );
 
-  const flush = useRef(async () => {
+  const flush = useCallback(async () => {
     const job = pending.current;
     if (!job) return;
     clearTimeout(job.timer);
@@ -58,7 +58,7 @@ function EnvironmentPane({
     } catch (error) {
       toast.error(`Failed to save environment: ${String(error)}`);
     }
-  }).current;
+  }, []);
   useEffect(() => () => void flush(), [flush]);
 
   const edit = (next: Environment) => {
