@@ -17,7 +17,7 @@ build: deps
 	@cmake --build $(BUILD)
 
 run: build
-	DBUS_SESSION_BUS_ADDRESS=$${DBUS_SESSION_BUS_ADDRESS:-disabled:} $(BUILD)/src/app/tessarin
+	DBUS_SESSION_BUS_ADDRESS=$${DBUS_SESSION_BUS_ADDRESS:-disabled:} $(BUILD)/src/platform/tessarin
 
 test: build
 	@$(MAKE) --no-print-directory lint test-unit test-ui test-e2e test-window

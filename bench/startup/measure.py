@@ -151,7 +151,7 @@ def run_reference(binary, env):
 
 def main():
     build = Path(sys.argv[1] if len(sys.argv) > 1 else "build")
-    app = build / "src/app/tessarin"
+    app = build / "src/platform/tessarin"
     reference = build / "bench/startup/startup_reference"
     env, servers = start_display()
     home = tempfile.mkdtemp(prefix="tessarin-bench-")

@@ -38,8 +38,7 @@ double ms_since(Clock::time_point start) {
 
 Result<Json> call(storage::SqlPlugin& plugin, const std::string& op, const Json& args) {
   auto answer = std::make_shared<std::promise<Result<Json>>>();
-  plugin.call(op, "plugin:sql|" + op, args,
-              [answer](Result<Json> r) { answer->set_value(std::move(r)); });
+  plugin.call(op, args, [answer](Result<Json> r) { answer->set_value(std::move(r)); });
   return answer->get_future().get();
 }
 

@@ -1,4 +1,4 @@
-import { createServer, type Server } from "node:http";
+import { createServer, request, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
 import { describe, expect, test } from "vitest";
 import type { Page } from "playwright-core";
@@ -51,6 +51,53 @@ describe("tessarin-headless", () => {
     });
     const malformed = await fetch(`${app.headless.origin}/__bridge`, { method: "POST", body: "{" });
     expect(malformed.status).toBe(400);
+  });
+
+  test("answers only its own host names, and plugins only to callers of its own origin", async () => {
+    const { port } = new URL(app.headless.origin);
+    // node:http lets a test name any Host, as a page of a rebound name would.
+    const send = (path: string, headers: Record<string, string>, body?: string) =>
+      new Promise<{ status: number; text: string }>((resolve, reject) => {
+        const outgoing = request(
+          { host: "127.0.0.1", port, path, method: body ? "POST" : "GET", headers },
+          (incoming) => {
+            let text = "";
+            incoming.setEncoding("utf8");
+            incoming.on("data", (chunk: string) => (text += chunk));
+            incoming.on("end", () => resolve({ status: incoming.statusCode ?? 0, text }));
+          },
+        );
+        outgoing.on("error", reject);
+        outgoing.end(body);
+      });
+    const mainKey = app.headless.keys.main;
+    for (const host of [`rebound.example:${port}`, "127.0.0.1", `127.0.0.1:${Number(port) + 1}`]) {
+      const page = await send("/", { host });
+      expect(page.status, host).toBe(421);
+      expect(page.text).not.toContain(mainKey);
+    }
+    const page = await send("/", { host: `localhost:${port}` });
+    expect(page.status).toBe(200);
+    expect(page.text).toContain(mainKey);
+
+    const load = JSON.stringify({ key: mainKey, cmd: "plugin:sql|select", args: {} });
+    const denied = { ok: false, error: "Command plugin:sql|select not allowed by ACL" };
+    for (const origin of [undefined, "http://rebound.example", "null"]) {
+      const headers: Record<string, string> = { host: `127.0.0.1:${port}` };
+      if (origin) headers.origin = origin;
+      const reply = await send("/__bridge", headers, load);
+      expect(JSON.parse(reply.text), String(origin)).toEqual(denied);
+    }
+    const local = await send(
+      "/__bridge",
+      { host: `localhost:${port}`, origin: `http://localhost:${port}` },
+      load,
+    );
+    // Past the permission check: the operation itself answers.
+    expect(JSON.parse(local.text)).toEqual({
+      ok: false,
+      error: "invalid args `db` for command `select`: command select missing required key db",
+    });
   });
 
   test("a page reaches the commands through window.__BRIDGE__", async () => {

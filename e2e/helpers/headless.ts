@@ -44,7 +44,8 @@ export async function startHeadless(options: { home?: string } = {}): Promise<He
     async call(cmd, args = {}, window = "main") {
       const response = await fetch(`${ready.origin}/__bridge`, {
         method: "POST",
-        headers: { "content-type": "application/json" },
+        // As the page does: a call without the server's own Origin is not the app's.
+        headers: { "content-type": "application/json", origin: ready.origin },
         body: JSON.stringify({ key: ready.keys[window], cmd, args }),
       });
       return (await response.json()) as BridgeReply;

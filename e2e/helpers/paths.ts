@@ -6,7 +6,7 @@ import { fileURLToPath } from "node:url";
 export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 export const buildDir = resolve(repoRoot, process.env.TESSARIN_BUILD ?? "build");
 export const headlessBinary = join(buildDir, "src/platform/tessarin-headless");
-export const appBinary = join(buildDir, "src/app/tessarin");
+export const appBinary = join(buildDir, "src/platform/tessarin");
 export const screenshotDir = join(buildDir, "screenshots");
 
 /** A fresh folder for one test's XDG homes. */

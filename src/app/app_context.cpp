@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "assets/window_icon.hpp"
+#include "bridge/window_labels.hpp"
 
 namespace tessarin::app {
 namespace {
@@ -32,15 +33,15 @@ void* build_on_thread(void* raw) {
 
 std::vector<WindowConfig> window_list() {
   return {
-      {.label = "main",
+      {.label = std::string(bridge::kMainWindow),
        .document = "/index.html",
-       .title = "Tessarin",
+       .title = std::string(kIdentity.product_name),
        .width = 1280,
        .height = 720,
        .min_width = 960,
        .min_height = 640,
        .visible = false},
-      {.label = "splashscreen",
+      {.label = std::string(bridge::kSplashWindow),
        .document = "/splashscreen.html",
        .title = std::nullopt,
        .width = 400,

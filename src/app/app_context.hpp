@@ -15,7 +15,6 @@ namespace tessarin::app {
 struct AppContext {
   Identity identity;
   std::vector<WindowConfig> windows;
-  bool content_security_policy = false;  // none is configured: pages are served as stored
   const assets::AssetTable* assets = nullptr;
   const bridge::PermissionTable* permissions = nullptr;
   std::span<const unsigned char> window_icon_rgba;  // 32x32

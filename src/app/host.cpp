@@ -7,10 +7,10 @@ Host::Host(bridge::WindowHost& windows, bridge::UrlLauncher& launcher,
     : services_(windows, launcher), context_(build_app_context_on_context_thread()) {
   if (!context_) return;
   std::vector<std::string> labels;
+  labels.reserve(context_->windows.size());
   for (const auto& window : context_->windows) labels.push_back(window.label);
-  keys_.emplace(labels);
-  bridge_.emplace(*keys_, *context_->permissions, services_.commands(), services_.plugins(),
-                  std::move(post_to_main));
+  bridge_.emplace(bridge::WindowKeys(labels), *context_->permissions, services_.commands(),
+                  services_.plugins(), std::move(post_to_main));
 }
 
 std::unique_ptr<Host> Host::start(bridge::WindowHost& windows, bridge::UrlLauncher& launcher,

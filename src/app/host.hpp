@@ -1,6 +1,6 @@
 #pragma once
 // The core that both backends run: the services registered in order, then the context built
-// on its own thread, then the per-launch keys and the bridge that routes page calls.
+// on its own thread, then the bridge with the per-launch keys of its windows.
 
 #include <memory>
 #include <optional>
@@ -19,8 +19,7 @@ class Host {
                                      bridge::Bridge::Post post_to_main);
 
   const AppContext& context() const { return *context_; }
-  const bridge::WindowKeys& keys() const { return *keys_; }
-  bridge::Bridge& bridge() { return *bridge_; }
+  const bridge::Bridge& bridge() const { return *bridge_; }
   const http::ResponseStore& responses() const { return services_.responses(); }
   // Closes the database pools; called when the event loop has ended.
   void shut_down() { services_.shut_down(); }
@@ -31,7 +30,6 @@ class Host {
 
   HostServices services_;
   std::unique_ptr<const AppContext> context_;
-  std::optional<bridge::WindowKeys> keys_;
   std::optional<bridge::Bridge> bridge_;
 };
 

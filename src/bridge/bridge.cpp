@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "bridge/page_scripts.hpp"
+
 namespace tessarin::bridge {
 namespace {
 
@@ -26,20 +28,42 @@ std::string random_key() {
   return hex;
 }
 
-// Wraps an answer so that it runs once, on the main loop, whoever calls it and how often.
-Completion once_on_main(Bridge::Answer answer, const Bridge::Post& post) {
+// The envelope's text; invalid UTF-8 in a value becomes U+FFFD rather than an exception.
+std::string envelope_text(const Result<Json>& outcome) {
+  return envelope(outcome).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// A command's completion: whoever calls it and however often, the reply runs once, on the
+// main loop. The text is made on the calling thread, so a large answer is printed off the loop.
+Completion once_on_main(Bridge::Reply reply, const Bridge::Post& post) {
   auto answered = std::make_shared<std::atomic<bool>>(false);
-  auto shared = std::make_shared<Bridge::Answer>(std::move(answer));
-  return [answered, shared, post](Result<Json> outcome) {
+  auto shared = std::make_shared<Bridge::Reply>(std::move(reply));
+  return [answered, shared, post](const Result<Json>& outcome) {
     if (answered->exchange(true)) return;
-    post([shared, outcome = std::move(outcome)]() mutable { (*shared)(std::move(outcome)); });
+    post([shared, text = envelope_text(outcome)]() mutable {
+      (*shared)(Disposition::Answered, std::move(text));
+    });
   };
 }
 
 }  // namespace
 
 Result<Message> parse_message(std::string_view text) {
-  Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  // The parser itself keeps its own stack; what it builds is checked as it goes, and a value
+  // past the limit is dropped at once so nothing deep is ever built.
+  bool too_deep = false;
+  auto guard = [&too_deep](int depth, Json::parse_event_t event, Json&) {
+    if (depth >= kMaxNesting &&
+        (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)) {
+      too_deep = true;
+    }
+    return !too_deep;
+  };
+  Json parsed = Json::parse(text, guard, /*allow_exceptions=*/false);
+  if (too_deep) {
+    return Error{"malformed bridge message: nested deeper than " + std::to_string(kMaxNesting) +
+                 " levels"};
+  }
   if (parsed.is_discarded() || !parsed.is_object()) {
     return Error{"malformed bridge message: not a JSON object"};
   }
@@ -83,51 +107,62 @@ std::optional<std::string> WindowKeys::label_for(std::string_view key) const {
   return std::nullopt;
 }
 
-bool WindowKeys::matches(std::string_view label, std::string_view key) const {
-  auto it = keys_.find(label);
-  return it != keys_.end() && !key.empty() && it->second == key;
-}
-
-Bridge::Bridge(const WindowKeys& keys, const PermissionTable& permissions,
+Bridge::Bridge(WindowKeys keys, const PermissionTable& permissions,
                const CommandDispatcher& commands, std::vector<Plugin*> plugins, Post post_to_main)
-    : keys_(keys),
+    : keys_(std::move(keys)),
       permissions_(permissions),
       commands_(commands),
       plugins_(std::move(plugins)),
       post_(std::move(post_to_main)) {}
 
-bool Bridge::handle(std::string_view window_label, Origin origin, Message message, Answer answer) {
-  if (!keys_.matches(window_label, message.key)) return false;
-  Completion done = once_on_main(std::move(answer), post_);
-  const std::string& name = message.name;
+std::string Bridge::startup_script(std::string_view window) const {
+  return page_startup_script(keys_.key_for(window));
+}
 
+void Bridge::call(const Caller& caller, std::string_view text, Reply reply) const {
+  auto parsed = parse_message(text);
+  if (!parsed) {
+    post_([reply = std::move(reply), text = envelope_text(Error{parsed.error()})]() mutable {
+      reply(Disposition::Malformed, std::move(text));
+    });
+    return;
+  }
+  const Message& message = parsed.value();
+  // The window is the one the key was issued to; the message cannot choose it.
+  std::optional<std::string> window = keys_.label_for(message.key);
+  if (!window || (!caller.window.empty() && caller.window != *window)) {
+    post_([reply = std::move(reply)] { reply(Disposition::Refused, {}); });
+    return;
+  }
+  Completion done = once_on_main(std::move(reply), post_);
+  try {
+    route(*window, caller.origin, message, done);
+  } catch (const std::exception& e) {
+    // Nothing a page sends may stop the host; a second answer is a no-op.
+    done(Error{std::string("command failed: ") + e.what()});
+  }
+}
+
+void Bridge::route(std::string_view window, Origin origin, const Message& message,
+                   const Completion& done) const {
+  const std::string& name = message.name;
   static constexpr std::string_view kPluginPrefix = "plugin:";
   if (name.starts_with(kPluginPrefix)) {
     std::string_view rest = std::string_view(name).substr(kPluginPrefix.size());
     std::size_t bar = rest.find('|');
     std::string_view plugin_name = rest.substr(0, bar);
     std::string_view operation = bar == std::string_view::npos ? "" : rest.substr(bar + 1);
-    if (!permissions_.allows(name, window_label, origin)) {
-      done(Error{"Command " + name + " not allowed by ACL"});
-      return true;
+    if (!permissions_.allows(name, window, origin)) {
+      return done(Error{"Command " + name + " not allowed by ACL"});
     }
     for (Plugin* plugin : plugins_) {
-      if (plugin->name() != plugin_name) continue;
-      try {
-        plugin->call(operation, name, message.args, done);
-      } catch (const std::exception& e) {
-        done(Error{std::string("command failed: ") + e.what()});
-      }
-      return true;
+      if (plugin->name() == plugin_name) return plugin->call(operation, message.args, done);
     }
-    done(Error{"plugin " + std::string(plugin_name) + " not found"});
-    return true;
+    return done(Error{"plugin " + std::string(plugin_name) + " not found"});
   }
-
   if (!commands_.dispatch(name, message.args, done)) {
     done(Error{"Command " + name + " not found"});
   }
-  return true;
 }
 
 }  // namespace tessarin::bridge

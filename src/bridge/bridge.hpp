@@ -1,10 +1,10 @@
 #pragma once
-// Routes one page call: key check, plugin operations through the permission table, application
-// commands through the dispatcher; answers exactly once, on the main loop.
+// The one path of a page call, shared by every backend: parse the message, check the window's
+// key, route it (plugin operations through the permission table, application commands through
+// the dispatcher) and hand back the answer's text exactly once, on the main loop.
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +24,11 @@ struct Message {
   Json args;
 };
 
+// Levels of arrays and objects a message may hold, its own object included. Deeper ones are
+// refused while parsing: copying or printing such a value recurses once per level and would
+// run past the end of a thread's stack.
+inline constexpr int kMaxNesting = 256;
+
 // Parses the page's message text; the error is a display text.
 Result<Message> parse_message(std::string_view text);
 
@@ -36,27 +41,47 @@ class WindowKeys {
   explicit WindowKeys(const std::vector<std::string>& labels);
   const std::string& key_for(std::string_view label) const;
   std::optional<std::string> label_for(std::string_view key) const;
-  bool matches(std::string_view label, std::string_view key) const;
-  const std::map<std::string, std::string, std::less<>>& all() const { return keys_; }
 
  private:
   std::map<std::string, std::string, std::less<>> keys_;  // label → key
 };
 
+// Where a call came from, as far as the backend that received it can tell.
+struct Caller {
+  // The window whose page sent it; empty when the transport cannot tell windows apart, and the
+  // window is then the one the key was issued to.
+  std::string_view window;
+  Origin origin = Origin::Remote;
+};
+
+// What became of a call.
+enum class Disposition {
+  Answered,   // the text is the command's envelope
+  Malformed,  // the text is an error envelope: the message could not be read
+  Refused,    // no key or a wrong one: nothing is said to the page, the text is empty
+};
+
 class Bridge {
  public:
   using Post = std::function<void(std::function<void()>)>;
-  using Answer = std::function<void(Result<Json>)>;
+  using Reply = std::function<void(Disposition, std::string envelope)>;
 
-  Bridge(const WindowKeys& keys, const PermissionTable& permissions,
-         const CommandDispatcher& commands, std::vector<Plugin*> plugins, Post post_to_main);
+  Bridge(WindowKeys keys, const PermissionTable& permissions, const CommandDispatcher& commands,
+         std::vector<Plugin*> plugins, Post post_to_main);
 
-  // Main thread. Returns false when the call is dropped (wrong or missing key): `answer` is then
-  // never called. Otherwise `answer` runs exactly once, on the main loop.
-  bool handle(std::string_view window_label, Origin origin, Message message, Answer answer);
+  // Main thread. `reply` runs exactly once, on the main loop, whatever the message holds.
+  void call(const Caller& caller, std::string_view text, Reply reply) const;
+
+  // The script every page of `window` runs first: the bridge with the window's key, then the
+  // link interceptor.
+  std::string startup_script(std::string_view window) const;
+  const WindowKeys& keys() const { return keys_; }
 
  private:
-  const WindowKeys& keys_;
+  void route(std::string_view window, Origin origin, const Message& message,
+             const Completion& done) const;
+
+  WindowKeys keys_;
   const PermissionTable& permissions_;
   const CommandDispatcher& commands_;
   std::vector<Plugin*> plugins_;

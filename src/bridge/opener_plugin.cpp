@@ -5,8 +5,7 @@
 
 namespace tessarin::bridge {
 
-void OpenerPlugin::call(std::string_view operation, std::string_view, const Json& args,
-                        Completion done) {
+void OpenerPlugin::call(std::string_view operation, const Json& args, Completion done) {
   if (operation != "open_url") {
     // Revealing files is allowed by the table but nothing here offers it: pages get no path access.
     return done(Error{"opener operation " + std::string(operation) + " is not supported"});

@@ -9,11 +9,10 @@ namespace tessarin::bridge {
 class OpenerPlugin : public Plugin {
  public:
   // Calls arrive on the main thread, where `launcher` must be used.
-  OpenerPlugin(UrlLauncher& launcher) : launcher_(launcher) {}
+  explicit OpenerPlugin(UrlLauncher& launcher) : launcher_(launcher) {}
 
   std::string_view name() const override { return "opener"; }
-  void call(std::string_view operation, std::string_view command, const Json& args,
-            Completion done) override;
+  void call(std::string_view operation, const Json& args, Completion done) override;
 
  private:
   UrlLauncher& launcher_;

@@ -1,13 +1,13 @@
 #pragma once
-// The scripts the host injects into every page before the page's own scripts run.
+// The script the host injects into every page before the page's own scripts run.
 
 #include <string>
 #include <string_view>
 
 namespace tessarin::bridge {
 
-// The bridge script carrying the window's per-launch key.
-std::string bridge_script(std::string_view key);
-std::string_view link_interceptor_script();
+// The bridge carrying the window's per-launch key, then the link interceptor: one script, so
+// that both backends inject the same text.
+std::string page_startup_script(std::string_view key);
 
 }  // namespace tessarin::bridge

@@ -2,10 +2,12 @@
 
 #include <array>
 
+#include "bridge/window_labels.hpp"
+
 namespace tessarin::bridge {
 namespace {
 
-constexpr std::string_view kMain = "main";
+constexpr std::string_view kMain = kMainWindow;
 
 // Every entry is for the main window from the local origin; nothing for the splash window
 // and nothing for the shell's HTTP-client plugin.

@@ -13,9 +13,8 @@ class Plugin {
  public:
   virtual ~Plugin() = default;
   virtual std::string_view name() const = 0;
-  // `command` is the full name as called ("plugin:sql|load"), for argument error texts.
-  virtual void call(std::string_view operation, std::string_view command, const Json& args,
-                    Completion done) = 0;
+  // `operation` is what follows the bar in "plugin:{name}|{operation}".
+  virtual void call(std::string_view operation, const Json& args, Completion done) = 0;
 };
 
 }  // namespace tessarin::bridge

@@ -22,8 +22,6 @@ class Result {
   Result(T value) : state_(std::move(value)) {}
   Result(Error error) : state_(std::move(error)) {}
 
-  static Result fail(std::string text) { return Result(Error{std::move(text)}); }
-
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
   T& value() { return std::get<0>(state_); }

@@ -1,5 +1,6 @@
 #include "storage/sql_plugin.hpp"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -169,74 +170,94 @@ void SqlPlugin::close_all() {
   all_closed.wait(lock, [&] { return open == 0; });
 }
 
-void SqlPlugin::call(std::string_view operation, std::string_view, const Json& args,
-                     Completion done) {
-  try {
-    // Argument texts name the operation, as the page's client reports them.
-    const std::string op(operation);
-    if (op == "load") {
-      auto db = bridge::string_arg(args, "db", op);
-      if (!db) return done(Error{db.error()});
-      return load(state_, db.value(), done);
-    }
-    if (op == "execute" || op == "select") {
-      auto db = bridge::string_arg(args, "db", op);
-      if (!db) return done(Error{db.error()});
-      auto query = bridge::string_arg(args, "query", op);
-      if (!query) return done(Error{query.error()});
-      auto values = bridge::raw_arg(args, "values", op);
-      if (!values) return done(Error{values.error()});
-      if (values.value().is_null()) values.value() = Json::array();
-      if (!values.value().is_array()) {
-        return done(Error{bridge::invalid_args_text(
-            "values", op,
-            "invalid type: " + bridge::describe_unexpected(values.value()) +
-                ", expected a sequence")});
-      }
-      auto database = state_->find(db.value());
-      if (!database) return done(Error{not_loaded(db.value())});
-      database->pool->acquire([database, select = op == "select", query = std::move(query.value()),
-                               values = std::move(values.value()),
-                               done](Result<Pool::Lease> lease) {
-        if (!lease) return done(Error{lease.error()});
-        const auto& list = values.get_ref<const Json::array_t&>();
-        Result<Json> answer = Json(nullptr);
-        try {
-          if (select) {
-            answer = select_query(lease.value().session(), query, list);
-          } else {
-            auto summary = execute_query(lease.value().session(), query, list);
-            answer = summary ? Result<Json>(Json::array(
-                                   {summary.value().rows_affected, summary.value().last_insert_id}))
-                             : Result<Json>(Error{summary.error()});
-          }
-        } catch (const std::exception& e) {
-          answer = Error{std::string("the query failed: ") + e.what()};
-        }
-        lease.value().release();  // back in the pool before the page hears the answer
-        done(std::move(answer));
-      });
-      return;
-    }
-    if (op == "close") {
-      auto db = bridge::optional_string_arg(args, "db", op);
-      if (!db) return done(Error{db.error()});
-      std::vector<std::shared_ptr<OpenDatabase>> targets;
-      if (db.value()) {
-        auto database = state_->find(*db.value());
-        if (!database) return done(Error{not_loaded(*db.value())});
-        targets.push_back(std::move(database));
+namespace {
+
+// Argument texts name the operation, as the page's client reports them.
+void load_operation(const std::shared_ptr<State>& state, const std::string& op, const Json& args,
+                    const Completion& done) {
+  auto db = bridge::string_arg(args, "db", op);
+  if (!db) return done(Error{db.error()});
+  load(state, db.value(), done);
+}
+
+// "execute" and "select": a statement with positional values on a pooled connection.
+void query_operation(const std::shared_ptr<State>& state, const std::string& op, const Json& args,
+                     const Completion& done) {
+  auto db = bridge::string_arg(args, "db", op);
+  if (!db) return done(Error{db.error()});
+  auto query = bridge::string_arg(args, "query", op);
+  if (!query) return done(Error{query.error()});
+  auto values = bridge::raw_arg(args, "values", op);
+  if (!values) return done(Error{values.error()});
+  if (values.value().is_null()) values.value() = Json::array();
+  if (!values.value().is_array()) {
+    return done(Error{bridge::invalid_args_text(
+        "values", op,
+        "invalid type: " + bridge::describe_unexpected(values.value()) + ", expected a sequence")});
+  }
+  auto database = state->find(db.value());
+  if (!database) return done(Error{not_loaded(db.value())});
+  database->pool->acquire([database, select = op == "select", query = std::move(query.value()),
+                           values = std::move(values.value()), done](Result<Pool::Lease> lease) {
+    if (!lease) return done(Error{lease.error()});
+    const auto& list = values.get_ref<const Json::array_t&>();
+    Result<Json> answer = Json(nullptr);
+    try {
+      if (select) {
+        answer = select_query(lease.value().session(), query, list);
       } else {
-        std::shared_lock lock(state_->registry_mutex);
-        for (auto& [name, database] : state_->registry) targets.push_back(database);
+        auto summary = execute_query(lease.value().session(), query, list);
+        answer = summary ? Result<Json>(Json::array(
+                               {summary.value().rows_affected, summary.value().last_insert_id}))
+                         : Result<Json>(Error{summary.error()});
       }
-      auto remaining = std::make_shared<std::atomic<std::size_t>>(targets.size() + 1);
-      auto finish = [remaining, done] {
-        if (--*remaining == 0) done(Json(true));
-      };
-      for (auto& database : targets) database->pool->close(finish);
-      finish();
-      return;
+    } catch (const std::exception& e) {
+      answer = Error{std::string("the query failed: ") + e.what()};
+    }
+    lease.value().release();  // back in the pool before the page hears the answer
+    done(std::move(answer));
+  });
+}
+
+// Closes one database, or every one when `db` is absent; answers once all have closed.
+void close_operation(const std::shared_ptr<State>& state, const std::string& op, const Json& args,
+                     const Completion& done) {
+  auto db = bridge::optional_string_arg(args, "db", op);
+  if (!db) return done(Error{db.error()});
+  std::vector<std::shared_ptr<OpenDatabase>> targets;
+  if (db.value()) {
+    auto database = state->find(*db.value());
+    if (!database) return done(Error{not_loaded(*db.value())});
+    targets.push_back(std::move(database));
+  } else {
+    std::shared_lock lock(state->registry_mutex);
+    for (auto& [name, database] : state->registry) targets.push_back(database);
+  }
+  auto remaining = std::make_shared<std::atomic<std::size_t>>(targets.size() + 1);
+  auto finish = [remaining, done] {
+    if (--*remaining == 0) done(Json(true));
+  };
+  for (auto& database : targets) database->pool->close(finish);
+  finish();
+}
+
+using Operation = void (*)(const std::shared_ptr<State>&, const std::string&, const Json&,
+                           const Completion&);
+
+constexpr std::array<std::pair<std::string_view, Operation>, 4> kOperations = {{
+    {"load", load_operation},
+    {"execute", query_operation},
+    {"select", query_operation},
+    {"close", close_operation},
+}};
+
+}  // namespace
+
+void SqlPlugin::call(std::string_view operation, const Json& args, Completion done) {
+  const std::string op(operation);
+  try {
+    for (const auto& [name, run] : kOperations) {
+      if (name == operation) return run(state_, op, args, done);
     }
     done(Error{"the sql plugin has no operation `" + op + "`"});
   } catch (const std::exception& e) {

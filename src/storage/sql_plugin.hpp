@@ -28,8 +28,7 @@ class SqlPlugin : public bridge::Plugin {
   SqlPlugin& operator=(const SqlPlugin&) = delete;
 
   std::string_view name() const override { return "sql"; }
-  void call(std::string_view operation, std::string_view command, const Json& args,
-            Completion done) override;
+  void call(std::string_view operation, const Json& args, Completion done) override;
 
   // Closes every pool, waiting for connections in use to be given back. For the end of the
   // process: later loads fail.

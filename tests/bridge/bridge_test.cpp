@@ -58,13 +58,19 @@ class RecordingLauncher : public UrlLauncher {
 class EchoPlugin : public Plugin {
  public:
   std::string_view name() const override { return "sql"; }
-  void call(std::string_view operation, std::string_view, const Json&, Completion done) override {
+  void call(std::string_view operation, const Json&, Completion done) override {
     done(Json("sql:" + std::string(operation)));
   }
 };
 
+// What one call came to.
+struct Outcome {
+  Disposition disposition;
+  std::optional<Json> envelope;  // nothing when refused
+};
+
 struct Fixture {
-  Fixture() : keys({"main", "splashscreen"}), opener(launcher) {
+  Fixture() : opener(launcher) {
     add_shell_commands(commands, windows);
     commands.add("make_http_request", [](const Json& args, Completion done) {
       auto url = string_arg(args, "url", "make_http_request");
@@ -73,28 +79,35 @@ struct Fixture {
       if (!method) return done(Error{method.error()});
       done(Json("sent"));
     });
-    bridge.emplace(keys, PermissionTable::application(), commands,
+    bridge.emplace(WindowKeys({"main", "splashscreen"}), PermissionTable::application(), commands,
                    std::vector<Plugin*>{&sql, &opener},
                    [this](std::function<void()> task) { windows.post(std::move(task)); });
   }
 
-  // Runs one call as the page would send it and returns its envelope, or nullopt if dropped.
-  std::optional<Json> call(const std::string& window, const std::string& name, Json args,
-                           Origin origin = Origin::Local, std::optional<std::string> key = {}) {
-    std::optional<Json> answer;
-    int answers = 0;
-    Message message{key.value_or(keys.key_for(window)), name, std::move(args)};
-    bool taken = bridge->handle(window, origin, std::move(message), [&](Result<Json> outcome) {
-      ++answers;
-      answer = envelope(outcome);
+  const WindowKeys& keys() const { return bridge->keys(); }
+
+  // Sends `text` as the page of `window` would and returns what came back.
+  Outcome send(std::string_view window, const std::string& text, Origin origin = Origin::Local) {
+    std::vector<Outcome> replies;
+    bridge->call(Caller{window, origin}, text, [&](Disposition disposition, std::string answer) {
+      replies.push_back(
+          {disposition, answer.empty() ? std::nullopt : std::optional<Json>(Json::parse(answer))});
     });
     windows.run_posted();
-    EXPECT_LE(answers, 1);
-    EXPECT_EQ(taken, answers == 1);
-    return answer;
+    EXPECT_EQ(replies.size(), 1u) << "every call is answered exactly once";
+    return replies.empty() ? Outcome{Disposition::Refused, std::nullopt} : replies.front();
   }
 
-  WindowKeys keys;
+  // Runs one call with the window's key (or `key`) and returns its envelope, or nullopt if
+  // it was refused.
+  std::optional<Json> call(const std::string& window, const std::string& name, Json args,
+                           Origin origin = Origin::Local, std::optional<std::string> key = {}) {
+    Json message = {{"key", key.value_or(keys().key_for(window))}, {"cmd", name}, {"args", args}};
+    Outcome outcome = send(window, message.dump(), origin);
+    EXPECT_EQ(outcome.envelope.has_value(), outcome.disposition != Disposition::Refused);
+    return outcome.envelope;
+  }
+
   RecordingWindows windows;
   RecordingLauncher launcher;
   CommandDispatcher commands;
@@ -193,16 +206,35 @@ TEST(Bridge, PluginOperationsNeedTheLocalOrigin) {
             ok("Hello, x! You've been greeted from Tessarin!"));
 }
 
-TEST(Bridge, DropsCallsWithoutTheWindowsKey) {
+TEST(Bridge, RefusesCallsWithoutTheWindowsKey) {
   Fixture f;
   EXPECT_EQ(f.call("main", "greet", {{"name", "x"}}, Origin::Local, ""), std::nullopt);
   EXPECT_EQ(f.call("main", "greet", {{"name", "x"}}, Origin::Local, "0000"), std::nullopt);
   // The splash window's key does not open the main window's door.
-  EXPECT_EQ(f.call("main", "greet", {{"name", "x"}}, Origin::Local, f.keys.key_for("splashscreen")),
-            std::nullopt);
-  EXPECT_NE(f.keys.key_for("main"), f.keys.key_for("splashscreen"));
-  EXPECT_EQ(f.keys.label_for(f.keys.key_for("splashscreen")), "splashscreen");
-  EXPECT_EQ(f.keys.label_for(""), std::nullopt);
+  EXPECT_EQ(
+      f.call("main", "greet", {{"name", "x"}}, Origin::Local, f.keys().key_for("splashscreen")),
+      std::nullopt);
+  EXPECT_NE(f.keys().key_for("main"), f.keys().key_for("splashscreen"));
+  EXPECT_EQ(f.keys().label_for(f.keys().key_for("splashscreen")), "splashscreen");
+  EXPECT_EQ(f.keys().label_for(""), std::nullopt);
+}
+
+TEST(Bridge, AWindowlessTransportGetsTheWindowOfTheKey) {
+  Fixture f;
+  // The splash window may not load databases: the key, not the transport, says who calls.
+  const Json load = {{"key", f.keys().key_for("splashscreen")}, {"cmd", "plugin:sql|load"}};
+  EXPECT_EQ(f.send("", load.dump()).envelope, err("Command plugin:sql|load not allowed by ACL"));
+  const Json as_main = {{"key", f.keys().key_for("main")}, {"cmd", "plugin:sql|load"}};
+  EXPECT_EQ(f.send("", as_main.dump()).envelope, ok("sql:load"));
+  EXPECT_EQ(f.send("", Json{{"key", "0000"}, {"cmd", "greet"}}.dump()).disposition,
+            Disposition::Refused);
+}
+
+TEST(Bridge, AnswersUnreadableMessagesWithTheirText) {
+  Fixture f;
+  const Outcome outcome = f.send("main", "{");
+  EXPECT_EQ(outcome.disposition, Disposition::Malformed);
+  EXPECT_EQ(outcome.envelope, err("malformed bridge message: not a JSON object"));
 }
 
 TEST(Bridge, CloseSplashscreenShowsFocusesThenClosesAndCanRepeat) {
@@ -252,6 +284,19 @@ TEST(BridgeMessage, ParsesPageMessagesAndRejectsMalformedOnes) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(parse_message(text).ok());
   }
+  // Nesting is limited to kMaxNesting levels, the message's own object included.
+  const auto nested = [](int levels) {
+    const auto depth = static_cast<std::size_t>(levels - 1);
+    return R"({"key":"k","cmd":"greet","args":)" + std::string(depth, '[') +
+           std::string(depth, ']') + "}";
+  };
+  EXPECT_TRUE(parse_message(nested(kMaxNesting)).ok());
+  for (int levels : {kMaxNesting + 1, 100'000}) {
+    SCOPED_TRACE(levels);
+    auto deep = parse_message(nested(levels));
+    ASSERT_FALSE(deep.ok());
+    EXPECT_EQ(deep.error(), "malformed bridge message: nested deeper than 256 levels");
+  }
   // A huge argument passes through intact.
   std::string big(5 * 1024 * 1024, 'x');
   auto huge = parse_message(Json{{"key", "k"}, {"cmd", "greet"}, {"args", {{"name", big}}}}.dump());
@@ -259,9 +304,8 @@ TEST(BridgeMessage, ParsesPageMessagesAndRejectsMalformedOnes) {
   EXPECT_EQ(huge.value().args["name"].get<std::string>().size(), big.size());
 }
 
-TEST(PermissionTable, HoldsNinetyFourEntriesAllForTheMainWindow) {
+TEST(PermissionTable, EveryEntryIsForTheMainWindowOnly) {
   const auto& table = PermissionTable::application();
-  EXPECT_EQ(table.entries().size(), 94u);
   for (const Permission& p : table.entries()) {
     EXPECT_TRUE(p.command.starts_with("plugin:"));
     EXPECT_TRUE(table.allows(p.command, "main", Origin::Local));

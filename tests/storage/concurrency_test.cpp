@@ -22,10 +22,8 @@ TEST(Concurrency, TwoLoadsAtOnceBothSucceedAndMigrateOnce) {
   SqlPlugin plugin(folder(tmp.path()), app_list());
   auto first = std::make_shared<std::promise<Result<Json>>>();
   auto second = std::make_shared<std::promise<Result<Json>>>();
-  plugin.call("load", "plugin:sql|load", {{"db", kDb}},
-              [first](Result<Json> r) { first->set_value(std::move(r)); });
-  plugin.call("load", "plugin:sql|load", {{"db", kDb}},
-              [second](Result<Json> r) { second->set_value(std::move(r)); });
+  plugin.call("load", {{"db", kDb}}, [first](Result<Json> r) { first->set_value(std::move(r)); });
+  plugin.call("load", {{"db", kDb}}, [second](Result<Json> r) { second->set_value(std::move(r)); });
   EXPECT_EQ(ok(first->get_future().get()), kDb);
   EXPECT_EQ(ok(second->get_future().get()), kDb);
   EXPECT_EQ(DirectDb(tmp.path() / "tessarin.db").text("SELECT count(*) FROM _schema_migrations"),
@@ -47,7 +45,7 @@ TEST(Concurrency, TwoHundredExecutesFromManyThreadsAllLand) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < kPerThread; ++i) {
         plugin.call(
-            "execute", "plugin:sql|execute",
+            "execute",
             {{"db", kDb},
              {"query", "INSERT INTO projects (uid, name) VALUES ($1, 'p'); SELECT * FROM projects"},
              {"values", {std::to_string(t) + "-" + std::to_string(i)}}},

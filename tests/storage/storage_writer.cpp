@@ -12,7 +12,7 @@ namespace {
 
 Result<Json> call(storage::SqlPlugin& plugin, const std::string& operation, const Json& args) {
   auto answer = std::make_shared<std::promise<Result<Json>>>();
-  plugin.call(operation, "plugin:sql|" + operation, args,
+  plugin.call(operation, args,
               [answer](Result<Json> result) { answer->set_value(std::move(result)); });
   return answer->get_future().get();
 }

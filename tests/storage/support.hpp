@@ -36,7 +36,7 @@ class TempDir {
 inline Result<Json> call(bridge::Plugin& plugin, const std::string& operation, const Json& args) {
   auto answer = std::make_shared<std::promise<Result<Json>>>();
   auto future = answer->get_future();
-  plugin.call(operation, "plugin:sql|" + operation, args,
+  plugin.call(operation, args,
               [answer](Result<Json> result) { answer->set_value(std::move(result)); });
   if (future.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
     ADD_FAILURE() << operation << " never answered";

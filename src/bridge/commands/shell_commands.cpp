@@ -1,6 +1,7 @@
 #include "bridge/commands/shell_commands.hpp"
 
 #include "bridge/args.hpp"
+#include "bridge/window_labels.hpp"
 
 namespace tessarin::bridge {
 
@@ -14,9 +15,9 @@ void close_splashscreen(WindowHost& windows, Completion done) {
   // Window work belongs to the main loop; posted tasks run there in order, so the main window
   // is shown and focused before the splash goes. Missing windows are skipped.
   windows.post([&windows] {
-    if (windows.show("main")) windows.focus("main");
+    if (windows.show(kMainWindow)) windows.focus(kMainWindow);
   });
-  windows.post([&windows] { windows.close("splashscreen"); });
+  windows.post([&windows] { windows.close(kSplashWindow); });
   done(Json(nullptr));
 }
 

@@ -2,45 +2,56 @@
 
 #include <webkit2/webkit2.h>
 
-#include "assets/asset_handler.hpp"
-#include "platform/gtk/gtk_shell.hpp"
+#include <memory>
+#include <string>
+
+#include "platform/common/owned.hpp"
 
 namespace tessarin::platform {
 namespace {
 
-void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
-  const auto* handler = static_cast<const assets::AssetHandler*>(data);
-  assets::AssetResponse answer =
-      handler->serve(webkit_uri_scheme_request_get_uri(request), kPrivateOrigin);
-  // The stream owns the body until WebKit has read it.
-  auto* body = new std::string(std::move(answer.body));
-  gsize size = body->size();
-  GBytes* bytes = g_bytes_new_with_free_func(
-      body->data(), size, [](gpointer d) { delete static_cast<std::string*>(d); }, body);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  g_bytes_unref(bytes);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
-  webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
-  webkit_uri_scheme_response_set_content_type(response, answer.content_type.c_str());
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
-  soup_message_headers_append(headers, "Access-Control-Allow-Origin", answer.allow_origin.c_str());
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
+using BytesPtr = Owned<GBytes, g_bytes_unref>;
+
+// The bytes keep the body's string alive until WebKit has read the stream.
+BytesPtr bytes_of(std::string body) {
+  auto owned = std::make_unique<std::string>(std::move(body));
+  const char* data = owned->data();
+  gsize size = owned->size();
+  return BytesPtr(g_bytes_new_with_free_func(
+      data, size, [](gpointer text) { delete static_cast<std::string*>(text); }, owned.release()));
 }
 
 }  // namespace
 
-void register_private_scheme(WebKitWebContext* web_context, const app::AppContext& context) {
-  static const assets::AssetHandler* handler = new assets::AssetHandler(*context.assets);
-  webkit_web_context_register_uri_scheme(web_context, kPrivateScheme, on_scheme_request,
-                                         const_cast<assets::AssetHandler*>(handler), nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+bool is_private(const char* uri) {
+  if (!uri) return false;
+  std::string_view text(uri);
+  std::string_view origin(kPrivateOrigin);
+  return text.starts_with(origin) && (text.size() == origin.size() || text[origin.size()] == '/');
+}
+
+void PrivateScheme::register_on(WebKitWebContext* context) {
+  webkit_web_context_register_uri_scheme(context, kPrivateScheme, on_request, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kPrivateScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kPrivateScheme);
+}
+
+void PrivateScheme::on_request(WebKitURISchemeRequest* request, void* self) {
+  const assets::AssetHandler& handler = static_cast<PrivateScheme*>(self)->handler_;
+  assets::AssetResponse answer =
+      handler.serve(webkit_uri_scheme_request_get_uri(request), kPrivateOrigin);
+  BytesPtr bytes = bytes_of(std::move(answer.body));
+  auto size = static_cast<gint64>(g_bytes_get_size(bytes.get()));
+  ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+  ObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin", answer.allow_origin.c_str());
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 }  // namespace tessarin::platform

@@ -1,12 +1,32 @@
 #pragma once
 // The private origin's URI scheme, answered from the asset table.
 
-#include "app/app_context.hpp"
+#include "assets/asset_handler.hpp"
 
-typedef struct _WebKitWebContext WebKitWebContext;
+using WebKitWebContext = struct _WebKitWebContext;
+using WebKitURISchemeRequest = struct _WebKitURISchemeRequest;
 
 namespace tessarin::platform {
 
-void register_private_scheme(WebKitWebContext* web_context, const app::AppContext& context);
+inline constexpr const char* kPrivateScheme = "tessarin";
+inline constexpr const char* kPrivateOrigin = "tessarin://localhost";
+
+// True for an address under the private origin.
+bool is_private(const char* uri);
+
+class PrivateScheme {
+ public:
+  explicit PrivateScheme(const assets::AssetTable& table) : handler_(table) {}
+  PrivateScheme(const PrivateScheme&) = delete;
+  PrivateScheme& operator=(const PrivateScheme&) = delete;
+
+  // Answers the scheme on `context` from now on; this object must outlive the context.
+  void register_on(WebKitWebContext* context);
+
+ private:
+  static void on_request(WebKitURISchemeRequest* request, void* self);
+
+  assets::AssetHandler handler_;
+};
 
 }  // namespace tessarin::platform

@@ -3,47 +3,21 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "app/paths.hpp"
 #include "assets/window_icon.hpp"
-#include "bridge/page_scripts.hpp"
-#include "platform/common/main_loop.hpp"
-#include "platform/gtk/gtk_scheme.hpp"
+#include "bridge/window_labels.hpp"
 
 namespace tessarin::platform {
 namespace {
 
 constexpr const char* kMessageHandler = "tessarin";
 
-struct MessageBinding {
-  GtkShell* shell;
-  std::string label;
-  WebKitWebView* view = nullptr;
-};
-
-bool is_private(const char* uri) {
-  if (!uri) return false;
-  std::string_view text(uri);
-  std::string_view origin(kPrivateOrigin);
-  return text.substr(0, origin.size()) == origin &&
-         (text.size() == origin.size() || text[origin.size()] == '/');
-}
-
-gboolean on_message_with_reply(WebKitUserContentManager*, JSCValue* value,
-                               WebKitScriptMessageReply* reply, gpointer data) {
-  auto* binding = static_cast<MessageBinding*>(data);
-  std::string text;
-  if (jsc_value_is_string(value)) {
-    char* raw = jsc_value_to_string(value);
-    text = raw;
-    g_free(raw);
-  }
-  binding->shell->on_message(binding->label, binding->view, text, jsc_value_get_context(value),
-                             reply);
-  return TRUE;
-}
+using ReplyPtr = Owned<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
+using UserScriptPtr = Owned<WebKitUserScript, webkit_user_script_unref>;
+using AppInfoPtr = Owned<WebKitApplicationInfo, webkit_application_info_unref>;
 
 // Only the private origin may be shown in a webview; outside links go through the opener.
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -61,170 +35,127 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   return FALSE;
 }
 
-void on_destroy(GtkWidget*, gpointer data) {
-  auto* binding = static_cast<MessageBinding*>(data);
-  binding->shell->on_window_destroyed(binding->label);
-}
-
 // WebDriver closes a session's webview through its close signal.
 void on_view_close(WebKitWebView* view, gpointer) {
   GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
   if (GTK_IS_WINDOW(top)) gtk_widget_destroy(top);
 }
 
-WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer data) {
-  return static_cast<GtkShell*>(data)->main_view();
+WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer windows) {
+  return static_cast<GtkWindows*>(windows)->view(bridge::kMainWindow);
 }
 
-void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
-  WebKitApplicationInfo* info = webkit_application_info_new();
-  webkit_application_info_set_name(info, "Tessarin");
-  webkit_application_info_set_version(info, 0, 1, 5);
-  webkit_automation_session_set_application_info(session, info);
-  webkit_application_info_unref(info);
-  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), data);
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer windows) {
+  const app::Version version = app::kIdentity.version_numbers();
+  AppInfoPtr info(webkit_application_info_new());
+  webkit_application_info_set_name(info.get(), std::string(app::kIdentity.product_name).c_str());
+  webkit_application_info_set_version(info.get(), version.major, version.minor, version.micro);
+  webkit_automation_session_set_application_info(session, info.get());
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), windows);
 }
 
-GdkPixbuf* window_icon(const app::AppContext& context) {
-  constexpr int side = assets::kWindowIconSide;
-  if (context.window_icon_rgba.size() != static_cast<std::size_t>(side * side * 4)) return nullptr;
-  return gdk_pixbuf_new_from_data(context.window_icon_rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                  side, side, side * 4, nullptr, nullptr);
+ObjectPtr<GdkPixbuf> window_icon(const app::AppContext& context) {
+  constexpr int kSide = assets::kWindowIconSide;
+  if (context.window_icon_rgba.size() != static_cast<std::size_t>(kSide * kSide * 4)) return {};
+  return ObjectPtr<GdkPixbuf>(gdk_pixbuf_new_from_data(context.window_icon_rgba.data(),
+                                                       GDK_COLORSPACE_RGB, TRUE, 8, kSide, kSide,
+                                                       kSide * 4, nullptr, nullptr));
 }
+
+// What a refused call's reply becomes: released unanswered with the last owner, so its
+// promise never settles and nothing of it stays behind.
+struct PendingReply {
+  ReplyPtr reply;
+  ObjectPtr<JSCContext> context;  // answers are made in the context of the message
+};
 
 }  // namespace
 
-GtkShell::GtkShell(ShellOptions options) : options_(options) {}
+GtkShell::GtkShell(const app::AppContext& context, const bridge::Bridge& bridge,
+                   GtkWindows& windows, ShellOptions options)
+    : context_(context),
+      bridge_(bridge),
+      windows_(windows),
+      options_(options),
+      scheme_(*context.assets) {}
 
 GtkShell::~GtkShell() {
-  for (WebKitScriptMessageReply* reply : dropped_) webkit_script_message_reply_unref(reply);
-  if (web_context_) g_object_unref(web_context_);
-}
-
-void GtkShell::set_bridge(bridge::Bridge* bridge, const bridge::WindowKeys* keys) {
-  bridge_ = bridge;
-  keys_ = keys;
-}
-
-void GtkShell::post(std::function<void()> task) {
-  post_to_main(std::move(task));
-}
-
-GtkShell::Window* GtkShell::find(std::string_view label) {
-  auto it = windows_.find(label);
-  return it == windows_.end() ? nullptr : it->second.get();
-}
-
-WebKitWebView* GtkShell::main_view() const {
-  auto it = windows_.find("main");
-  return it == windows_.end() ? nullptr : it->second->view;
-}
-
-bool GtkShell::show(std::string_view label) {
-  Window* w = find(label);
-  if (!w) return false;
-  gtk_widget_show(w->window);
-  return true;
-}
-
-bool GtkShell::focus(std::string_view label) {
-  Window* w = find(label);
-  if (!w) return false;
-  gtk_window_present(GTK_WINDOW(w->window));
-  return true;
-}
-
-bool GtkShell::close(std::string_view label) {
-  Window* w = find(label);
-  if (!w) return false;
-  gtk_window_close(GTK_WINDOW(w->window));
-  return true;
-}
-
-void GtkShell::on_window_destroyed(const std::string& label) {
-  windows_.erase(label);
-  if (windows_.empty()) gtk_main_quit();
-}
-
-void GtkShell::on_message(const std::string& label, WebKitWebView* view, const std::string& text,
-                          void* js_context, WebKitScriptMessageReply* reply) {
-  webkit_script_message_reply_ref(reply);
-  auto parsed = bridge::parse_message(text);
-  auto* context = static_cast<JSCContext*>(g_object_ref(js_context));
-  auto answer = [reply, context](const Result<Json>& outcome) {
-    std::string json =
-        bridge::envelope(outcome).dump(-1, ' ', false, Json::error_handler_t::replace);
-    JSCValue* value = jsc_value_new_string(context, json.c_str());
-    webkit_script_message_reply_return_value(reply, value);
-    g_object_unref(value);
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(context);
-  };
-  if (!parsed) return answer(Error{parsed.error()});
-  auto origin =
-      is_private(webkit_web_view_get_uri(view)) ? bridge::Origin::Local : bridge::Origin::Remote;
-  if (!bridge_->handle(label, origin, std::move(parsed.value()), answer)) {
-    g_object_unref(context);
-    dropped_.push_back(reply);
+  for (const Channel& channel : channels_) {
+    g_signal_handlers_disconnect_by_data(channel.scripts.get(), this);
   }
 }
 
+int GtkShell::on_message(WebKitUserContentManager* scripts, JSCValue* value,
+                         WebKitScriptMessageReply* reply, void* self) {
+  auto& shell = *static_cast<GtkShell*>(self);
+  auto pending = std::make_shared<PendingReply>(PendingReply{
+      ReplyPtr(webkit_script_message_reply_ref(reply)), new_ref(jsc_value_get_context(value))});
+  std::string text;
+  if (jsc_value_is_string(value)) text = CharsPtr(jsc_value_to_string(value)).get();
+  std::string window;
+  for (const Channel& channel : shell.channels_) {
+    if (channel.scripts.get() == scripts) window = channel.window;
+  }
+  if (window.empty()) return TRUE;  // a channel that is no longer ours: released unanswered
+  WebKitWebView* view = shell.windows_.view(window);
+  bridge::Caller caller{window, view && is_private(webkit_web_view_get_uri(view))
+                                    ? bridge::Origin::Local
+                                    : bridge::Origin::Remote};
+  shell.bridge_.call(caller, text, [pending](bridge::Disposition disposition, std::string answer) {
+    if (disposition == bridge::Disposition::Refused) return;
+    ObjectPtr<JSCValue> reply_value(jsc_value_new_string(pending->context.get(), answer.c_str()));
+    webkit_script_message_reply_return_value(pending->reply.get(), reply_value.get());
+  });
+  return TRUE;
+}
+
+ObjectPtr<WebKitUserContentManager> GtkShell::page_scripts(const std::string& window) {
+  ObjectPtr<WebKitUserContentManager> scripts(webkit_user_content_manager_new());
+  UserScriptPtr script(webkit_user_script_new(
+      bridge_.startup_script(window).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(scripts.get(), script.get());
+  webkit_user_content_manager_register_script_message_handler_with_reply(scripts.get(),
+                                                                         kMessageHandler, nullptr);
+  std::string signal = std::string("script-message-with-reply-received::") + kMessageHandler;
+  g_signal_connect(scripts.get(), signal.c_str(), G_CALLBACK(on_message), this);
+  channels_.push_back({new_ref(scripts.get()), window});
+  return scripts;
+}
+
 bool GtkShell::create_windows(std::string& failure) {
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+  ObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
       "base-data-directory", app::webview_data_dir().c_str(), "base-cache-directory",
-      app::webview_cache_dir().c_str(), nullptr);
-  web_context_ = webkit_web_context_new_with_website_data_manager(data);
-  g_object_unref(data);
+      app::webview_cache_dir().c_str(), nullptr));
+  web_context_.reset(webkit_web_context_new_with_website_data_manager(data.get()));
   if (!web_context_) {
     failure = "Could not find the webview runtime, make sure it is installed";
     return false;
   }
-  register_private_scheme(web_context_, *context_);
+  scheme_.register_on(web_context_.get());
   if (options_.automation) {
-    webkit_web_context_set_automation_allowed(web_context_, TRUE);
-    g_signal_connect(web_context_, "automation-started", G_CALLBACK(on_automation_started), this);
+    webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);
+    g_signal_connect(web_context_.get(), "automation-started", G_CALLBACK(on_automation_started),
+                     &windows_);
   }
 
-  GdkPixbuf* icon = window_icon(*context_);
+  ObjectPtr<GdkPixbuf> icon = window_icon(context_);
   WebKitWebView* first_view = nullptr;
-  for (const app::WindowConfig& config : context_->windows) {
-    auto window = std::make_unique<Window>();
-    window->label = config.label;
-
-    WebKitUserContentManager* scripts = webkit_user_content_manager_new();
-    for (const std::string& source : {bridge::bridge_script(keys_->key_for(config.label)),
-                                      std::string(bridge::link_interceptor_script())}) {
-      WebKitUserScript* script =
-          webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-      webkit_user_content_manager_add_script(scripts, script);
-      webkit_user_script_unref(script);
-    }
-    auto* binding = new MessageBinding{this, config.label};
-    webkit_user_content_manager_register_script_message_handler_with_reply(scripts, kMessageHandler,
-                                                                           nullptr);
-    std::string signal = std::string("script-message-with-reply-received::") + kMessageHandler;
-    g_signal_connect_data(
-        scripts, signal.c_str(), G_CALLBACK(on_message_with_reply), binding,
-        [](gpointer d, GClosure*) { delete static_cast<MessageBinding*>(d); }, GConnectFlags(0));
-
+  for (const app::WindowConfig& config : context_.windows) {
+    ObjectPtr<WebKitUserContentManager> scripts = page_scripts(config.label);
     // Later views share the first one's web process: one process start and its memory saved.
-    bool automated = options_.automation && config.label == "main";
-    GObject* view_object =
-        first_view ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", scripts,
-                                           "related-view", first_view, nullptr))
-                   : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
-                                           "user-content-manager", scripts,
-                                           "is-controlled-by-automation", automated, nullptr));
-    g_object_unref(scripts);
-    window->view = WEBKIT_WEB_VIEW(view_object);
-    binding->view = window->view;
-    if (!first_view) first_view = window->view;
-    g_signal_connect(window->view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
-    g_signal_connect(window->view, "close", G_CALLBACK(on_view_close), nullptr);
+    bool automated = options_.automation && config.label == bridge::kMainWindow;
+    auto* view = WEBKIT_WEB_VIEW(
+        first_view ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", scripts.get(),
+                                  "related-view", first_view, nullptr)
+                   : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
+                                  "user-content-manager", scripts.get(),
+                                  "is-controlled-by-automation", automated, nullptr));
+    if (!first_view) first_view = view;
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    g_signal_connect(view, "close", G_CALLBACK(on_view_close), nullptr);
 
     GtkWidget* top = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    window->window = top;
     if (config.title) gtk_window_set_title(GTK_WINDOW(top), config.title->c_str());
     gtk_window_set_default_size(GTK_WINDOW(top), config.width, config.height);
     if (config.min_width > 0) {
@@ -235,27 +166,22 @@ bool GtkShell::create_windows(std::string& failure) {
     }
     if (config.centered) gtk_window_set_position(GTK_WINDOW(top), GTK_WIN_POS_CENTER);
     gtk_window_set_decorated(GTK_WINDOW(top), config.decorations);
-    if (icon) gtk_window_set_icon(GTK_WINDOW(top), icon);
-    gtk_container_add(GTK_CONTAINER(top), GTK_WIDGET(window->view));
-    gtk_widget_show(GTK_WIDGET(window->view));
-    g_signal_connect_data(
-        top, "destroy", G_CALLBACK(on_destroy), new MessageBinding{this, config.label},
-        [](gpointer d, GClosure*) { delete static_cast<MessageBinding*>(d); }, GConnectFlags(0));
+    if (icon) gtk_window_set_icon(GTK_WINDOW(top), icon.get());
+    gtk_container_add(GTK_CONTAINER(top), GTK_WIDGET(view));  // the window owns the view
+    gtk_widget_show(GTK_WIDGET(view));
+    windows_.add(config.label, top, view);
 
     std::string uri = std::string(kPrivateOrigin) + config.document;
-    webkit_web_view_load_uri(window->view, uri.c_str());
+    webkit_web_view_load_uri(view, uri.c_str());
     if (config.visible) gtk_widget_show(top);
-    windows_[config.label] = std::move(window);
   }
-  if (icon) g_object_unref(icon);
   return true;
 }
 
-int GtkShell::run(const app::AppContext& context) {
-  context_ = &context;
+int GtkShell::run() {
   // Windows are created once the loop is running, as its first piece of work.
   int exit_code = 0;
-  post([this, &exit_code] {
+  windows_.post([this, &exit_code] {
     std::string failure;
     if (!create_windows(failure)) {
       std::cerr << "Failed to setup app: " << failure << std::endl;

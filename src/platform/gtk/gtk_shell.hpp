@@ -1,68 +1,58 @@
 #pragma once
 // The product's platform backend: one GtkWindow with a WebKitWebView per window of the list.
+// It is transport only: pages' calls go to the bridge, windows to GtkWindows.
 
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app_context.hpp"
 #include "bridge/bridge.hpp"
-#include "bridge/window_host.hpp"
+#include "platform/common/owned.hpp"
+#include "platform/gtk/gtk_scheme.hpp"
+#include "platform/gtk/gtk_windows.hpp"
 
-typedef struct _GtkWidget GtkWidget;
-typedef struct _WebKitWebContext WebKitWebContext;
-typedef struct _WebKitWebView WebKitWebView;
-typedef struct _WebKitScriptMessageReply WebKitScriptMessageReply;
+using WebKitUserContentManager = struct _WebKitUserContentManager;
+using WebKitScriptMessageReply = struct _WebKitScriptMessageReply;
+using JSCValue = struct _JSCValue;
 
 namespace tessarin::platform {
-
-inline constexpr const char* kPrivateScheme = "tessarin";
-inline constexpr const char* kPrivateOrigin = "tessarin://localhost";
 
 struct ShellOptions {
   bool automation = false;  // let WebKitWebDriver drive the main webview
 };
 
-class GtkShell : public bridge::WindowHost {
+class GtkShell {
  public:
-  explicit GtkShell(ShellOptions options);
-  ~GtkShell() override;
+  GtkShell(const app::AppContext& context, const bridge::Bridge& bridge, GtkWindows& windows,
+           ShellOptions options);
+  GtkShell(const GtkShell&) = delete;
+  GtkShell& operator=(const GtkShell&) = delete;
+  ~GtkShell();
 
-  // Connects the bridge that answers page calls; must be set before run().
-  void set_bridge(bridge::Bridge* bridge, const bridge::WindowKeys* keys);
-
-  // Creates the windows of `context` once the loop is ready and runs it until the last window
-  // closes. Returns the process exit code.
-  int run(const app::AppContext& context);
-
-  void post(std::function<void()> task) override;
-  bool show(std::string_view label) override;
-  bool focus(std::string_view label) override;
-  bool close(std::string_view label) override;
-
-  // Called by the GTK callbacks.
-  struct Window {
-    std::string label;
-    GtkWidget* window = nullptr;
-    WebKitWebView* view = nullptr;
-  };
-  void on_window_destroyed(const std::string& label);
-  void on_message(const std::string& label, WebKitWebView* view, const std::string& text,
-                  void* js_context, WebKitScriptMessageReply* reply);
-  WebKitWebView* main_view() const;
+  // Creates the windows once the loop is ready and runs it until the last window closes.
+  // Returns the process exit code.
+  int run();
 
  private:
-  bool create_windows(std::string& failure);
-  Window* find(std::string_view label);
+  // A page's channel to the host, and the window its page belongs to.
+  struct Channel {
+    ObjectPtr<WebKitUserContentManager> scripts;
+    std::string window;
+  };
 
-  const app::AppContext* context_ = nullptr;
+  bool create_windows(std::string& failure);
+  ObjectPtr<WebKitUserContentManager> page_scripts(const std::string& window);
+  // gboolean (*)(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer)
+  static int on_message(WebKitUserContentManager* scripts, JSCValue* value,
+                        WebKitScriptMessageReply* reply, void* self);
+
+  const app::AppContext& context_;
+  const bridge::Bridge& bridge_;
+  GtkWindows& windows_;
   ShellOptions options_;
-  WebKitWebContext* web_context_ = nullptr;
-  std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
-  bridge::Bridge* bridge_ = nullptr;
-  const bridge::WindowKeys* keys_ = nullptr;
-  std::vector<WebKitScriptMessageReply*> dropped_;  // kept so their promises never settle
+  PrivateScheme scheme_;  // outlives the web context that answers through it
+  ObjectPtr<WebKitWebContext> web_context_;
+  std::vector<Channel> channels_;
 };
 
 }  // namespace tessarin::platform

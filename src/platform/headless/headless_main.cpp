@@ -13,9 +13,12 @@
 
 #include "app/host.hpp"
 #include "platform/common/main_loop.hpp"
+#include "platform/common/owned.hpp"
 #include "platform/headless/headless_server.hpp"
 
 namespace {
+
+using tessarin::platform::Owned;
 
 gboolean quit_loop(gpointer loop) {
   g_main_loop_quit(static_cast<GMainLoop*>(loop));
@@ -49,29 +52,27 @@ int main(int argc, char** argv) {
   platform::RecordedLauncher launcher;
   auto host = app::Host::start(windows, launcher, platform::post_to_main);
   if (!host) return 101;
-  platform::HeadlessServer server(host->context(), host->bridge(), host->keys(), windows, launcher);
+  platform::HeadlessServer server(host->context(), host->bridge(), windows, launcher);
   auto origin = server.listen(port);
   if (!origin) {
     std::cerr << origin.error() << std::endl;
     return 1;
   }
 
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  g_unix_signal_add(SIGTERM, quit_loop, loop);
-  g_unix_signal_add(SIGINT, quit_loop, loop);
-  GIOChannel* input = g_io_channel_unix_new(0);
-  g_io_channel_set_encoding(input, nullptr, nullptr);
-  g_io_add_watch(input, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), on_stdin, loop);
+  Owned<GMainLoop, g_main_loop_unref> loop(g_main_loop_new(nullptr, FALSE));
+  g_unix_signal_add(SIGTERM, quit_loop, loop.get());
+  g_unix_signal_add(SIGINT, quit_loop, loop.get());
+  Owned<GIOChannel, g_io_channel_unref> input(g_io_channel_unix_new(0));
+  g_io_channel_set_encoding(input.get(), nullptr, nullptr);
+  g_io_add_watch(input.get(), GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), on_stdin, loop.get());
 
   Json ready = {{"origin", origin.value()}, {"keys", Json::object()}};
   for (const auto& window : host->context().windows) {
-    ready["keys"][window.label] = host->keys().key_for(window.label);
+    ready["keys"][window.label] = host->bridge().keys().key_for(window.label);
   }
   std::cout << ready.dump() << std::endl;
 
-  g_main_loop_run(loop);
+  g_main_loop_run(loop.get());
   host->shut_down();
-  g_io_channel_unref(input);
-  g_main_loop_unref(loop);
   return 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // tessarin-headless: the app's core behind a loopback HTTP server, for browser tests.
-// Window operations and opened addresses are recorded instead of performed.
+// Window operations and opened addresses are recorded instead of performed. Only requests
+// addressed to 127.0.0.1:PORT or localhost:PORT are served: a page of another name that
+// resolves here (DNS rebinding) gets neither the document with its keys nor the bridge.
 
 #include <optional>
 #include <string>
@@ -10,9 +12,10 @@
 #include "assets/asset_handler.hpp"
 #include "bridge/bridge.hpp"
 #include "bridge/window_host.hpp"
+#include "platform/common/owned.hpp"
 
-typedef struct _SoupServer SoupServer;
-typedef struct _SoupServerMessage SoupServerMessage;
+using SoupServer = struct _SoupServer;
+using SoupServerMessage = struct _SoupServerMessage;
 
 namespace tessarin::platform {
 
@@ -40,26 +43,30 @@ class RecordedLauncher : public bridge::UrlLauncher {
 
 class HeadlessServer {
  public:
-  HeadlessServer(const app::AppContext& context, bridge::Bridge& bridge,
-                 const bridge::WindowKeys& keys, RecordedWindows& windows,
-                 RecordedLauncher& launcher);
+  HeadlessServer(const app::AppContext& context, const bridge::Bridge& bridge,
+                 const RecordedWindows& windows, const RecordedLauncher& launcher);
+  HeadlessServer(const HeadlessServer&) = delete;
+  HeadlessServer& operator=(const HeadlessServer&) = delete;
   ~HeadlessServer();
 
   // Listens on 127.0.0.1:port (0 = ephemeral); the error is a display text.
   Result<std::string> listen(int port);  // the origin
-  void handle(SoupServerMessage* message, const char* path);
 
  private:
-  void answer_bridge(SoupServerMessage* message);
-  void answer_asset(SoupServerMessage* message, const char* path);
+  static void on_request(SoupServer* server, SoupServerMessage* message, const char* path,
+                         GHashTable* query, gpointer self);
+  void handle(SoupServerMessage* message, const char* path);
+  // "http://HOST:PORT" when the request names this server, else nothing.
+  std::optional<std::string> own_origin(SoupServerMessage* message) const;
+  void answer_bridge(SoupServerMessage* message, const std::string& origin);
+  void answer_asset(SoupServerMessage* message, const char* path, const std::string& origin);
 
   assets::AssetHandler assets_;
-  bridge::Bridge& bridge_;
-  const bridge::WindowKeys& keys_;
-  RecordedWindows& windows_;
-  RecordedLauncher& launcher_;
-  SoupServer* server_ = nullptr;
-  std::string origin_;
+  const bridge::Bridge& bridge_;
+  const RecordedWindows& windows_;
+  const RecordedLauncher& launcher_;
+  ObjectPtr<SoupServer> server_;
+  int port_ = 0;
 };
 
 // Puts the page scripts at the start of an HTML document, before any script of its own.

@@ -1,4 +1,4 @@
-// Tessarin: start-up of the product on GTK and WebKitGTK.
+// tessarin: the product, on GTK and WebKitGTK.
 
 #include <gtk/gtk.h>
 
@@ -9,6 +9,7 @@
 #include "platform/common/gio_launcher.hpp"
 #include "platform/common/main_loop.hpp"
 #include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/gtk_windows.hpp"
 
 int main(int argc, char** argv) {
   using namespace tessarin;
@@ -26,13 +27,12 @@ int main(int argc, char** argv) {
 
   // Registration in order (SQL service, link opener, commands), then the context on its own
   // thread, then the windows.
-  platform::GtkShell shell(options);
+  platform::GtkWindows windows;
   platform::GioLauncher launcher;
-  auto host = app::Host::start(shell, launcher, platform::post_to_main);
+  auto host = app::Host::start(windows, launcher, platform::post_to_main);
   if (!host) return 101;
-  shell.set_bridge(&host->bridge(), &host->keys());
 
-  int exit_code = shell.run(host->context());
+  int exit_code = platform::GtkShell(host->context(), host->bridge(), windows, options).run();
   host->shut_down();
   return exit_code;
 }

@@ -1,0 +1,157 @@
+#include "app/host.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "bridge/window_labels.hpp"
+
+namespace tessarin::app {
+namespace {
+
+using namespace std::chrono_literals;
+using bridge::Disposition;
+
+// The test's own main loop: tasks posted from any thread run when the test drains them.
+class TestLoop {
+ public:
+  void post(std::function<void()> task) {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+    posted_.notify_all();
+  }
+
+  // Runs posted tasks until `done` holds; false when the deadline passes first.
+  bool run_until(const std::function<bool()>& done, std::chrono::seconds deadline = 60s) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (!done()) {
+      std::unique_lock lock(mutex_);
+      if (!posted_.wait_until(lock, until, [this] { return !tasks_.empty(); })) return false;
+      auto task = std::move(tasks_.front());
+      tasks_.pop_front();
+      lock.unlock();
+      task();
+    }
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<std::function<void()>> tasks_;
+};
+
+class NoWindows : public bridge::WindowHost {
+ public:
+  explicit NoWindows(TestLoop& loop) : loop_(loop) {}
+  void post(std::function<void()> task) override { loop_.post(std::move(task)); }
+  bool show(std::string_view) override { return false; }
+  bool focus(std::string_view) override { return false; }
+  bool close(std::string_view) override { return false; }
+
+ private:
+  TestLoop& loop_;
+};
+
+class NoLauncher : public bridge::UrlLauncher {
+ public:
+  std::string launch(std::string_view) override { return "no launcher in tests"; }
+};
+
+struct Reply {
+  Disposition disposition;
+  Json envelope;
+};
+
+// The start-up core on a data folder of its own, as a backend starts it.
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tessarin-host-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+    host_ = Host::start(windows_, launcher_, [this](auto task) { loop_.post(std::move(task)); });
+    ASSERT_NE(host_, nullptr);
+  }
+
+  void TearDown() override {
+    if (host_) host_->shut_down();
+    host_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+
+  std::string message(std::string_view window, const std::string& command, const Json& args) {
+    return Json{{"key", host_->bridge().keys().key_for(window)}, {"cmd", command}, {"args", args}}
+        .dump();
+  }
+
+  // Sends `text` from the main window's page and waits for its one reply.
+  Reply send(const std::string& text) {
+    std::optional<Reply> reply;
+    host_->bridge().call(
+        {bridge::kMainWindow, bridge::Origin::Local}, text,
+        [&reply](Disposition disposition, const std::string& envelope) {
+          reply = Reply{disposition, envelope.empty() ? Json() : Json::parse(envelope)};
+        });
+    EXPECT_TRUE(loop_.run_until([&reply] { return reply.has_value(); })) << "no reply";
+    return reply.value_or(Reply{Disposition::Refused, Json()});
+  }
+
+  Json call(const std::string& command, const Json& args) {
+    return send(message(bridge::kMainWindow, command, args)).envelope;
+  }
+
+  std::filesystem::path folder_;
+  TestLoop loop_;
+  NoWindows windows_{loop_};
+  NoLauncher launcher_;
+  std::unique_ptr<Host> host_;
+};
+
+TEST_F(HostTest, EachWindowsStartupScriptCarriesItsOwnKeyOnly) {
+  const auto& keys = host_->bridge().keys();
+  ASSERT_EQ(host_->context().windows.size(), 2u);
+  for (const WindowConfig& window : host_->context().windows) {
+    SCOPED_TRACE(window.label);
+    const std::string script = host_->bridge().startup_script(window.label);
+    EXPECT_NE(script.find('"' + keys.key_for(window.label) + '"'), std::string::npos);
+    for (const WindowConfig& other : host_->context().windows) {
+      if (other.label == window.label) continue;
+      EXPECT_EQ(script.find(keys.key_for(other.label)), std::string::npos);
+    }
+    EXPECT_NE(script.find("__BRIDGE__"), std::string::npos);
+    EXPECT_NE(script.find("open_url"), std::string::npos) << "the link interceptor follows";
+  }
+}
+
+TEST_F(HostTest, DeepNestingThroughTheSqlCommandIsRefusedAndTheHostCarriesOn) {
+  const std::string db = kDatabaseIdentifier;
+  ASSERT_EQ(call("plugin:sql|load", {{"db", db}}), Json({{"ok", true}, {"value", db}}));
+
+  // 100,000 levels of `values`, written as the page's JSON text.
+  const std::size_t depth = 100'000;
+  const std::string deep = R"({"key":")" + host_->bridge().keys().key_for(bridge::kMainWindow) +
+                           R"(","cmd":"plugin:sql|execute","args":{"db":")" + db +
+                           R"(","query":"SELECT $1","values":)" + std::string(depth, '[') +
+                           std::string(depth, ']') + "}}";
+  const Reply refused = send(deep);
+  EXPECT_EQ(refused.disposition, Disposition::Malformed);
+  EXPECT_EQ(
+      refused.envelope,
+      Json({{"ok", false}, {"error", "malformed bridge message: nested deeper than 256 levels"}}));
+
+  EXPECT_EQ(call("plugin:sql|select", {{"db", db}, {"query", "SELECT 1 AS one"}, {"values", {}}}),
+            Json::parse(R"({"ok":true,"value":[{"one":1}]})"));
+}
+
+}  // namespace
+}  // namespace tessarin::app
