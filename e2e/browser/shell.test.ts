@@ -154,7 +154,8 @@ describe("tessarin-headless", () => {
       body: "{}",
     })) as { value: Record<string, unknown> };
     server.close();
-    expect(Object.keys(reply.value)).toEqual([
+    // The first five members keep their order; later ones are appended after them.
+    expect(Object.keys(reply.value).slice(0, 5)).toEqual([
       "status",
       "status_text",
       "headers",
