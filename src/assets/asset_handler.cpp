@@ -2,54 +2,18 @@
 
 #include <algorithm>
 
-#include <glib.h>
-
 #include "assets/content_type.hpp"
+#include "text/percent.hpp"
+#include "text/utf8.hpp"
 
 namespace tessarin::assets {
-namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Escapes that are not two hex digits stay as written.
-std::string percent_decode(std::string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      int hi = hex_value(text[i + 1]);
-      int lo = hex_value(text[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        bytes.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
-        continue;
-      }
-    }
-    bytes.push_back(text[i]);
-  }
-  return bytes;
-}
-
-std::string make_valid_utf8(const std::string& bytes) {
-  gchar* valid = g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size()));
-  std::string out(valid);
-  g_free(valid);
-  return out;
-}
-
-}  // namespace
 
 std::string request_path(std::string_view url, std::string_view origin) {
   url = url.substr(0, url.find_first_of("?#"));
   std::string_view path;
   if (url.substr(0, origin.size()) == origin) path = url.substr(origin.size());
   if (!path.empty() && path.back() == '/') path.remove_suffix(1);
-  std::string decoded = make_valid_utf8(percent_decode(path));
+  std::string decoded = text::to_valid_utf8(text::percent_decode(path));
   if (decoded.empty()) return "index.html";
   if (decoded.front() == '/') decoded.erase(0, 1);
   return decoded;

@@ -16,37 +16,6 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-// Length of the valid UTF-8 sequence at `p`, or 0 when the bytes there are malformed.
-// On 0, `bad` is how many bytes form the maximal malformed prefix (one U+FFFD each).
-std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end, std::size_t& bad) {
-  unsigned char b = p[0];
-  std::size_t needed;
-  unsigned char lower = 0x80, upper = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF) {
-    needed = 1;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    needed = 2;
-    if (b == 0xE0) lower = 0xA0;
-    if (b == 0xED) upper = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    needed = 3;
-    if (b == 0xF0) lower = 0x90;
-    if (b == 0xF4) upper = 0x8F;
-  } else {
-    bad = 1;
-    return 0;
-  }
-  for (std::size_t i = 1; i <= needed; ++i) {
-    if (p + i >= end || p[i] < lower || p[i] > upper) {
-      bad = i;
-      return 0;
-    }
-    lower = 0x80;
-    upper = 0xBF;
-  }
-  return needed + 1;
-}
-
 // ICU calls this for malformed or unmapped input; the web's decoders emit U+FFFD there.
 void write_replacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
                        UConverterCallbackReason reason, UErrorCode* error) {
@@ -116,63 +85,17 @@ std::string decode_user_defined(const std::string& bytes, std::size_t offset) {
 
 }  // namespace
 
-std::size_t valid_utf8_prefix(std::string_view text, std::size_t from) {
-  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-  const unsigned char* end = data + text.size();
-  const unsigned char* p = data + from;
-  while (p < end) {
-    // Thirty-two ASCII bytes at a time: the common case for JSON bodies.
-    while (end - p >= 32) {
-      std::uint64_t w[4];
-      std::memcpy(w, p, 32);
-      if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) != 0) break;
-      p += 32;
-    }
-    if (p == end) break;
-    if (*p < 0x80) {
-      ++p;
-      continue;
-    }
-    std::size_t bad = 0;
-    std::size_t n = utf8_sequence(p, end, bad);
-    if (n == 0) return static_cast<std::size_t>(p - data);
-    p += n;
-  }
-  return text.size();
-}
-
 bool label_means_utf8(std::string_view charset_label) {
   auto encoding = encoding_for_label(charset_label);
   return !encoding || encoding->name == "utf-8";
 }
 
 std::string decode_utf8(std::string&& bytes, std::size_t offset) {
-  std::size_t bad_at = valid_utf8_prefix(bytes, offset);
-  if (bad_at == bytes.size()) {
+  if (valid_utf8_prefix(bytes, offset) == bytes.size()) {
     if (offset > 0) bytes.erase(0, offset);
     return std::move(bytes);
   }
-  std::string out;
-  out.reserve(bytes.size() - offset + 16);
-  out.append(bytes, offset, bad_at - offset);
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  const unsigned char* end = data + bytes.size();
-  const unsigned char* p = data + bad_at;
-  while (p < end) {
-    if (*p < 0x80) {
-      out += static_cast<char>(*p++);
-      continue;
-    }
-    std::size_t bad = 0;
-    std::size_t n = utf8_sequence(p, end, bad);
-    if (n == 0) {
-      out += kReplacement;
-      p += bad;
-    } else {
-      out.append(reinterpret_cast<const char*>(p), n);
-      p += n;
-    }
-  }
+  std::string out = text::to_valid_utf8(std::string_view(bytes).substr(offset));
   bytes = std::string();
   return out;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/utf8.hpp"
+
 namespace tessarin::http {
 
 // Consumes `bytes`; valid UTF-8 is handed back without a copy. Never fails: malformed
@@ -15,7 +17,7 @@ std::string decode_body(std::string&& bytes, std::string_view charset_label,
 // Where the first byte at or after `from` lies that does not begin a complete, valid UTF-8
 // sequence (text.size() when there is none). Lets a body be checked piece by piece as it arrives:
 // a result more than three bytes before the end is a malformed sequence, not an unfinished one.
-std::size_t valid_utf8_prefix(std::string_view text, std::size_t from);
+using text::valid_utf8_prefix;
 
 // True when the label names UTF-8 or no encoding we know, i.e. the body is read as UTF-8.
 bool label_means_utf8(std::string_view charset_label);

@@ -6,17 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include "text/ascii.hpp"
 
 namespace tessarin::http {
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -81,7 +74,7 @@ std::optional<std::string> unbrotli(std::string_view bytes, std::size_t limit) {
 }  // namespace
 
 std::optional<std::string> known_coding(std::string_view content_encoding) {
-  std::string coding = lower(trim(content_encoding));
+  std::string coding = text::ascii_lowercase(trim(content_encoding));
   if (coding == "gzip" || coding == "x-gzip") return "gzip";
   if (coding == "deflate" || coding == "br") return coding;
   return std::nullopt;
@@ -91,14 +84,14 @@ bool request_accepts(const std::optional<std::map<std::string, std::string>>& re
                      std::string_view coding) {
   if (!request_headers) return false;
   for (const auto& [name, value] : *request_headers) {
-    if (lower(name) != "accept-encoding") continue;
+    if (text::ascii_lowercase(name) != "accept-encoding") continue;
     std::string_view rest = value;
     while (!rest.empty()) {
       std::size_t comma = rest.find(',');
       std::string_view item = rest.substr(0, comma);
       rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
       std::size_t semi = item.find(';');
-      std::string token = lower(trim(item.substr(0, semi)));
+      std::string token = text::ascii_lowercase(trim(item.substr(0, semi)));
       double q = semi == std::string_view::npos ? 1.0 : quality(item.substr(semi + 1));
       bool names_it = token == coding || token == "*" || (coding == "gzip" && token == "x-gzip");
       if (names_it && q > 0) return true;

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <utility>
+#include "text/ascii.hpp"
 
 namespace tessarin::http {
 namespace {
@@ -250,10 +251,7 @@ std::optional<Encoding> encoding_for_label(std::string_view label) {
   };
   while (!label.empty() && is_space(label.front())) label.remove_prefix(1);
   while (!label.empty() && is_space(label.back())) label.remove_suffix(1);
-  std::string lower(label);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
+  const std::string lower = text::ascii_lowercase(label);
   auto it = std::lower_bound(kLabels.begin(), kLabels.end(), lower,
                              [](const Entry& e, const std::string& key) { return e.first < key; });
   if (it == kLabels.end() || it->first != lower) return std::nullopt;

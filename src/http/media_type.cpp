@@ -1,6 +1,7 @@
 #include "http/media_type.hpp"
 
 #include "http/method.hpp"
+#include "text/ascii.hpp"
 
 namespace tessarin::http {
 namespace {
@@ -50,17 +51,6 @@ class Reader {
   std::size_t pos_ = 0;
 };
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool is_visible_ascii(std::string_view value) {
@@ -93,7 +83,7 @@ std::optional<std::string> charset_parameter(std::string_view content_type) {
       value = std::string(in.token());
       if (value.empty()) return std::nullopt;
     }
-    if (!charset && equals_ignoring_case(name, "charset")) charset = std::move(value);
+    if (!charset && text::equals_ignoring_ascii_case(name, "charset")) charset = std::move(value);
   }
   return charset;
 }

@@ -44,27 +44,4 @@ std::string percent_encode(std::string_view input, EncodeSet set) {
   return out;
 }
 
-namespace {
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return c - 'A' + 10;
-}
-}  // namespace
-
-std::string percent_decode(std::string_view input) {
-  std::string out;
-  out.reserve(input.size());
-  for (std::size_t i = 0; i < input.size(); ++i) {
-    if (input[i] == '%' && i + 2 < input.size() && is_ascii_hex(input[i + 1]) &&
-        is_ascii_hex(input[i + 2])) {
-      out += static_cast<char>(hex_value(input[i + 1]) * 16 + hex_value(input[i + 2]));
-      i += 2;
-    } else {
-      out += input[i];
-    }
-  }
-  return out;
-}
-
 }  // namespace tessarin::http

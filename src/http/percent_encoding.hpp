@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/percent.hpp"
+
 namespace tessarin::http {
 
 enum class EncodeSet { C0Control, Fragment, Query, SpecialQuery, Path, Userinfo };
@@ -15,7 +17,7 @@ void append_encoded(std::string& out, unsigned char c, EncodeSet set);
 std::string percent_encode(std::string_view input, EncodeSet set);
 
 // "%XY" with two hex digits becomes the byte; anything else is kept as it stands.
-std::string percent_decode(std::string_view input);
+using text::percent_decode;
 
 bool is_ascii_hex(int c);
 bool is_ascii_digit(int c);

@@ -2,6 +2,7 @@
 
 #include "http/method.hpp"
 #include "http/percent_encoding.hpp"
+#include "text/ascii.hpp"
 
 namespace tessarin::http {
 
@@ -77,10 +78,7 @@ Result<RequestPlan> plan_request(std::string method, const std::string& url_text
   if (headers) {
     for (const auto& [name, value] : *headers) {
       if (!is_valid_header_name(name) || !is_valid_header_value(value)) return Error{kBuilderError};
-      std::string lower = name;
-      for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-      }
+      std::string lower = text::ascii_lowercase(name);
       has_accept = has_accept || lower == "accept";
       plan.headers.emplace_back(std::move(lower), value);
     }

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "http/media_type.hpp"
+#include "text/ascii.hpp"
 
 namespace tessarin::http {
 namespace {
@@ -59,12 +60,9 @@ bool ResponseHead::feed(std::string_view line) {
   }
   std::size_t colon = line.find(':');
   if (colon == std::string_view::npos || colon == 0) return false;
-  std::string name(line.substr(0, colon));
   std::string_view value = trim_ows(line.substr(colon + 1));
-  fields_.emplace_back(name, std::string(value));
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
+  fields_.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+  const std::string name = text::ascii_lowercase(line.substr(0, colon));
   if (name == "content-type" && !content_type_) content_type_ = std::string(value);
   if (name == "location" && !location_) location_ = std::string(value);
   if (name == "content-length" && !content_length_) content_length_ = std::string(value);

@@ -5,6 +5,7 @@
 #include "http/body_decoder.hpp"
 #include "http/content_coding.hpp"
 #include "http/status_text.hpp"
+#include "text/ascii.hpp"
 
 namespace tessarin::http {
 namespace {
@@ -17,14 +18,7 @@ bool starts_with_bom(const std::string& bytes) {
 std::optional<std::string> field_value(
     const std::vector<std::pair<std::string, std::string>>& fields, std::string_view lower_name) {
   for (const auto& [name, value] : fields) {
-    if (name.size() != lower_name.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size() && same; ++i) {
-      char c = name[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-      same = c == lower_name[i];
-    }
-    if (same) return value;
+    if (text::equals_ignoring_ascii_case(name, lower_name)) return value;
   }
   return std::nullopt;
 }

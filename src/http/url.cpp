@@ -2,6 +2,7 @@
 
 #include "http/percent_encoding.hpp"
 #include "http/url_host.hpp"
+#include "text/ascii.hpp"
 
 namespace tessarin::http {
 namespace {
@@ -44,12 +45,13 @@ bool is_special_scheme(std::string_view scheme) {
 }
 
 bool is_single_dot(std::string_view s) {
-  return s == "." || (s.size() == 3 && s[0] == '%' && s[1] == '2' && (s[2] | 0x20) == 'e');
+  return s == "." ||
+         (s.size() == 3 && s[0] == '%' && s[1] == '2' && text::ascii_lower(s[2]) == 'e');
 }
 
 bool is_double_dot(std::string_view s) {
   auto dot3 = [](std::string_view t) {
-    return t.size() == 3 && t[0] == '%' && t[1] == '2' && (t[2] | 0x20) == 'e';
+    return t.size() == 3 && t[0] == '%' && t[1] == '2' && text::ascii_lower(t[2]) == 'e';
   };
   if (s == "..") return true;
   if (s.size() == 4)
@@ -145,7 +147,7 @@ bool Parser::step(int c) {
   switch (state_) {
     case State::SchemeStart:
       if (is_ascii_alpha(c)) {
-        buffer_ += static_cast<char>(c | 0x20);
+        buffer_ += text::ascii_lower(static_cast<char>(c));
         state_ = State::Scheme;
       } else {
         state_ = State::NoScheme;
@@ -156,7 +158,7 @@ bool Parser::step(int c) {
     case State::Scheme:
       if (c != kEof &&
           (is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.')) {
-        buffer_ += static_cast<char>(is_ascii_alpha(c) ? (c | 0x20) : c);
+        buffer_ += text::ascii_lower(static_cast<char>(c));
       } else if (c == ':') {
         url_.scheme = std::move(buffer_);
         buffer_.clear();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "http/percent_encoding.hpp"
+#include "text/ascii.hpp"
 
 namespace tessarin::http {
 namespace {
@@ -62,17 +63,8 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
   }
   std::uint64_t value = 0;
   for (char ch : input) {
-    int digit;
-    if (ch >= '0' && ch <= '9') {
-      digit = ch - '0';
-    } else if (radix == 16 && ch >= 'a' && ch <= 'f') {
-      digit = ch - 'a' + 10;
-    } else if (radix == 16 && ch >= 'A' && ch <= 'F') {
-      digit = ch - 'A' + 10;
-    } else {
-      return std::nullopt;
-    }
-    if (digit >= radix) return std::nullopt;
+    const int digit = text::hex_digit_value(ch);
+    if (digit < 0 || digit >= radix) return std::nullopt;
     value = value * radix + digit;
     if (value > 0xffffffffull * 256) value = 0xffffffffull * 256;
   }
@@ -122,8 +114,7 @@ bool needs_idna(std::string_view domain) {
     if (c >= 0x80) return true;
   }
   for (std::string_view label : split_dots(domain)) {
-    if (label.size() >= 4 && (label[0] | 0x20) == 'x' && (label[1] | 0x20) == 'n' &&
-        label[2] == '-' && label[3] == '-') {
+    if (text::equals_ignoring_ascii_case(label.substr(0, 4), "xn--")) {
       return true;
     }
   }
@@ -135,10 +126,7 @@ bool needs_idna(std::string_view domain) {
 std::optional<std::string> domain_to_ascii(std::string_view domain) {
   std::string result;
   if (!needs_idna(domain)) {
-    result.assign(domain);
-    for (char& ch : result) {
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-    }
+    result = text::ascii_lowercase(domain);
   } else {
     const UIDNA* idna = uts46();
     if (!idna) return std::nullopt;
@@ -210,7 +198,7 @@ std::optional<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view input) {
     int length = 0;
     while (length < 4 && is_ascii_hex(at(p))) {
       int c = at(p);
-      value = value * 16 + static_cast<unsigned>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+      value = value * 16 + static_cast<unsigned>(text::hex_digit_value(static_cast<char>(c)));
       ++p;
       ++length;
     }

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "storage/sqlite_error.hpp"
-#include "storage/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace tessarin::storage {
 
@@ -58,8 +58,8 @@ Result<std::filesystem::path> prepare_database_file(const FolderSource& folder,
   std::error_code error;
   std::filesystem::create_directories(dir.value(), error);
   if (error) {
-    return Error{to_valid_utf8("could not create the data folder " + dir.value().string() + ": " +
-                               error.message())};
+    return Error{text::to_valid_utf8("could not create the data folder " + dir.value().string() +
+                                     ": " + error.message())};
   }
   std::filesystem::path path = dir.value() / file_name;
   if (std::filesystem::exists(path, error)) return path;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "storage/sqlite_error.hpp"
-#include "storage/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace tessarin::storage {
 namespace {
@@ -101,8 +101,8 @@ Json column_value(sqlite3_stmt* statement, int column) {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
       const std::string_view view(
           text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-      if (is_valid_utf8(view)) return std::string(view);
-      return to_valid_utf8(view);
+      if (text::is_valid_utf8(view)) return std::string(view);
+      return text::to_valid_utf8(view);
     }
     case SQLITE_BLOB: {
       const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(statement, column));
@@ -127,7 +127,7 @@ class RowBuilder {
     slots_.reserve(static_cast<std::size_t>(count));
     for (int column = 0; column < count; ++column) {
       const char* raw = sqlite3_column_name(statement, column);
-      std::string name = to_valid_utf8(raw ? raw : "");
+      std::string name = text::to_valid_utf8(raw ? raw : "");
       std::size_t slot = 0;
       while (slot < names_.size() && names_[slot] != name) ++slot;
       if (slot == names_.size()) names_.push_back(std::move(name));

@@ -2,14 +2,14 @@
 
 #include <sqlite3.h>
 
-#include "storage/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace tessarin::storage {
 
 std::string database_error(sqlite3* db) {
   if (db == nullptr) return database_error(SQLITE_NOMEM);
   return "error returned from database: (code: " + std::to_string(sqlite3_extended_errcode(db)) +
-         ") " + to_valid_utf8(sqlite3_errmsg(db));
+         ") " + text::to_valid_utf8(sqlite3_errmsg(db));
 }
 
 std::string database_error(int extended_code) {
@@ -18,7 +18,7 @@ std::string database_error(int extended_code) {
 }
 
 std::string invalid_data_error(std::string_view detail) {
-  return "encountered unexpected or invalid data: " + to_valid_utf8(detail);
+  return "encountered unexpected or invalid data: " + text::to_valid_utf8(detail);
 }
 
 }  // namespace tessarin::storage
