@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
-#include <thread>
 
 #include "http/http_service.hpp"
 #include "support/call.hpp"
@@ -82,8 +81,8 @@ TEST(ManyCalls, CallsToAServerThatNeverAnswersStayPendingWithoutHoldingThreads) 
   auto service = std::make_unique<HttpService>(HttpOptions{});
   // One finished call first: the libraries start their own few helper threads once per process.
   ASSERT_TRUE(testing::call(*service, args("GET", server.url("/warm-up"))).ok());
-  for (int i = 0; i < 500 && server.finished() < 1; ++i) std::this_thread::sleep_for(10ms);
-  std::this_thread::sleep_for(100ms);  // lets the server's thread for that call exit
+  ASSERT_TRUE(server.wait_for_finished(1, 10s));
+  ASSERT_TRUE(server.join_finished(10s)) << "the server's thread for that call is gone";
   Outcomes outcomes;
   std::size_t threads_before = thread_count();
   constexpr std::size_t kCalls = 40;
@@ -91,10 +90,8 @@ TEST(ManyCalls, CallsToAServerThatNeverAnswersStayPendingWithoutHoldingThreads) 
     service->make_http_request(args("GET", server.url("/hang")), outcomes.completion());
   }
   // make_http_request returned for every call while none of them can have an answer.
-  for (int i = 0; i < 500 && server.requests().size() <= kCalls; ++i)
-    std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(server.wait_for_requests(kCalls + 1, 10s));
   ASSERT_EQ(server.requests().size(), kCalls + 1);
-  std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(outcomes.results().empty());
   // The only new threads are the test server's own, one per connection it holds open.
   EXPECT_EQ(thread_count(), threads_before + kCalls);
@@ -124,8 +121,7 @@ TEST(ManyCalls, CompletionsThatCallAgainWhileTheServiceStopsAreRefusedNotLost) {
           live->make_http_request(args("GET", server.url("/again")), second.completion());
         });
   }
-  for (int i = 0; i < 500 && server.requests().size() < kCalls; ++i)
-    std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(server.wait_for_requests(kCalls, 10s));
   service.reset();
   ASSERT_EQ(first.results().size(), kCalls);
   ASSERT_EQ(second.results().size(), kCalls);

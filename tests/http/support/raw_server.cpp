@@ -7,19 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <stdexcept>
+#include "text/ascii.hpp"
 
 namespace tessarin::http::testing {
 namespace {
-
-bool same_name(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 std::optional<ReceivedRequest> parse_head(const std::string& head) {
   ReceivedRequest request;
@@ -50,7 +43,7 @@ std::optional<ReceivedRequest> parse_head(const std::string& head) {
 std::vector<std::string> ReceivedRequest::all(std::string_view name) const {
   std::vector<std::string> values;
   for (const auto& [n, v] : fields) {
-    if (same_name(n, name)) values.push_back(v);
+    if (text::equals_ignoring_ascii_case(n, name)) values.push_back(v);
   }
   return values;
 }
@@ -115,6 +108,44 @@ std::string RawServer::url(std::string_view path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
 }
 
+bool RawServer::wait_for_requests(std::size_t count, std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, limit, [&] { return requests_.size() >= count; });
+}
+
+bool RawServer::wait_for_finished(std::size_t count, std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, limit, [&] { return finished_.load() >= count; });
+}
+
+bool RawServer::join_finished(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::vector<std::thread> joinable;
+  std::vector<pid_t> ids;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [thread_id, system_id] : ended_) {
+      auto worker = std::find_if(workers_.begin(), workers_.end(),
+                                 [&](const std::thread& t) { return t.get_id() == thread_id; });
+      if (worker == workers_.end()) continue;
+      joinable.push_back(std::move(*worker));
+      workers_.erase(worker);
+      ids.push_back(system_id);
+    }
+    ended_.clear();
+  }
+  for (auto& thread : joinable) thread.join();
+  // A joined thread can stay listed for a moment while the system releases it.
+  for (pid_t id : ids) {
+    const std::string task = "/proc/self/task/" + std::to_string(id);
+    while (::access(task.c_str(), F_OK) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::yield();
+    }
+  }
+  return true;
+}
+
 std::vector<ReceivedRequest> RawServer::requests() const {
   std::lock_guard lock(mutex_);
   return requests_;
@@ -157,6 +188,7 @@ void RawServer::serve(int fd) {
       std::lock_guard lock(mutex_);
       requests_.push_back(*request);
     }
+    changed_.notify_all();
     Connection connection(fd, stopping_);
     handler_(*request, connection);
   }
@@ -166,7 +198,12 @@ void RawServer::serve(int fd) {
   }
   ::shutdown(fd, SHUT_WR);
   ::close(fd);
-  ++finished_;
+  {
+    std::lock_guard lock(mutex_);
+    ended_.emplace_back(std::this_thread::get_id(), ::gettid());
+    ++finished_;
+  }
+  changed_.notify_all();
 }
 
 }  // namespace tessarin::http::testing

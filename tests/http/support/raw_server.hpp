@@ -2,7 +2,10 @@
 // A loopback HTTP/1.1 server on plain sockets: records what arrived on the wire and answers with
 // whatever bytes a test writes, malformed ones included. One request per connection.
 
+#include <sys/types.h>
+
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -57,6 +60,13 @@ class RawServer {
   // Connections whose handling has ended (their threads are about to exit).
   std::size_t finished() const { return finished_.load(); }
 
+  // Each waits until the server has seen that many; false when `limit` passes first.
+  bool wait_for_requests(std::size_t count, std::chrono::milliseconds limit) const;
+  bool wait_for_finished(std::size_t count, std::chrono::milliseconds limit) const;
+  // Joins the threads of finished connections and waits until the system no longer lists
+  // them among the process's threads; false when `limit` passes first.
+  bool join_finished(std::chrono::milliseconds limit);
+
  private:
   void accept_loop();
   void serve(int fd);
@@ -68,7 +78,9 @@ class RawServer {
   std::atomic<std::size_t> connections_{0};
   std::atomic<std::size_t> finished_{0};
   mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;  // a request arrived or a connection finished
   std::vector<ReceivedRequest> requests_;
+  std::vector<std::pair<std::thread::id, pid_t>> ended_;  // finished workers, not yet joined
   std::vector<int> open_fds_;
   std::vector<std::thread> workers_;
   std::thread acceptor_;
