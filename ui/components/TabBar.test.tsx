@@ -2,7 +2,7 @@ import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it } from "vitest";
 import { resetAppState } from "../tests/helpers/appState";
-import type { Project } from "../services/projectTypes";
+import type { Project } from "../types/project";
 import { useAppStore } from "../stores/AppStore";
 import { TabBar } from "./TabBar";
 

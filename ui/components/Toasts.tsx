@@ -1,8 +1,10 @@
-import { useLayoutEffect } from "react";
+import { useEffect, useLayoutEffect } from "react";
 import { ToastContainer, toast as toastify } from "react-toastify";
 import type { ResolvedTheme } from "../services/theme";
+import { useNoticeStore } from "../stores/NoticeStore";
+import type { NoticeKind } from "../types/notice";
 
-export type ToastKind = "success" | "info" | "error";
+export type ToastKind = NoticeKind;
 
 // Each notice takes the look of the theme in force when it is shown.
 let currentTheme: ResolvedTheme = "light";
@@ -23,6 +25,14 @@ export function Toasts({ theme }: { theme: ResolvedTheme }) {
   useLayoutEffect(() => {
     currentTheme = theme;
   }, [theme]);
+  // Notices raised by services (they import no component) are shown from here.
+  useEffect(() => {
+    const showWaiting = () => {
+      for (const notice of useNoticeStore.getState().take()) showToast(notice.kind, notice.text);
+    };
+    showWaiting();
+    return useNoticeStore.subscribe(showWaiting);
+  }, []);
   return (
     <ToastContainer
       position="bottom-right"

@@ -1,12 +1,12 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { installFakeBridge, type FakeBridge } from "../tests/helpers/fakeBridge";
-import { DatabaseService } from "./DatabaseService";
+import { database } from "./DatabaseService";
 import { SqlClient } from "./SqlClient";
 
 let bridge: FakeBridge;
 
 beforeEach(() => {
-  DatabaseService.resetForTests();
+  database.resetForTests();
   bridge = installFakeBridge();
 });
 
@@ -42,11 +42,8 @@ describe("DatabaseService", () => {
   it("opens once for callers that arrive together, then forwards", async () => {
     bridge.answerSql("SELECT", [{ a: 1 }]);
     const release = bridge.hold("plugin:sql|load");
-    const service = DatabaseService.getInstance();
-    const rows = service.then((db) => db.select("SELECT a"));
-    const other = DatabaseService.getInstance().then((db) =>
-      db.execute("UPDATE t SET a = $1", [2]),
-    );
+    const rows = database.select("SELECT a");
+    const other = database.execute("UPDATE t SET a = $1", [2]);
     release();
     await expect(rows).resolves.toEqual([{ a: 1 }]);
     await expect(other).resolves.toBeUndefined();
@@ -62,13 +59,13 @@ describe("DatabaseService", () => {
 
   it("hands a failed opening to every waiter and opens again on the next call", async () => {
     bridge.fail("plugin:sql|load", "unable to open database file");
-    const service = (await Promise.allSettled([DatabaseService.getInstance()]))[0];
-    expect(service).toEqual({ status: "rejected", reason: "unable to open database file" });
+    const opening = (await Promise.allSettled([database.init()]))[0];
+    expect(opening).toEqual({ status: "rejected", reason: "unable to open database file" });
 
-    // The instance is created even when the opening fails; take it from a later success.
     bridge.answer("plugin:sql|load", "sqlite:tessarin.db");
-    const db = await DatabaseService.getInstance();
-    DatabaseService.resetForTests();
+    await database.init();
+    database.resetForTests();
+    const db = database;
     bridge.fail("plugin:sql|load", "disk I/O error");
     const results = await Promise.allSettled([db.select("SELECT 1"), db.execute("DELETE FROM t")]);
     expect(results.map((r) => (r.status === "rejected" ? (r.reason as unknown) : "ok"))).toEqual([
@@ -84,7 +81,7 @@ describe("DatabaseService", () => {
 
   it("passes statement failures through unchanged", async () => {
     bridge.failSql("INSERT", "UNIQUE constraint failed: projects.uid (code 1555)");
-    const db = await DatabaseService.getInstance();
+    const db = database;
     await expect(db.execute("INSERT INTO projects (uid) VALUES ($1)", ["x"])).rejects.toBe(
       "UNIQUE constraint failed: projects.uid (code 1555)",
     );

@@ -1,3 +1,6 @@
+import * as v from "valibot";
+import { checkAnswer } from "./hostCommands";
+import { Lazy } from "./Lazy";
 import { SqlClient, type SqlRow, type SqlValue } from "./SqlClient";
 
 /**
@@ -5,63 +8,38 @@ import { SqlClient, type SqlRow, type SqlValue } from "./SqlClient";
  * arrive while an opening is under way share it, and a failed opening is retried by the next call.
  */
 export class DatabaseService {
-  private static instance: DatabaseService | null = null;
-
   readonly dbName = "sqlite:tessarin.db";
-  private db: SqlClient | null = null;
-  private opening: Promise<SqlClient> | null = null;
-
-  private constructor() {}
-
-  static async getInstance(): Promise<DatabaseService> {
-    if (!DatabaseService.instance) {
-      DatabaseService.instance = new DatabaseService();
-    }
-    const service = DatabaseService.instance;
-    await service.open();
-    return service;
-  }
+  private readonly client = new Lazy(() => SqlClient.load(this.dbName));
 
   /** Forgets the opened database so the next use opens it again (tests start from a fresh document). */
-  static resetForTests(): void {
-    if (DatabaseService.instance) {
-      DatabaseService.instance.db = null;
-      DatabaseService.instance.opening = null;
-    }
+  resetForTests(): void {
+    this.client.reset();
   }
 
   async init(): Promise<void> {
-    await this.open();
+    await this.client.get();
   }
 
-  async select<T = SqlRow>(query: string, values?: SqlValue[]): Promise<T[]> {
-    const db = await this.open();
-    return db.select<T>(query, values);
+  /** The rows of a query as plain records of column values. */
+  async select(query: string, values?: SqlValue[]): Promise<SqlRow[]> {
+    const db = await this.client.get();
+    return db.select(query, values);
+  }
+
+  /** The rows of a query, each checked against `row`: a row of another shape fails the call. */
+  async selectRows<S extends v.GenericSchema>(
+    row: S,
+    query: string,
+    values?: SqlValue[],
+  ): Promise<v.InferOutput<S>[]> {
+    const db = await this.client.get();
+    return checkAnswer("plugin:sql|select", v.array(row), await db.select(query, values));
   }
 
   async execute(query: string, values?: SqlValue[]): Promise<void> {
-    const db = await this.open();
+    const db = await this.client.get();
     await db.execute(query, values);
   }
-
-  private open(): Promise<SqlClient> {
-    if (this.db) return Promise.resolve(this.db);
-    if (!this.opening) {
-      const opening = SqlClient.load(this.dbName).then(
-        (client) => {
-          if (this.opening === opening) {
-            this.db = client;
-            this.opening = null;
-          }
-          return client;
-        },
-        (error: unknown) => {
-          if (this.opening === opening) this.opening = null;
-          throw error;
-        },
-      );
-      this.opening = opening;
-    }
-    return this.opening;
-  }
 }
+
+export const database = new DatabaseService();

@@ -3,8 +3,8 @@ import { resetAppState } from "../tests/helpers/appState";
 import { flushAsync, installFakeBridge, type FakeBridge } from "../tests/helpers/fakeBridge";
 import { useAppStore } from "../stores/AppStore";
 import { projectController } from "./ProjectController";
-import { ProjectRepository } from "./ProjectRepository";
-import type { Project } from "./projectTypes";
+import { projectRepository } from "./ProjectRepository";
+import type { Project } from "../types/project";
 
 const INSERT =
   "INSERT INTO projects (uid, name, description, iconColor, lastOpenAt)\nVALUES ($1, $2, $3, $4, $5)";
@@ -30,7 +30,7 @@ beforeEach(() => {
 describe("ProjectRepository", () => {
   it("runs its exact statements with the values in order", async () => {
     bridge.answerSql(SELECT, [row("1", "One")]);
-    const repository = await ProjectRepository.getInstance();
+    const repository = projectRepository;
     await expect(repository.getProjects()).resolves.toEqual([row("1", "One")]);
     await repository.createProject({
       uid: "u1",

@@ -1,19 +1,12 @@
 import { useAppStore } from "../stores/AppStore";
-import { ProjectRepository } from "./ProjectRepository";
-import type { Project } from "./projectTypes";
+import { projectRepository } from "./ProjectRepository";
+import type { Project } from "../types/project";
 
 export class ProjectController {
-  private repository: ProjectRepository | null = null;
-
-  private async getService(): Promise<ProjectRepository> {
-    if (!this.repository) this.repository = await ProjectRepository.getInstance();
-    return this.repository;
-  }
-
   /** Fills the store with every project, newest first; a failure leaves the list as it was. */
   async loadProjects(): Promise<void> {
     try {
-      const projects = await (await this.getService()).getProjects();
+      const projects = await projectRepository.getProjects();
       useAppStore.getState().setProjects(projects);
     } catch (error) {
       console.error("Failed to load projects:", error);
@@ -29,7 +22,7 @@ export class ProjectController {
         iconColor,
         lastOpenAt: new Date().toISOString(),
       };
-      await (await this.getService()).createProject(project);
+      await projectRepository.createProject(project);
       useAppStore.getState().addProject(project);
       return project;
     } catch (error) {
@@ -41,7 +34,7 @@ export class ProjectController {
   /** Deletes the project, closes its tab if one is open, then reloads the list in the background. */
   async deleteProject(uid: string): Promise<void> {
     try {
-      await (await this.getService()).deleteProject(uid);
+      await projectRepository.deleteProject(uid);
     } catch (error) {
       console.error("Failed to delete project:", error);
       throw error;

@@ -1,32 +1,16 @@
-import { DatabaseService } from "./DatabaseService";
-import type { Project } from "./projectTypes";
+import { database, type DatabaseService } from "./DatabaseService";
+import type { Project } from "../types/project";
+import { projectRow } from "./storedRows";
 
 export class ProjectRepository {
-  private static instance: ProjectRepository | null = null;
-  private db: DatabaseService | null = null;
-
-  static async getInstance(): Promise<ProjectRepository> {
-    if (!ProjectRepository.instance) {
-      const repository = new ProjectRepository();
-      ProjectRepository.instance = repository;
-      repository.db = await DatabaseService.getInstance();
-    }
-    return ProjectRepository.instance;
-  }
-
-  private async database(): Promise<DatabaseService> {
-    if (!this.db) this.db = await DatabaseService.getInstance();
-    return this.db;
-  }
+  constructor(private readonly db: DatabaseService) {}
 
   async getProjects(): Promise<Project[]> {
-    const db = await this.database();
-    return db.select<Project>("SELECT * FROM projects ORDER BY created_at DESC");
+    return this.db.selectRows(projectRow, "SELECT * FROM projects ORDER BY created_at DESC");
   }
 
   async createProject(project: Project): Promise<void> {
-    const db = await this.database();
-    await db.execute(
+    await this.db.execute(
       "INSERT INTO projects (uid, name, description, iconColor, lastOpenAt)\nVALUES ($1, $2, $3, $4, $5)",
       [
         project.uid,
@@ -39,7 +23,8 @@ export class ProjectRepository {
   }
 
   async deleteProject(uid: string): Promise<void> {
-    const db = await this.database();
-    await db.execute("DELETE FROM projects WHERE uid = $1", [uid]);
+    await this.db.execute("DELETE FROM projects WHERE uid = $1", [uid]);
   }
 }
+
+export const projectRepository = new ProjectRepository(database);

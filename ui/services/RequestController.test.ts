@@ -1,17 +1,22 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppState } from "../tests/helpers/appState";
 import { flushAsync, installFakeBridge, type FakeBridge } from "../tests/helpers/fakeBridge";
-import { makeRequest, resetRequestState, storedRequest } from "../tests/helpers/requestState";
+import {
+  makeRequest,
+  requestRow,
+  resetRequestState,
+  storedRequest,
+} from "../tests/helpers/requestState";
 import { useRequestStore } from "../stores/RequestStore";
 import { requestController } from "./RequestController";
 import {
   INSERT_BODY,
   INSERT_PARAM,
   INSERT_REQUEST,
-  RequestRepository,
+  requestRepository,
   SELECT_REQUESTS,
 } from "./RequestRepository";
-import type { HttpResponse } from "./RequestTypes";
+import type { HttpResponse } from "../types/request";
 
 const SELECT_BODY = "SELECT id FROM request_body WHERE request_id = $1";
 const DELETE_PARAMS = "DELETE FROM request_params WHERE request_id = $1";
@@ -28,17 +33,23 @@ beforeEach(() => {
 const sql = () => bridge.sqlCalls().map(({ query, values }) => [query, values]);
 
 describe("RequestRepository", () => {
-  it("loads a project's rows with their params and body in one query", async () => {
-    bridge.answerSql("json_group_array", [makeRequest()]);
-    const repository = await RequestRepository.getInstance();
-    await expect(repository.getRequests("p1")).resolves.toEqual([makeRequest()]);
+  it.each([
+    [
+      "a list",
+      JSON.stringify([{ id: "a", key: "k", value: "v", description: null, is_active: 1 }]),
+      [{ id: "a", key: "k", value: "v", description: null, is_active: 1, request_id: "" }],
+    ],
+    ["a text that is not JSON", "not json", []],
+    ["JSON that is not a list", '{"a":1}', []],
+    ["no text", null, []],
+  ])("loads a project's rows in one query, with params from %s", async (_, stored, params) => {
+    bridge.answerSql("json_group_array", [{ ...requestRow(), params: stored }]);
+    await expect(requestRepository.getRequests("p1")).resolves.toEqual([makeRequest({ params })]);
     expect(sql()).toEqual([[SELECT_REQUESTS, ["p1"]]]);
-    expect(SELECT_REQUESTS).toContain("LEFT JOIN request_body rb ON r.id = rb.request_id");
-    expect(SELECT_REQUESTS).toContain("WHERE rp.request_id = r.id");
   });
 
   it("creates the request row and a body row of type none", async () => {
-    const repository = await RequestRepository.getInstance();
+    const repository = requestRepository;
     await repository.createRequest(makeRequest({ url: "", body_type: undefined, body: "" }));
     expect(sql()).toEqual([
       [INSERT_REQUEST, ["r1", null, "p1", "Get users", "GET", ""]],
@@ -62,12 +73,12 @@ describe("RequestRepository", () => {
     {
       name: "params only touches neither requests nor request_body",
       changes: {
-        params: JSON.stringify([
+        params: [
           { id: "a", key: "a", value: "1", description: null, is_active: 1 },
           { id: "b", key: "", value: "v", description: "d", is_active: 0 },
           { id: "c", key: "c", value: "", is_active: 0 },
           { id: "blank", key: "", value: "", description: "", is_active: 1, request_id: "" },
-        ]),
+        ],
       },
       want: [
         [DELETE_PARAMS, ["r1"]],
@@ -75,16 +86,6 @@ describe("RequestRepository", () => {
         [INSERT_PARAM, ["b", "r1", "", "v", "d", 0]],
         [INSERT_PARAM, ["c", "r1", "c", "", "", 0]],
       ],
-    },
-    {
-      name: "a params text that is not JSON clears the rows",
-      changes: { params: "not json" },
-      want: [[DELETE_PARAMS, ["r1"]]],
-    },
-    {
-      name: "params that are not a list leave the rows alone",
-      changes: { params: '{"a":1}' },
-      want: [],
     },
     {
       name: "a body on a request with a body row updates it",
@@ -108,7 +109,7 @@ describe("RequestRepository", () => {
     },
     {
       name: "every field of a save, in order",
-      changes: { url: "u", method: "GET", body: null, body_type: "none", params: "[]" },
+      changes: { url: "u", method: "GET", body: null, body_type: "none", params: [] },
       bodyRow: true,
       want: [
         ["UPDATE requests SET method = $1, url = $2 WHERE id = $3", ["GET", "u", "r1"]],
@@ -123,15 +124,15 @@ describe("RequestRepository", () => {
   ];
   it.each(updates)("update: $name", async ({ changes, bodyRow, want }) => {
     if (bodyRow) bridge.answerSql(SELECT_BODY, [{ id: "b1" }]);
-    const repository = await RequestRepository.getInstance();
+    const repository = requestRepository;
     await repository.updateRequest({ id: "r1", ...changes });
     expect(sql()).toEqual(want);
   });
 
   it("stops at the first failing statement", async () => {
     bridge.failSql("UPDATE requests", "database is locked");
-    const repository = await RequestRepository.getInstance();
-    await expect(repository.updateRequest({ id: "r1", url: "u", params: "[]" })).rejects.toBe(
+    const repository = requestRepository;
+    await expect(repository.updateRequest({ id: "r1", url: "u", params: [] })).rejects.toBe(
       "database is locked",
     );
     expect(sql()).toHaveLength(1);
@@ -149,13 +150,24 @@ describe("RequestController", () => {
 
   it("loads into the store, and gives [] and logs when loading fails", async () => {
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
-    bridge.answerSql("json_group_array", [makeRequest()]);
+    bridge.answerSql("json_group_array", [requestRow()]);
     await expect(requestController.getRequests("p1")).resolves.toHaveLength(1);
     expect(storedRequest()).toEqual(makeRequest());
 
     bridge.failSql("json_group_array", "disk I/O error");
     await expect(requestController.getRequests("p1")).resolves.toEqual([]);
     expect(error).toHaveBeenCalledWith("Failed to get requests:", "disk I/O error");
+    expect(storedRequest()).toEqual(makeRequest());
+
+    bridge.answerSql("json_group_array", [
+      requestRow(),
+      { ...requestRow({ id: "r2" }), url: null },
+    ]);
+    await expect(requestController.getRequests("p1")).resolves.toEqual([]);
+    expect(error).toHaveBeenLastCalledWith(
+      "Failed to get requests:",
+      "Unexpected answer from the host to plugin:sql|select: 1.url: Invalid type: Expected string but received null",
+    );
     expect(storedRequest()).toEqual(makeRequest());
   });
 
@@ -230,7 +242,9 @@ describe("RequestController", () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     useRequestStore.getState().setRequests("p1", [makeRequest({ response })]);
     bridge.answer("make_http_request", { status: "200", body: 5 });
-    await expect(requestController.executeRequest(makeRequest())).rejects.toMatch(/not a response/);
+    await expect(requestController.executeRequest({ ...makeRequest(), params: "" })).rejects.toBe(
+      'Unexpected answer from the host to make_http_request: status: Invalid type: Expected number but received "200"',
+    );
     expect(storedRequest()?.response).toEqual(response);
     expect(bridge.callsTo("release_response")).toHaveLength(0);
   });
@@ -253,7 +267,9 @@ describe("RequestController", () => {
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
     bridge.fail("make_http_request", "error sending request for url (http://127.0.0.1:1/)");
     useRequestStore.getState().setRequests("p1", [makeRequest({ response })]);
-    await expect(requestController.executeRequest(makeRequest())).rejects.toMatch(/^error sending/);
+    await expect(
+      requestController.executeRequest({ ...makeRequest(), params: "" }),
+    ).rejects.toMatch(/^error sending/);
     expect(error).toHaveBeenCalledWith(
       "Failed to execute request:",
       "error sending request for url (http://127.0.0.1:1/)",

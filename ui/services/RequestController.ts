@@ -1,26 +1,18 @@
 import { useRequestStore } from "../stores/RequestStore";
-import { invokeCommand } from "./invokeCommand";
-import { RequestRepository } from "./RequestRepository";
+import type { HttpResponse, RequestRecord, RequestUpdate } from "../types/request";
+import { callHost } from "./hostCommands";
+import { requestRepository } from "./RequestRepository";
 import { releaseResponseBody } from "./responseBodies";
-import { isHttpResponse } from "./RequestTypes";
-import type { HttpResponse, RequestRecord, RequestUpdate } from "./RequestTypes";
 
 /** A record about to be sent: `params` holds the query string to append ("?a=1" or ""). */
 export type OutgoingRequest = Omit<Partial<RequestRecord>, "params"> &
   Pick<RequestRecord, "id" | "project_id" | "method" | "url"> & { params?: string };
 
 export class RequestController {
-  private repository: RequestRepository | null = null;
-
-  private async getService(): Promise<RequestRepository> {
-    if (!this.repository) this.repository = await RequestRepository.getInstance();
-    return this.repository;
-  }
-
   /** Loads a project's requests into the store; a failure leaves the store alone and gives []. */
   async getRequests(projectId: string): Promise<RequestRecord[]> {
     try {
-      const rows = await (await this.getService()).getRequests(projectId);
+      const rows = await requestRepository.getRequests(projectId);
       useRequestStore.getState().setRequests(projectId, rows);
       return rows;
     } catch (error) {
@@ -39,7 +31,7 @@ export class RequestController {
         url: "",
         collection_id: null,
       };
-      await (await this.getService()).createRequest(request);
+      await requestRepository.createRequest(request);
       useRequestStore.getState().addRequest(request);
       return request;
     } catch (error) {
@@ -50,7 +42,7 @@ export class RequestController {
 
   async updateRequestMethod(requestId: string, projectId: string, method: string): Promise<void> {
     try {
-      await (await this.getService()).updateRequest({ id: requestId, method });
+      await requestRepository.updateRequest({ id: requestId, method });
       useRequestStore.getState().updateRequest({ id: requestId, project_id: projectId, method });
     } catch (error) {
       console.error("Failed to update request method:", error);
@@ -60,13 +52,12 @@ export class RequestController {
   /** Sends the request; the response lands on the request's own record, nothing else of it changes. */
   async executeRequest(request: OutgoingRequest): Promise<HttpResponse> {
     try {
-      const response = await invokeCommand<HttpResponse>("make_http_request", {
+      const response = await callHost("make_http_request", {
         method: request.method,
         url: request.url + (request.params ?? ""),
         headers: {},
         body: request.body || null,
       });
-      if (!isHttpResponse(response)) throw "The host's answer is not a response";
       const previous = findRequest(request.project_id, request.id)?.response?.body_id;
       useRequestStore
         .getState()
@@ -92,7 +83,7 @@ export class RequestController {
   ): Promise<boolean> {
     const before = findRequest(projectId, requestId);
     try {
-      await (await this.getService()).updateRequest({ ...changes, id: requestId });
+      await requestRepository.updateRequest({ ...changes, id: requestId });
     } catch (error) {
       console.error("Failed to update request:", error);
       return false;

@@ -1,6 +1,7 @@
-import { DatabaseService } from "./DatabaseService";
+import { database, type DatabaseService } from "./DatabaseService";
 import type { SqlValue } from "./SqlClient";
-import type { RequestRecord, RequestUpdate } from "./RequestTypes";
+import type { RequestRecord, RequestUpdate } from "../types/request";
+import { idRow, requestRow } from "./storedRows";
 import { textOf } from "./textOf";
 
 export const SELECT_REQUESTS = `SELECT r.*, rb.body_type, rb.raw_data as body,
@@ -37,31 +38,14 @@ function assignments(pairs: Array<[column: string, present: boolean, value: SqlV
 }
 
 export class RequestRepository {
-  private static instance: RequestRepository | null = null;
-  private db: DatabaseService | null = null;
-
-  static async getInstance(): Promise<RequestRepository> {
-    if (!RequestRepository.instance) {
-      const repository = new RequestRepository();
-      RequestRepository.instance = repository;
-      repository.db = await DatabaseService.getInstance();
-    }
-    return RequestRepository.instance;
-  }
-
-  private async database(): Promise<DatabaseService> {
-    if (!this.db) this.db = await DatabaseService.getInstance();
-    return this.db;
-  }
+  constructor(private readonly db: DatabaseService) {}
 
   async getRequests(projectId: string): Promise<RequestRecord[]> {
-    const db = await this.database();
-    return db.select<RequestRecord>(SELECT_REQUESTS, [projectId]);
+    return this.db.selectRows(requestRow, SELECT_REQUESTS, [projectId]);
   }
 
   async createRequest(request: RequestRecord): Promise<void> {
-    const db = await this.database();
-    await db.execute(INSERT_REQUEST, [
+    await this.db.execute(INSERT_REQUEST, [
       request.id,
       request.collection_id ?? null,
       request.project_id,
@@ -69,7 +53,7 @@ export class RequestRepository {
       request.method,
       request.url,
     ]);
-    await db.execute(INSERT_BODY, [
+    await this.db.execute(INSERT_BODY, [
       crypto.randomUUID(),
       request.id,
       request.body_type || "none",
@@ -79,7 +63,6 @@ export class RequestRepository {
 
   /** Writes the present fields: request columns, then the body row, then the parameter rows. */
   async updateRequest(changes: RequestUpdate): Promise<void> {
-    const db = await this.database();
     const { id } = changes;
 
     const columns = assignments([
@@ -88,25 +71,29 @@ export class RequestRepository {
       ["url", has(changes, "url"), textOf(changes.url)],
     ]);
     if (columns.values.length > 0) {
-      await db.execute(
+      await this.db.execute(
         `UPDATE requests SET ${columns.sql} WHERE id = $${columns.values.length + 1}`,
         [...columns.values, id],
       );
     }
 
     if (has(changes, "body") || has(changes, "body_type")) {
-      const rows = await db.select("SELECT id FROM request_body WHERE request_id = $1", [id]);
+      const rows = await this.db.selectRows(
+        idRow,
+        "SELECT id FROM request_body WHERE request_id = $1",
+        [id],
+      );
       if (rows.length > 0) {
         const body = assignments([
           ["raw_data", has(changes, "body"), changes.body ?? null],
           ["body_type", has(changes, "body_type"), changes.body_type ?? null],
         ]);
-        await db.execute(
+        await this.db.execute(
           `UPDATE request_body SET ${body.sql} WHERE request_id = $${body.values.length + 1}`,
           [...body.values, id],
         );
       } else {
-        await db.execute(INSERT_BODY, [
+        await this.db.execute(INSERT_BODY, [
           crypto.randomUUID(),
           id,
           changes.body_type || "none",
@@ -116,33 +103,20 @@ export class RequestRepository {
     }
 
     if (has(changes, "params")) {
-      let list: unknown = changes.params;
-      if (typeof list === "string") {
-        try {
-          list = JSON.parse(list);
-        } catch {
-          list = [];
-        }
-      }
-      if (!Array.isArray(list)) return;
-      await db.execute("DELETE FROM request_params WHERE request_id = $1", [id]);
-      for (const item of list) {
-        const entry = (typeof item === "object" && item !== null ? item : {}) as Record<
-          string,
-          unknown
-        >;
-        const key = textOf(entry.key);
-        const value = textOf(entry.value);
-        if (key === "" && value === "") continue;
-        await db.execute(INSERT_PARAM, [
-          typeof entry.id === "string" && entry.id !== "" ? entry.id : crypto.randomUUID(),
+      await this.db.execute("DELETE FROM request_params WHERE request_id = $1", [id]);
+      for (const entry of changes.params ?? []) {
+        if (entry.key === "" && entry.value === "") continue;
+        await this.db.execute(INSERT_PARAM, [
+          entry.id !== "" ? entry.id : crypto.randomUUID(),
           id,
-          key,
-          value,
-          entry.description ? textOf(entry.description) : "",
-          (entry.is_active as SqlValue) ?? null,
+          entry.key,
+          entry.value,
+          entry.description ?? "",
+          entry.is_active,
         ]);
       }
     }
   }
 }
+
+export const requestRepository = new RequestRepository(database);

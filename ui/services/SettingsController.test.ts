@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { toast } from "../components/Toasts";
+import { useNoticeStore } from "../stores/NoticeStore";
 import { resetAppState } from "../tests/helpers/appState";
 import { installFakeBridge, type FakeBridge } from "../tests/helpers/fakeBridge";
 import { DEFAULT_SETTINGS, useSettingsStore } from "../stores/SettingsStore";
@@ -111,9 +111,8 @@ describe("SettingsController", () => {
     expect(settings().theme).toBe("dark");
   });
 
-  it("reports failures by console and toast, never throws, and leaves the store", async () => {
+  it("reports failures by console and notice, never throws, and leaves the store", async () => {
     const error = vi.spyOn(console, "error").mockImplementation(() => undefined);
-    const shown = vi.spyOn(toast, "error").mockImplementation(() => undefined);
 
     bridge.failSql("settings", "no such table: settings");
     await expect(settingsController.loadSettings()).resolves.toBeUndefined();
@@ -123,19 +122,20 @@ describe("SettingsController", () => {
       ["Failed to load settings:", "no such table: settings"],
       ["Failed to update setting theme:", "no such table: settings"],
     ]);
-    expect(shown.mock.calls).toEqual([
-      ["Failed to load settings"],
-      ["Failed to update setting: theme"],
+    expect(useNoticeStore.getState().take()).toEqual([
+      { kind: "error", text: "Failed to load settings" },
+      { kind: "error", text: "Failed to update setting: theme" },
     ]);
     expect(settings()).toEqual(DEFAULT_SETTINGS);
   });
 
   it("reports a database that cannot be opened the same way", async () => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);
-    const shown = vi.spyOn(toast, "error").mockImplementation(() => undefined);
     bridge.fail("plugin:sql|load", "unable to open database file");
     await settingsController.loadSettings();
-    expect(shown).toHaveBeenCalledWith("Failed to load settings");
+    expect(useNoticeStore.getState().take()).toEqual([
+      { kind: "error", text: "Failed to load settings" },
+    ]);
     expect(settings().language).toBe("es");
   });
 });

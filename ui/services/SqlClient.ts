@@ -1,7 +1,6 @@
-import { invokeCommand } from "./invokeCommand";
+import { callHost, type SqlRow, type SqlValue } from "./hostCommands";
 
-export type SqlValue = string | number | boolean | null;
-export type SqlRow = Record<string, unknown>;
+export type { SqlRow, SqlValue };
 
 export interface ExecuteResult {
   rowsAffected: number;
@@ -17,27 +16,24 @@ export class SqlClient {
   }
 
   static async load(identifier: string): Promise<SqlClient> {
-    const path = await invokeCommand<string>("plugin:sql|load", { db: identifier });
+    const path = await callHost("plugin:sql|load", { db: identifier });
     return new SqlClient(path);
   }
 
   async execute(query: string, values?: SqlValue[]): Promise<ExecuteResult> {
-    const [rowsAffected, lastInsertId] = await invokeCommand<[number, number]>(
-      "plugin:sql|execute",
-      { db: this.path, query, values: values ?? [] },
-    );
-    return { lastInsertId, rowsAffected };
-  }
-
-  async select<T = SqlRow>(query: string, values?: SqlValue[]): Promise<T[]> {
-    return invokeCommand<T[]>("plugin:sql|select", {
+    const [rowsAffected, lastInsertId] = await callHost("plugin:sql|execute", {
       db: this.path,
       query,
       values: values ?? [],
     });
+    return { lastInsertId, rowsAffected };
+  }
+
+  async select(query: string, values?: SqlValue[]): Promise<SqlRow[]> {
+    return callHost("plugin:sql|select", { db: this.path, query, values: values ?? [] });
   }
 
   async close(identifier: string): Promise<void> {
-    await invokeCommand("plugin:sql|close", { db: identifier });
+    await callHost("plugin:sql|close", { db: identifier });
   }
 }

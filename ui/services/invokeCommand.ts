@@ -1,4 +1,5 @@
-// The one gateway to the host: every command goes through here.
+// The one gateway to the host: every command goes through here. Its answer is unchecked;
+// callHost (hostCommands.ts) gives each command's answer its type once a guard has passed it.
 export interface HostBridge {
   invoke(name: string, args?: Record<string, unknown>, options?: unknown): Promise<unknown>;
 }
@@ -9,14 +10,14 @@ declare global {
   }
 }
 
-export async function invokeCommand<T = unknown>(
+export async function invokeCommand(
   name: string,
-  args?: Record<string, unknown>,
+  args?: object,
   options?: unknown,
-): Promise<T> {
+): Promise<unknown> {
   const bridge = window.__BRIDGE__;
   if (!bridge) {
     throw "The host bridge is not available";
   }
-  return (await bridge.invoke(name, args, options)) as T;
+  return bridge.invoke(name, args as Record<string, unknown> | undefined, options);
 }

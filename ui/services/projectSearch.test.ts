@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Project } from "./projectTypes";
+import type { Project } from "../types/project";
 import { filterProjects, randomIconColor, searchState } from "./projectSearch";
 
 const project = (name: string, description = ""): Project => ({

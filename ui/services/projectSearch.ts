@@ -1,4 +1,4 @@
-import type { Project } from "./projectTypes";
+import type { Project } from "../types/project";
 
 /** Case-insensitive substring match on the name only; the filter is not trimmed. */
 export function matchesSearch(project: Project, filter: string): boolean {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { ParamEntry } from "./RequestTypes";
+import type { ParamEntry } from "../types/request";
 import { applyUrlEdit, buildQueryString, parseParams } from "./queryString";
 
 const row = (

@@ -1,5 +1,5 @@
 // The URL field and the parameter table share one list of rows; these keep them in step.
-import type { ParamEntry } from "./RequestTypes";
+import type { ParamEntry } from "../types/request";
 import { textOf } from "./textOf";
 
 export type NewId = () => string;

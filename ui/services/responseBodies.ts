@@ -1,6 +1,6 @@
 // Response bodies the host keeps by id: fetched from the private origin as bytes, released
 // when no view needs them any more.
-import { invokeCommand } from "./invokeCommand";
+import { callHost } from "./hostCommands";
 
 export type BodyPart = "text" | "raw";
 
@@ -17,12 +17,12 @@ export async function fetchResponseBody(id: string, part: BodyPart): Promise<Arr
 
 /** Fire and forget: a body already gone is not an error. */
 export function releaseResponseBody(id: string): void {
-  invokeCommand("release_response", { id }).catch(() => undefined);
+  callHost("release_response", { id }).catch(() => undefined);
 }
 
 /** Writes the body's exact bytes to a file the user picks; false when the dialog was cancelled. */
 export async function saveResponseBody(id: string, suggestedName: string): Promise<boolean> {
-  const saved = await invokeCommand<unknown>("save_response", {
+  const saved = await callHost("save_response", {
     id,
     suggested_name: suggestedName,
   });

@@ -1,4 +1,4 @@
-import type { SettingValue } from "./settingsTypes";
+import type { SettingValue } from "../types/settings";
 import { textOf } from "./textOf";
 
 const INTEGER_KEYS = new Set(["editor_font_size", "request_timeout"]);

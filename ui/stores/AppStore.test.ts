@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import type { Project } from "../services/projectTypes";
+import type { Project } from "../types/project";
 import { initialAppState, useAppStore } from "./AppStore";
 
 const project = (uid: string, name = `Project ${uid}`): Project => ({

@@ -1,5 +1,5 @@
 import { create } from "zustand";
-import { HOME_TAB, projectTabId, type Project, type Tab } from "../services/projectTypes";
+import { HOME_TAB, projectTabId, type Project, type Tab } from "../types/project";
 
 export interface AppState {
   projects: Project[];

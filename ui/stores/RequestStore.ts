@@ -1,5 +1,5 @@
 import { create } from "zustand";
-import type { RequestChanges, RequestRecord } from "../services/RequestTypes";
+import type { RequestChanges, RequestRecord } from "../types/request";
 
 export interface RequestState {
   requestsByProject: Record<string, RequestRecord[]>;

@@ -1,5 +1,5 @@
 import { create } from "zustand";
-import { DEFAULT_SETTINGS, type SettingValue, type SettingsMap } from "../services/settingsTypes";
+import { DEFAULT_SETTINGS, type SettingValue, type SettingsMap } from "../types/settings";
 
 export { DEFAULT_SETTINGS };
 

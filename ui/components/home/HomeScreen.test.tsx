@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppState } from "../../tests/helpers/appState";
 import { installFakeBridge, type FakeBridge } from "../../tests/helpers/fakeBridge";
-import type { Project } from "../../services/projectTypes";
+import type { Project } from "../../types/project";
 import { useAppStore } from "../../stores/AppStore";
 import { TabContent } from "../TabContent";
 import { Toasts } from "../Toasts";

@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { EllipsisVertical, FolderOpen } from "lucide-react";
 import cardImage from "../../assets/tessarin-card.png";
-import type { Project } from "../../services/projectTypes";
+import type { Project } from "../../types/project";
 import { cardFrame } from "./cardFrame";
 import { ProjectCardMenu } from "./ProjectCardMenu";
 

@@ -1,5 +1,5 @@
 import { Download, Trash2 } from "lucide-react";
-import type { Project } from "../../services/projectTypes";
+import type { Project } from "../../types/project";
 import { toast } from "../Toasts";
 
 export interface ProjectCardMenuProps {

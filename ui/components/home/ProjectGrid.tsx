@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 import { projectController } from "../../services/ProjectController";
 import { filterProjects, searchState } from "../../services/projectSearch";
-import type { Project } from "../../services/projectTypes";
+import type { Project } from "../../types/project";
 import { useAppStore } from "../../stores/AppStore";
 import { CreateProjectDialog } from "./CreateProjectDialog";
 import { DeleteProjectDialog } from "./DeleteProjectDialog";

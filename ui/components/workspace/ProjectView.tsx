@@ -1,6 +1,6 @@
 import { useCallback, useMemo } from "react";
-import type { Project } from "../../services/projectTypes";
-import type { RequestRecord } from "../../services/RequestTypes";
+import type { Project } from "../../types/project";
+import type { RequestRecord } from "../../types/request";
 import { useRequestStore } from "../../stores/RequestStore";
 import { RequestEditor } from "./editor/RequestEditor";
 import { EnvironmentSelect } from "./environments/EnvironmentSelect";

@@ -1,7 +1,7 @@
 // Joins environment SQL to the store; remembers each project's chosen environment.
 import { useEnvironmentStore } from "../../stores/EnvironmentStore";
-import { WorkspaceStateRepository } from "../workspace/WorkspaceStateRepository";
-import { EnvironmentRepository } from "./EnvironmentRepository";
+import { workspaceStateRepository } from "../workspace/WorkspaceStateRepository";
+import { environmentRepository } from "./EnvironmentRepository";
 import {
   isEnvironmentRow,
   parseVariables,
@@ -14,10 +14,10 @@ const listOf = (projectId: string) =>
 
 export class EnvironmentController {
   private get repository() {
-    return EnvironmentRepository.getInstance();
+    return environmentRepository;
   }
   private get state() {
-    return WorkspaceStateRepository.getInstance();
+    return workspaceStateRepository;
   }
 
   async loadEnvironments(projectId: string): Promise<void> {

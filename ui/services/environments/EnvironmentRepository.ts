@@ -1,5 +1,5 @@
 // SQL for `environments`; the variables column holds the JSON described in environmentTypes.ts.
-import { DatabaseService } from "../DatabaseService";
+import { database, type DatabaseService } from "../DatabaseService";
 import type { EnvironmentRow } from "./environmentTypes";
 
 export const SELECT_ENVIRONMENTS =
@@ -10,34 +10,23 @@ export const UPDATE_ENVIRONMENT = "UPDATE environments SET name = $1, variables 
 export const DELETE_ENVIRONMENT = "DELETE FROM environments WHERE id = $1";
 
 export class EnvironmentRepository {
-  private static instance: EnvironmentRepository | null = null;
-  private db: DatabaseService | null = null;
-
-  static getInstance(): EnvironmentRepository {
-    EnvironmentRepository.instance ??= new EnvironmentRepository();
-    return EnvironmentRepository.instance;
-  }
-
-  private async database(): Promise<DatabaseService> {
-    if (!this.db) this.db = await DatabaseService.getInstance();
-    return this.db;
-  }
+  constructor(private readonly db: DatabaseService) {}
 
   async getEnvironments(projectId: string): Promise<unknown[]> {
-    return (await this.database()).select<unknown>(SELECT_ENVIRONMENTS, [projectId]);
+    return this.db.select(SELECT_ENVIRONMENTS, [projectId]);
   }
 
   async createEnvironment(row: EnvironmentRow): Promise<void> {
-    await (
-      await this.database()
-    ).execute(INSERT_ENVIRONMENT, [row.id, row.project_id, row.name, row.variables]);
+    await this.db.execute(INSERT_ENVIRONMENT, [row.id, row.project_id, row.name, row.variables]);
   }
 
   async updateEnvironment(row: EnvironmentRow): Promise<void> {
-    await (await this.database()).execute(UPDATE_ENVIRONMENT, [row.name, row.variables, row.id]);
+    await this.db.execute(UPDATE_ENVIRONMENT, [row.name, row.variables, row.id]);
   }
 
   async deleteEnvironment(id: string): Promise<void> {
-    await (await this.database()).execute(DELETE_ENVIRONMENT, [id]);
+    await this.db.execute(DELETE_ENVIRONMENT, [id]);
   }
 }
+
+export const environmentRepository = new EnvironmentRepository(database);

@@ -1,6 +1,6 @@
 // The send path's one call: the selected environment applied to every part of a request.
 import { selectedEnvironment } from "../../stores/EnvironmentStore";
-import type { ParamEntry } from "../RequestTypes";
+import type { ParamEntry } from "../../types/request";
 import { substituteDeep, substituteParams, type Resolved } from "./resolveOutgoing";
 import { systemDynamicValues, variableValues, type DynamicValues } from "./substitute";
 

@@ -1,5 +1,5 @@
 // Applies the selected environment to everything a request sends.
-import type { ParamEntry } from "../RequestTypes";
+import type { ParamEntry } from "../../types/request";
 import { substitute, systemDynamicValues, type DynamicValues } from "./substitute";
 
 export interface Resolved<T> {

@@ -1,11 +1,11 @@
 // Joins the folder and request-copy SQL to the stores: folders, moves, rename, duplicate, delete.
 import { useFolderStore } from "../../stores/FolderStore";
 import { useRequestStore } from "../../stores/RequestStore";
-import { RequestRepository } from "../RequestRepository";
-import type { RequestRecord } from "../RequestTypes";
-import { WorkspaceStateRepository } from "../workspace/WorkspaceStateRepository";
-import { FolderRepository } from "./FolderRepository";
-import { RequestCopyRepository } from "./RequestCopyRepository";
+import { requestRepository } from "../RequestRepository";
+import type { RequestRecord } from "../../types/request";
+import { workspaceStateRepository } from "../workspace/WorkspaceStateRepository";
+import { folderRepository } from "./FolderRepository";
+import { requestCopyRepository } from "./RequestCopyRepository";
 import { canMoveInto, deletionSummary } from "./folderTree";
 import { isFolder, type Folder, type TreeItemRef } from "./folderTypes";
 
@@ -26,13 +26,13 @@ function parseIds(text: string | null | undefined): string[] {
 
 export class FolderController {
   private get repository() {
-    return FolderRepository.getInstance();
+    return folderRepository;
   }
   private get copies() {
-    return RequestCopyRepository.getInstance();
+    return requestCopyRepository;
   }
   private get state() {
-    return WorkspaceStateRepository.getInstance();
+    return workspaceStateRepository;
   }
 
   /** Loads a project's folders and which of them were open; a failure leaves the store alone. */
@@ -160,7 +160,7 @@ export class FolderController {
     try {
       await this.copies.duplicate(id, copyId, `${original.name} (copy)`);
       // Read back as stored: the copy holds what was saved, the original keeps its unsaved edits.
-      const saved = await (await RequestRepository.getInstance()).getRequests(projectId);
+      const saved = await requestRepository.getRequests(projectId);
       copy = saved.find((r) => r.id === copyId);
     } catch (error) {
       console.error("Failed to duplicate request:", error);

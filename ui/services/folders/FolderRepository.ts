@@ -1,5 +1,6 @@
 // SQL for folders (`collections`) and for where requests sit among them.
-import { DatabaseService } from "../DatabaseService";
+import { database, type DatabaseService } from "../DatabaseService";
+import { folderRow, parentRow } from "../storedRows";
 import type { Folder } from "./folderTypes";
 
 export const SELECT_FOLDERS =
@@ -16,49 +17,42 @@ export const MOVE_FOLDER = `UPDATE collections SET parent_id = $1 WHERE id = $2 
 export const MOVE_REQUEST = "UPDATE requests SET collection_id = $1 WHERE id = $2";
 
 export class FolderRepository {
-  private static instance: FolderRepository | null = null;
-  private db: DatabaseService | null = null;
-
-  static getInstance(): FolderRepository {
-    FolderRepository.instance ??= new FolderRepository();
-    return FolderRepository.instance;
-  }
-
-  private async database(): Promise<DatabaseService> {
-    if (!this.db) this.db = await DatabaseService.getInstance();
-    return this.db;
-  }
+  constructor(private readonly db: DatabaseService) {}
 
   async getFolders(projectId: string): Promise<Folder[]> {
-    return (await this.database()).select<Folder>(SELECT_FOLDERS, [projectId]);
+    return this.db.selectRows(folderRow, SELECT_FOLDERS, [projectId]);
   }
 
   async createFolder(folder: Folder): Promise<void> {
-    await (
-      await this.database()
-    ).execute(INSERT_FOLDER, [folder.id, folder.project_id, folder.parent_id, folder.name]);
+    await this.db.execute(INSERT_FOLDER, [
+      folder.id,
+      folder.project_id,
+      folder.parent_id,
+      folder.name,
+    ]);
   }
 
   async renameFolder(id: string, name: string): Promise<void> {
-    await (await this.database()).execute(RENAME_FOLDER, [name, id]);
+    await this.db.execute(RENAME_FOLDER, [name, id]);
   }
 
   async deleteFolder(id: string): Promise<void> {
-    await (await this.database()).execute(DELETE_FOLDER, [id]);
+    await this.db.execute(DELETE_FOLDER, [id]);
   }
 
   /** Moves a folder; false when the database refused it (into itself or a descendant). */
   async moveFolder(id: string, parentId: string | null): Promise<boolean> {
-    const db = await this.database();
+    const db = this.db;
     await db.execute(MOVE_FOLDER, [parentId, id]);
-    const rows = await db.select<{ parent_id: string | null }>(
-      "SELECT parent_id FROM collections WHERE id = $1",
-      [id],
-    );
+    const rows = await db.selectRows(parentRow, "SELECT parent_id FROM collections WHERE id = $1", [
+      id,
+    ]);
     return rows.length === 1 && rows[0].parent_id === parentId;
   }
 
   async moveRequest(id: string, folderId: string | null): Promise<void> {
-    await (await this.database()).execute(MOVE_REQUEST, [folderId, id]);
+    await this.db.execute(MOVE_REQUEST, [folderId, id]);
   }
 }
+
+export const folderRepository = new FolderRepository(database);

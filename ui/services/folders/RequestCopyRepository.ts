@@ -1,6 +1,7 @@
 // SQL for renaming, deleting and duplicating saved requests with every row that belongs to them.
-import { DatabaseService } from "../DatabaseService";
+import { database, type DatabaseService } from "../DatabaseService";
 import type { SqlRow, SqlValue } from "../SqlClient";
+import { nameRow } from "../storedRows";
 
 // Every table whose rows belong to a request, found from the schema so that tables added later
 // (headers, auth, options...) are copied too. Drafts are unsaved edits and stay with the original.
@@ -21,42 +22,29 @@ function insertRow(table: string, row: SqlRow): { sql: string; values: SqlValue[
 }
 
 export class RequestCopyRepository {
-  private static instance: RequestCopyRepository | null = null;
-  private db: DatabaseService | null = null;
-
-  static getInstance(): RequestCopyRepository {
-    RequestCopyRepository.instance ??= new RequestCopyRepository();
-    return RequestCopyRepository.instance;
-  }
-
-  private async database(): Promise<DatabaseService> {
-    if (!this.db) this.db = await DatabaseService.getInstance();
-    return this.db;
-  }
+  constructor(private readonly db: DatabaseService) {}
 
   async rename(id: string, name: string): Promise<void> {
-    await (
-      await this.database()
-    ).execute("UPDATE requests SET name = $1 WHERE id = $2", [name, id]);
+    await this.db.execute("UPDATE requests SET name = $1 WHERE id = $2", [name, id]);
   }
 
   /** The schema deletes the request's parameter, header, body and auth rows with it. */
   async delete(id: string): Promise<void> {
-    await (await this.database()).execute("DELETE FROM requests WHERE id = $1", [id]);
+    await this.db.execute("DELETE FROM requests WHERE id = $1", [id]);
   }
 
   /** Copies the saved request under `newId` and `name`, each of its rows with a fresh id. */
   async duplicate(id: string, newId: string, name: string): Promise<void> {
-    const db = await this.database();
-    const [original] = await db.select<SqlRow>("SELECT * FROM requests WHERE id = $1", [id]);
+    const db = this.db;
+    const [original] = await db.select("SELECT * FROM requests WHERE id = $1", [id]);
     if (!original) throw "Request not found";
     const { created_at: _created, ...columns } = original;
     const top = insertRow("requests", { ...columns, id: newId, name });
     await db.execute(top.sql, top.values);
     try {
-      const tables = await db.select<{ name: string }>(CHILD_TABLES);
+      const tables = await db.selectRows(nameRow, CHILD_TABLES);
       for (const { name: table } of tables) {
-        const rows = await db.select<SqlRow>(
+        const rows = await db.select(
           `SELECT * FROM ${quote(table)} WHERE request_id = $1 ORDER BY rowid`,
           [id],
         );
@@ -74,3 +62,5 @@ export class RequestCopyRepository {
     }
   }
 }
+
+export const requestCopyRepository = new RequestCopyRepository(database);

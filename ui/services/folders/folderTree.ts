@@ -1,5 +1,5 @@
 // Pure tree logic of the sidebar: the rows to draw, descendants, paths and what a delete takes.
-import type { RequestRecord } from "../RequestTypes";
+import type { RequestRecord } from "../../types/request";
 import type { Folder } from "./folderTypes";
 
 export type TreeRow =

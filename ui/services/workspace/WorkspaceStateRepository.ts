@@ -1,5 +1,6 @@
 // SQL for what the workspace remembers between runs: `ui_state` (app-wide) and `project_state`.
-import { DatabaseService } from "../DatabaseService";
+import { database, type DatabaseService } from "../DatabaseService";
+import { projectStateRow, valueRow } from "../storedRows";
 
 export interface ProjectStateRow {
   project_id: string;
@@ -19,34 +20,25 @@ export function upsertProjectState(column: ProjectStateColumn): string {
 }
 
 export class WorkspaceStateRepository {
-  private static instance: WorkspaceStateRepository | null = null;
-  private db: DatabaseService | null = null;
-
-  static getInstance(): WorkspaceStateRepository {
-    WorkspaceStateRepository.instance ??= new WorkspaceStateRepository();
-    return WorkspaceStateRepository.instance;
-  }
-
-  private async database(): Promise<DatabaseService> {
-    if (!this.db) this.db = await DatabaseService.getInstance();
-    return this.db;
-  }
+  constructor(private readonly db: DatabaseService) {}
 
   async getUiState(key: string): Promise<string | null> {
-    const rows = await (
-      await this.database()
-    ).select<{ value: string }>("SELECT value FROM ui_state WHERE key = $1", [key]);
+    const rows = await this.db.selectRows(valueRow, "SELECT value FROM ui_state WHERE key = $1", [
+      key,
+    ]);
     return rows.length > 0 ? rows[0].value : null;
   }
 
   async setUiState(key: string, value: string): Promise<void> {
-    await (await this.database()).execute(UPSERT_UI_STATE, [key, value]);
+    await this.db.execute(UPSERT_UI_STATE, [key, value]);
   }
 
   async getProjectState(projectId: string): Promise<ProjectStateRow | null> {
-    const rows = await (
-      await this.database()
-    ).select<ProjectStateRow>("SELECT * FROM project_state WHERE project_id = $1", [projectId]);
+    const rows = await this.db.selectRows(
+      projectStateRow,
+      "SELECT * FROM project_state WHERE project_id = $1",
+      [projectId],
+    );
     return rows[0] ?? null;
   }
 
@@ -56,6 +48,8 @@ export class WorkspaceStateRepository {
     value: string | null,
   ): Promise<void> {
     // The column name comes from the closed union above, never from input.
-    await (await this.database()).execute(upsertProjectState(column), [projectId, value]);
+    await this.db.execute(upsertProjectState(column), [projectId, value]);
   }
 }
+
+export const workspaceStateRepository = new WorkspaceStateRepository(database);

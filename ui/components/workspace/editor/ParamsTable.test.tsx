@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { fireEvent, render, screen } from "@testing-library/react";
-import type { ParamEntry } from "../../../services/RequestTypes";
+import type { ParamEntry } from "../../../types/request";
 import { ParamsTable } from "./ParamsTable";
 
 const row = (id: string, key: string, value: string, is_active = 1): ParamEntry => ({

@@ -1,6 +1,6 @@
 import { useMemo } from "react";
 import { Trash2 } from "lucide-react";
-import type { ParamEntry } from "../../../services/RequestTypes";
+import type { ParamEntry } from "../../../types/request";
 import { deleteRow, editRow, withTrailingBlank, type RowField } from "./paramRows";
 
 export interface ParamsTableProps {

@@ -4,7 +4,7 @@ import { resetAppState } from "../../../tests/helpers/appState";
 import { flushAsync, installFakeBridge, type FakeBridge } from "../../../tests/helpers/fakeBridge";
 import { makeRequest, resetRequestState, storedRequest } from "../../../tests/helpers/requestState";
 import { useRequestStore } from "../../../stores/RequestStore";
-import type { HttpResponse, RequestRecord } from "../../../services/RequestTypes";
+import type { HttpResponse, RequestRecord } from "../../../types/request";
 import { toast } from "../../Toasts";
 import { ProjectView } from "../ProjectView";
 import { panelHeightAt } from "./useSplitter";
@@ -76,7 +76,7 @@ describe("RequestEditor", { timeout: 30_000 }, () => {
   it("sends nothing while the base URL is empty, even with parameters", async () => {
     await open({
       url: "",
-      params: JSON.stringify([{ id: "a", key: "a", value: "1", is_active: 1 }]),
+      params: [{ id: "a", key: "a", value: "1", is_active: 1 }],
     });
     expect(urlField()).toHaveValue("?a=1");
     fireEvent.click(screen.getByRole("button", { name: /Send/ }));
@@ -91,7 +91,7 @@ describe("RequestEditor", { timeout: 30_000 }, () => {
     await open({
       body: '{"left":"over"}',
       body_type: "none",
-      params: JSON.stringify([{ id: "a", key: "q", value: "1", is_active: 1 }]),
+      params: [{ id: "a", key: "q", value: "1", is_active: 1 }],
     });
     fireEvent.click(screen.getByRole("button", { name: /Send/ }));
     await act(flushAsync);

@@ -6,7 +6,7 @@ import {
   unknownVariablesMessage,
 } from "../../../services/environments/applyEnvironment";
 import { requestController } from "../../../services/RequestController";
-import type { ParamEntry, RequestChanges, RequestRecord } from "../../../services/RequestTypes";
+import type { ParamEntry, RequestChanges, RequestRecord } from "../../../types/request";
 import { useRequestStore } from "../../../stores/RequestStore";
 import { ResponsePanel } from "../response/ResponsePanel";
 import { BodyEditor } from "./BodyEditor";
@@ -46,10 +46,10 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
   const handleMethodChange = (next: string) => write({ method: next });
   const setBody = (text: string) => write({ body: text });
   const setBodyType = (type: string) => write({ body_type: type });
-  const onUpdateParams = (rows: ParamEntry[]) => write({ params: JSON.stringify(rows) });
+  const onUpdateParams = (rows: ParamEntry[]) => write({ params: rows });
   const handleUrlChange = (text: string) => {
     const edit = applyUrlEdit(text, params, request.id);
-    write({ url: edit.url, params: JSON.stringify(edit.params) });
+    write({ url: edit.url, params: edit.params });
   };
 
   // Send and save read the latest record, also when called from a window listener.
@@ -98,7 +98,7 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
       method: cur.method,
       body: cur.body,
       body_type: cur.bodyType,
-      params: JSON.stringify(cur.params),
+      params: cur.params,
     });
     if (saved) toast.success("Request saved");
   }, []);

@@ -1,5 +1,5 @@
 // The parameter table always ends with exactly one blank row while the user works in it.
-import type { ParamEntry } from "../../../services/RequestTypes";
+import type { ParamEntry } from "../../../types/request";
 
 export function blankRow(newId: () => string = () => crypto.randomUUID()): ParamEntry {
   return { id: newId(), request_id: "", key: "", value: "", description: "", is_active: 1 };

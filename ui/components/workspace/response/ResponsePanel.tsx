@@ -1,6 +1,6 @@
 import { memo, useCallback } from "react";
 import { toast } from "../../Toasts";
-import type { HttpResponse } from "../../../services/RequestTypes";
+import type { HttpResponse } from "../../../types/request";
 import { saveResponseBody } from "../../../services/responseBodies";
 import { useResponseBody } from "./body/useResponseBody";
 import { mediaType } from "./body/viewModes";

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import type { HttpResponse } from "../../../services/RequestTypes";
+import type { HttpResponse } from "../../../types/request";
 import { toast } from "../../Toasts";
 import { COPIED_MS, ResponseToolbar } from "./ResponseToolbar";
 

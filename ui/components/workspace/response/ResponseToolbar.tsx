@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 import { Check, Copy } from "lucide-react";
 import { toast } from "../../Toasts";
-import type { HttpResponse } from "../../../services/RequestTypes";
+import type { HttpResponse } from "../../../types/request";
 import { parseFlatJson, type FlatJson } from "./flatJson";
 import { copyText } from "./formatJson";
 import { exactBytes, humanSize } from "./body/humanSize";

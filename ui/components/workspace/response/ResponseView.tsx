@@ -1,5 +1,5 @@
 import { useState, type KeyboardEvent } from "react";
-import type { HttpResponse } from "../../../services/RequestTypes";
+import type { HttpResponse } from "../../../types/request";
 import { BodyTab } from "./body/BodyTab";
 import type { BodyState } from "./body/useResponseBody";
 import { HeadersTab, headerPairs } from "./details/HeadersTab";

@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { resetAppState } from "../../../tests/helpers/appState";
 import { flushAsync, installFakeBridge, type FakeBridge } from "../../../tests/helpers/fakeBridge";
-import { makeRequest, resetRequestState } from "../../../tests/helpers/requestState";
+import { makeRequest, requestRow, resetRequestState } from "../../../tests/helpers/requestState";
 import { initialFolderState, useFolderStore } from "../../../stores/FolderStore";
 import { useRequestStore } from "../../../stores/RequestStore";
 import { toast } from "../../Toasts";
@@ -30,7 +30,7 @@ async function show() {
 
 describe("RequestSidebar", { timeout: 30_000 }, () => {
   it("loads a project's requests only while its list is empty", async () => {
-    bridge.answerSql("json_group_array", [makeRequest({ name: "Loaded" })]);
+    bridge.answerSql("json_group_array", [requestRow({ name: "Loaded" })]);
     const first = await show();
     expect(items().map((b) => b.textContent)).toEqual(["GETLoaded"]);
     first.unmount();

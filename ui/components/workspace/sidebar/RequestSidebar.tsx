@@ -4,7 +4,7 @@ import { folderController } from "../../../services/folders/FolderController";
 import { buildTreeRows, filteredRows } from "../../../services/folders/folderTree";
 import type { Folder } from "../../../services/folders/folderTypes";
 import { requestController } from "../../../services/RequestController";
-import type { RequestRecord } from "../../../services/RequestTypes";
+import type { RequestRecord } from "../../../types/request";
 import { useFolderStore } from "../../../stores/FolderStore";
 import { useRequestStore } from "../../../stores/RequestStore";
 import { CreateRequestDialog } from "./CreateRequestDialog";

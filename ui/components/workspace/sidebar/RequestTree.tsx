@@ -6,7 +6,7 @@ import { folderController } from "../../../services/folders/FolderController";
 import { canMoveInto, type TreeRow } from "../../../services/folders/folderTree";
 import type { Folder, TreeItemRef } from "../../../services/folders/folderTypes";
 import { methodColor } from "../../../services/methodColors";
-import type { RequestRecord } from "../../../services/RequestTypes";
+import type { RequestRecord } from "../../../types/request";
 import { useWindowedRows } from "../response/useWindowedRows";
 import type { SidebarActions } from "./SidebarDialogs";
 import { TreeItemMenu, type MenuAction } from "./TreeItemMenu";

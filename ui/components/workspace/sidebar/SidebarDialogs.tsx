@@ -4,7 +4,7 @@ import { toast } from "../../Toasts";
 import { folderController } from "../../../services/folders/FolderController";
 import { deletionSummary } from "../../../services/folders/folderTree";
 import type { Folder } from "../../../services/folders/folderTypes";
-import type { RequestRecord } from "../../../services/RequestTypes";
+import type { RequestRecord } from "../../../types/request";
 import { useFolderStore } from "../../../stores/FolderStore";
 import { useRequestStore } from "../../../stores/RequestStore";
 import { ConfirmDialog } from "./ConfirmDialog";

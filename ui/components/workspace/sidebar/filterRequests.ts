@@ -1,4 +1,4 @@
-import type { RequestRecord } from "../../../services/RequestTypes";
+import type { RequestRecord } from "../../../types/request";
 
 /** Requests whose name, method or URL holds the filter text, ignoring case; "" lets all through. */
 export function filterRequests(

@@ -1,6 +1,6 @@
 import { useCallback, useMemo, useState } from "react";
 import { Download } from "lucide-react";
-import type { HttpResponse } from "../../../../services/RequestTypes";
+import type { HttpResponse } from "../../../../types/request";
 import { formatJson } from "../formatJson";
 import { JsonTreeView } from "../JsonTreeView";
 import { TextBodyView } from "../TextBodyView";

@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useState } from "react";
-import type { HttpResponse } from "../../../../services/RequestTypes";
+import type { HttpResponse } from "../../../../types/request";
 import { fetchResponseBody } from "../../../../services/responseBodies";
 import { parseFlatJson, type FlatJson } from "../flatJson";
 import { loadBodyText } from "./bodyClient";

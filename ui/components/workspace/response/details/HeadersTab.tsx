@@ -1,5 +1,5 @@
 import { Copy } from "lucide-react";
-import type { HttpResponse } from "../../../../services/RequestTypes";
+import type { HttpResponse } from "../../../../types/request";
 
 /** The header fields in received order; older records only have the name-to-value map. */
 export function headerPairs(response: HttpResponse): [string, string][] {

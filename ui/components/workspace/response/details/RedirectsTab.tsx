@@ -1,4 +1,4 @@
-import type { RedirectHop } from "../../../../services/RequestTypes";
+import type { RedirectHop } from "../../../../types/request";
 
 export function RedirectsTab({ hops }: { hops: RedirectHop[] }) {
   return (

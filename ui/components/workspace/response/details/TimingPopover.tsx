@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { Timer } from "lucide-react";
-import type { ResponseTimings } from "../../../../services/RequestTypes";
+import type { ResponseTimings } from "../../../../types/request";
 import { PHASES, Waterfall } from "./Waterfall";
 
 /** A small bar of the phases beside the status; the button opens the waterfall with figures. */

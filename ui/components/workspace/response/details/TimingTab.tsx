@@ -1,4 +1,4 @@
-import type { HttpResponse } from "../../../../services/RequestTypes";
+import type { HttpResponse } from "../../../../types/request";
 import { exactBytes } from "../body/humanSize";
 import { Waterfall } from "./Waterfall";
 

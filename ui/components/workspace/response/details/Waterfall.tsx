@@ -1,4 +1,4 @@
-import type { ResponseTimings } from "../../../../services/RequestTypes";
+import type { ResponseTimings } from "../../../../types/request";
 
 export const PHASES: { key: keyof ResponseTimings; label: string; colour: string }[] = [
   { key: "redirect", label: "Redirects", colour: "bg-gray-400" },

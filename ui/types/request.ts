@@ -64,7 +64,7 @@ export interface RequestRecord {
   created_at?: string;
   body_type?: string | null;
   body?: string | null;
-  params?: string;
+  params?: ParamEntry[];
   is_dirty?: boolean;
   response?: HttpResponse;
 }
@@ -83,65 +83,5 @@ export interface RequestUpdate {
   url?: string;
   body?: string | null;
   body_type?: string | null;
-  params?: unknown;
-}
-
-const TIMING_KEYS = ["redirect", "dns", "connect", "tls", "send", "wait", "download", "total"];
-
-function optional(value: unknown, check: (v: unknown) => boolean): boolean {
-  return value === undefined || check(value);
-}
-
-function isNumberRecord(value: unknown, keys: string[]): boolean {
-  if (typeof value !== "object" || value === null) return false;
-  const r = value as Record<string, unknown>;
-  return keys.every((k) => typeof r[k] === "number");
-}
-
-function isPairList(value: unknown): boolean {
-  return (
-    Array.isArray(value) &&
-    value.every(
-      (p) =>
-        Array.isArray(p) && p.length === 2 && typeof p[0] === "string" && typeof p[1] === "string",
-    )
-  );
-}
-
-function isHopList(value: unknown): boolean {
-  return (
-    Array.isArray(value) &&
-    value.every(
-      (h) =>
-        typeof h === "object" &&
-        h !== null &&
-        typeof (h as RedirectHop).status === "number" &&
-        typeof (h as RedirectHop).url === "string",
-    )
-  );
-}
-
-const isString = (v: unknown) => typeof v === "string";
-const isStringOrNull = (v: unknown) => v === null || typeof v === "string";
-
-export function isHttpResponse(value: unknown): value is HttpResponse {
-  if (typeof value !== "object" || value === null) return false;
-  const r = value as Record<string, unknown>;
-  return (
-    optional(r.header_list, isPairList) &&
-    optional(r.timings, (v) => isNumberRecord(v, TIMING_KEYS)) &&
-    optional(r.sizes, (v) => isNumberRecord(v, ["headers", "body", "decoded"])) &&
-    optional(r.http_version, isString) &&
-    optional(r.remote_address, isString) &&
-    optional(r.redirects, isHopList) &&
-    optional(r.content_encoding, isStringOrNull) &&
-    optional(r.body_decoded, (v) => typeof v === "boolean") &&
-    optional(r.body_id, isStringOrNull) &&
-    typeof r.status === "number" &&
-    typeof r.status_text === "string" &&
-    typeof r.body === "string" &&
-    typeof r.time_ms === "number" &&
-    typeof r.headers === "object" &&
-    r.headers !== null
-  );
+  params?: ParamEntry[];
 }

@@ -1,0 +1,95 @@
+// Every host command the page calls, with its arguments' type and a guard for its answer:
+// an answer of another shape becomes a clear error here and never reaches a store.
+import * as v from "valibot";
+import type { HttpResponse } from "../types/request";
+import { invokeCommand } from "./invokeCommand";
+
+export type SqlValue = string | number | boolean | null;
+export type SqlRow = Record<string, unknown>;
+
+// Loose objects: members a newer host appends pass through unchecked.
+const numbers = <K extends string>(keys: readonly K[]) =>
+  v.looseObject(
+    Object.fromEntries(keys.map((k) => [k, v.number()])) as Record<K, v.NumberSchema<undefined>>,
+  );
+
+const httpResponse = v.looseObject({
+  status: v.number(),
+  status_text: v.string(),
+  headers: v.record(v.string(), v.string()),
+  body: v.string(),
+  time_ms: v.number(),
+  // Appended by later hosts; absent from older saved records.
+  header_list: v.optional(v.array(v.tuple([v.string(), v.string()]))),
+  timings: v.optional(
+    numbers(["redirect", "dns", "connect", "tls", "send", "wait", "download", "total"]),
+  ),
+  sizes: v.optional(numbers(["headers", "body", "decoded"])),
+  http_version: v.optional(v.string()),
+  remote_address: v.optional(v.string()),
+  redirects: v.optional(v.array(v.looseObject({ status: v.number(), url: v.string() }))),
+  content_encoding: v.optional(v.nullable(v.string())),
+  body_decoded: v.optional(v.boolean()),
+  body_id: v.optional(v.nullable(v.string())),
+}) satisfies v.GenericSchema<unknown, HttpResponse>;
+
+const answers = {
+  "plugin:sql|load": v.string(),
+  "plugin:sql|execute": v.tuple([v.number(), v.number()]),
+  "plugin:sql|select": v.array(v.record(v.string(), v.unknown())),
+  "plugin:sql|close": v.unknown(),
+  make_http_request: httpResponse,
+  release_response: v.unknown(),
+  // null when the dialog was cancelled.
+  save_response: v.unknown(),
+  close_splashscreen: v.unknown(),
+} satisfies Record<string, v.GenericSchema>;
+
+export interface HostArgs {
+  "plugin:sql|load": { db: string };
+  "plugin:sql|execute": { db: string; query: string; values: SqlValue[] };
+  "plugin:sql|select": { db: string; query: string; values: SqlValue[] };
+  "plugin:sql|close": { db?: string };
+  make_http_request: {
+    method: string;
+    url: string;
+    headers: Record<string, string>;
+    body: string | null;
+  };
+  release_response: { id: string };
+  save_response: { id: string; suggested_name: string };
+  close_splashscreen: Record<string, never>;
+}
+
+export type HostCommand = keyof typeof answers;
+export type HostAnswer<K extends HostCommand> = v.InferOutput<(typeof answers)[K]>;
+
+/** The error text for an answer that fails its guard, naming the command and the first fault. */
+export function malformedAnswerText(
+  command: string,
+  issues: readonly v.BaseIssue<unknown>[],
+): string {
+  const issue = issues[0];
+  const path = v.getDotPath(issue);
+  return `Unexpected answer from the host to ${command}: ${path ? `${path}: ` : ""}${issue.message}`;
+}
+
+/** Checks a value against a guard; a mismatch rejects with the host's form of error, plain text. */
+export function checkAnswer<S extends v.GenericSchema>(
+  command: string,
+  schema: S,
+  value: unknown,
+): v.InferOutput<S> {
+  const result = v.safeParse(schema, value);
+  if (result.success) return result.output;
+  throw malformedAnswerText(command, result.issues);
+}
+
+/** Calls a host command and gives its answer once it passes the command's guard. */
+export async function callHost<K extends HostCommand>(
+  command: K,
+  args: HostArgs[K],
+): Promise<HostAnswer<K>> {
+  const answer = await invokeCommand(command, args);
+  return checkAnswer(command, answers[command], answer);
+}
