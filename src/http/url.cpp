@@ -1,5 +1,7 @@
 #include "http/url.hpp"
 
+#include <array>
+
 #include "http/percent_encoding.hpp"
 #include "http/url_host.hpp"
 #include "text/ascii.hpp"
@@ -124,6 +126,27 @@ class Parser {
   }
 
   bool step(int c);
+  // The handlers of the states, grouped: scheme; relative and authority slashes;
+  // authority, host and port; file; path, query and fragment.
+  bool scheme_start(int c);
+  bool scheme(int c);
+  bool no_scheme(int c);
+  bool special_relative_or_authority(int c);
+  bool path_or_authority(int c);
+  bool relative(int c);
+  bool relative_slash(int c);
+  bool special_authority_slashes(int c);
+  bool special_authority_ignore_slashes(int c);
+  bool authority(int c);
+  bool host(int c);
+  bool port(int c);
+  bool file(int c);
+  bool file_slash(int c);
+  bool file_host(int c);
+  bool path_start(int c);
+  bool opaque_path(int c);
+  bool query(int c);
+  bool fragment(int c);
   bool path_step(int c);
   void copy_authority_from_base() {
     url_.username = base_->username;
@@ -143,323 +166,360 @@ class Parser {
   bool password_token_seen_ = false;
 };
 
+// One handler per state, listed in the order of State; each consumes one code point (or kEof).
 bool Parser::step(int c) {
-  switch (state_) {
-    case State::SchemeStart:
-      if (is_ascii_alpha(c)) {
-        buffer_ += text::ascii_lower(static_cast<char>(c));
-        state_ = State::Scheme;
-      } else {
-        state_ = State::NoScheme;
-        --pointer_;
-      }
-      return true;
+  using Handler = bool (Parser::*)(int);
+  static constexpr std::array<Handler, 20> kHandlers = {{
+      &Parser::scheme_start,
+      &Parser::scheme,
+      &Parser::no_scheme,
+      &Parser::special_relative_or_authority,
+      &Parser::path_or_authority,
+      &Parser::relative,
+      &Parser::relative_slash,
+      &Parser::special_authority_slashes,
+      &Parser::special_authority_ignore_slashes,
+      &Parser::authority,
+      &Parser::host,
+      &Parser::port,
+      &Parser::file,
+      &Parser::file_slash,
+      &Parser::file_host,
+      &Parser::path_start,
+      &Parser::path_step,
+      &Parser::opaque_path,
+      &Parser::query,
+      &Parser::fragment,
+  }};
+  static_assert(kHandlers.size() == static_cast<std::size_t>(State::Fragment) + 1);
+  return (this->*kHandlers[static_cast<std::size_t>(state_)])(c);
+}
 
-    case State::Scheme:
-      if (c != kEof &&
-          (is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.')) {
-        buffer_ += text::ascii_lower(static_cast<char>(c));
-      } else if (c == ':') {
-        url_.scheme = std::move(buffer_);
-        buffer_.clear();
-        if (url_.scheme == "file") {
-          state_ = State::File;
-        } else if (special() && base_ && base_->scheme == url_.scheme) {
-          state_ = State::SpecialRelativeOrAuthority;
-        } else if (special()) {
-          state_ = State::SpecialAuthoritySlashes;
-        } else if (at(pointer_ + 1) == '/') {
-          state_ = State::PathOrAuthority;
-          ++pointer_;
-        } else {
-          url_.has_opaque_path = true;
-          state_ = State::OpaquePath;
-        }
-      } else {
-        buffer_.clear();
-        state_ = State::NoScheme;
-        pointer_ = -1;
-      }
-      return true;
-
-    case State::NoScheme:
-      if (!base_ || (base_->has_opaque_path && c != '#')) return false;
-      if (base_->has_opaque_path) {
-        url_.scheme = base_->scheme;
-        url_.has_opaque_path = true;
-        url_.opaque_path = base_->opaque_path;
-        url_.query = base_->query;
-        url_.fragment = "";
-        state_ = State::Fragment;
-      } else if (base_->scheme == "file") {
-        state_ = State::File;
-        --pointer_;
-      } else {
-        state_ = State::Relative;
-        --pointer_;
-      }
-      return true;
-
-    case State::SpecialRelativeOrAuthority:
-      if (c == '/' && at(pointer_ + 1) == '/') {
-        state_ = State::SpecialAuthorityIgnoreSlashes;
-        ++pointer_;
-      } else {
-        state_ = State::Relative;
-        --pointer_;
-      }
-      return true;
-
-    case State::PathOrAuthority:
-      if (c == '/') {
-        state_ = State::Authority;
-      } else {
-        state_ = State::Path;
-        --pointer_;
-      }
-      return true;
-
-    case State::Relative:
-      url_.scheme = base_->scheme;
-      if (c == '/' || (special() && c == '\\')) {
-        state_ = State::RelativeSlash;
-      } else {
-        copy_authority_from_base();
-        url_.path = base_->path;
-        url_.query = base_->query;
-        if (c == '?') {
-          url_.query = "";
-          state_ = State::Query;
-        } else if (c == '#') {
-          url_.fragment = "";
-          state_ = State::Fragment;
-        } else if (c != kEof) {
-          url_.query.reset();
-          if (!url_.path.empty()) url_.path.pop_back();
-          state_ = State::Path;
-          --pointer_;
-        }
-      }
-      return true;
-
-    case State::RelativeSlash:
-      if (special() && (c == '/' || c == '\\')) {
-        state_ = State::SpecialAuthorityIgnoreSlashes;
-      } else if (c == '/') {
-        state_ = State::Authority;
-      } else {
-        copy_authority_from_base();
-        state_ = State::Path;
-        --pointer_;
-      }
-      return true;
-
-    case State::SpecialAuthoritySlashes:
-      state_ = State::SpecialAuthorityIgnoreSlashes;
-      if (c == '/' && at(pointer_ + 1) == '/') {
-        ++pointer_;
-      } else {
-        --pointer_;
-      }
-      return true;
-
-    case State::SpecialAuthorityIgnoreSlashes:
-      if (c != '/' && c != '\\') {
-        state_ = State::Authority;
-        --pointer_;
-      }
-      return true;
-
-    case State::Authority:
-      if (c == '@') {
-        if (at_sign_seen_) buffer_ = "%40" + buffer_;
-        at_sign_seen_ = true;
-        for (unsigned char b : buffer_) {
-          if (b == ':' && !password_token_seen_) {
-            password_token_seen_ = true;
-            continue;
-          }
-          append_encoded(password_token_seen_ ? url_.password : url_.username, b,
-                         EncodeSet::Userinfo);
-        }
-        buffer_.clear();
-      } else if (ends_component(c)) {
-        if (at_sign_seen_ && buffer_.empty()) return false;
-        pointer_ -= static_cast<std::ptrdiff_t>(buffer_.size()) + 1;
-        buffer_.clear();
-        state_ = State::Host;
-      } else {
-        buffer_ += static_cast<char>(c);
-      }
-      return true;
-
-    case State::Host:
-      if (c == ':' && !inside_brackets_) {
-        if (buffer_.empty()) return false;
-        auto host = parse_host(buffer_, !special());
-        if (!host) return false;
-        url_.host = std::move(*host);
-        buffer_.clear();
-        state_ = State::Port;
-      } else if (ends_component(c)) {
-        --pointer_;
-        if (special() && buffer_.empty()) return false;
-        auto host = parse_host(buffer_, !special());
-        if (!host) return false;
-        url_.host = std::move(*host);
-        buffer_.clear();
-        state_ = State::PathStart;
-      } else {
-        if (c == '[') inside_brackets_ = true;
-        if (c == ']') inside_brackets_ = false;
-        buffer_ += static_cast<char>(c);
-      }
-      return true;
-
-    case State::Port:
-      if (is_ascii_digit(c)) {
-        buffer_ += static_cast<char>(c);
-      } else if (ends_component(c)) {
-        if (!buffer_.empty()) {
-          std::uint32_t port = 0;
-          for (char d : buffer_) {
-            port = port * 10 + static_cast<std::uint32_t>(d - '0');
-            if (port > 65535) return false;
-          }
-          auto fallback = default_port(url_.scheme);
-          if (fallback && *fallback == port) {
-            url_.port.reset();
-          } else {
-            url_.port = static_cast<std::uint16_t>(port);
-          }
-          buffer_.clear();
-        }
-        state_ = State::PathStart;
-        --pointer_;
-      } else {
-        return false;
-      }
-      return true;
-
-    case State::File:
-      url_.scheme = "file";
-      url_.host = "";
-      if (c == '/' || c == '\\') {
-        state_ = State::FileSlash;
-      } else if (base_ && base_->scheme == "file") {
-        url_.host = base_->host;
-        url_.path = base_->path;
-        url_.query = base_->query;
-        if (c == '?') {
-          url_.query = "";
-          state_ = State::Query;
-        } else if (c == '#') {
-          url_.fragment = "";
-          state_ = State::Fragment;
-        } else if (c != kEof) {
-          url_.query.reset();
-          if (!starts_with_windows_drive_letter(input_, static_cast<std::size_t>(pointer_))) {
-            shorten_path(url_);
-          } else {
-            url_.path.clear();
-          }
-          state_ = State::Path;
-          --pointer_;
-        }
-      } else {
-        state_ = State::Path;
-        --pointer_;
-      }
-      return true;
-
-    case State::FileSlash:
-      if (c == '/' || c == '\\') {
-        state_ = State::FileHost;
-      } else {
-        if (base_ && base_->scheme == "file") {
-          if (!starts_with_windows_drive_letter(input_, static_cast<std::size_t>(pointer_)) &&
-              !base_->path.empty() && is_normalised_windows_drive_letter(base_->path[0])) {
-            url_.path.push_back(base_->path[0]);
-          }
-          url_.host = base_->host;
-        }
-        state_ = State::Path;
-        --pointer_;
-      }
-      return true;
-
-    case State::FileHost:
-      if (c == kEof || c == '/' || c == '\\' || c == '?' || c == '#') {
-        --pointer_;
-        if (is_windows_drive_letter(buffer_)) {
-          state_ = State::Path;
-        } else if (buffer_.empty()) {
-          url_.host = "";
-          state_ = State::PathStart;
-        } else {
-          auto host = parse_host(buffer_, false);
-          if (!host) return false;
-          url_.host = *host == "localhost" ? std::string() : std::move(*host);
-          buffer_.clear();
-          state_ = State::PathStart;
-        }
-      } else {
-        buffer_ += static_cast<char>(c);
-      }
-      return true;
-
-    case State::PathStart:
-      if (special()) {
-        state_ = State::Path;
-        if (c != '/' && c != '\\') --pointer_;
-      } else if (c == '?') {
-        url_.query = "";
-        state_ = State::Query;
-      } else if (c == '#') {
-        url_.fragment = "";
-        state_ = State::Fragment;
-      } else if (c != kEof) {
-        state_ = State::Path;
-        if (c != '/') --pointer_;
-      }
-      return true;
-
-    case State::Path:
-      return path_step(c);
-
-    case State::OpaquePath:
-      if (c == '?') {
-        url_.query = "";
-        state_ = State::Query;
-      } else if (c == '#') {
-        url_.fragment = "";
-        state_ = State::Fragment;
-      } else if (c == ' ') {
-        int next = at(pointer_ + 1);
-        url_.opaque_path += (next == '?' || next == '#') ? "%20" : " ";
-      } else if (c != kEof) {
-        append_encoded(url_.opaque_path, static_cast<unsigned char>(c), EncodeSet::C0Control);
-      }
-      return true;
-
-    case State::Query:
-      if (c == '#' || c == kEof) {
-        if (c == '#') {
-          url_.fragment = "";
-          state_ = State::Fragment;
-        }
-      } else {
-        append_encoded(*url_.query, static_cast<unsigned char>(c),
-                       special() ? EncodeSet::SpecialQuery : EncodeSet::Query);
-      }
-      return true;
-
-    case State::Fragment:
-      if (c != kEof)
-        append_encoded(*url_.fragment, static_cast<unsigned char>(c), EncodeSet::Fragment);
-      return true;
+bool Parser::scheme_start(int c) {
+  if (is_ascii_alpha(c)) {
+    buffer_ += text::ascii_lower(static_cast<char>(c));
+    state_ = State::Scheme;
+  } else {
+    state_ = State::NoScheme;
+    --pointer_;
   }
-  return false;
+  return true;
+}
+
+bool Parser::scheme(int c) {
+  if (c != kEof && (is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.')) {
+    buffer_ += text::ascii_lower(static_cast<char>(c));
+  } else if (c == ':') {
+    url_.scheme = std::move(buffer_);
+    buffer_.clear();
+    if (url_.scheme == "file") {
+      state_ = State::File;
+    } else if (special() && base_ && base_->scheme == url_.scheme) {
+      state_ = State::SpecialRelativeOrAuthority;
+    } else if (special()) {
+      state_ = State::SpecialAuthoritySlashes;
+    } else if (at(pointer_ + 1) == '/') {
+      state_ = State::PathOrAuthority;
+      ++pointer_;
+    } else {
+      url_.has_opaque_path = true;
+      state_ = State::OpaquePath;
+    }
+  } else {
+    buffer_.clear();
+    state_ = State::NoScheme;
+    pointer_ = -1;
+  }
+  return true;
+}
+
+bool Parser::no_scheme(int c) {
+  if (!base_ || (base_->has_opaque_path && c != '#')) return false;
+  if (base_->has_opaque_path) {
+    url_.scheme = base_->scheme;
+    url_.has_opaque_path = true;
+    url_.opaque_path = base_->opaque_path;
+    url_.query = base_->query;
+    url_.fragment = "";
+    state_ = State::Fragment;
+  } else if (base_->scheme == "file") {
+    state_ = State::File;
+    --pointer_;
+  } else {
+    state_ = State::Relative;
+    --pointer_;
+  }
+  return true;
+}
+
+bool Parser::special_relative_or_authority(int c) {
+  if (c == '/' && at(pointer_ + 1) == '/') {
+    state_ = State::SpecialAuthorityIgnoreSlashes;
+    ++pointer_;
+  } else {
+    state_ = State::Relative;
+    --pointer_;
+  }
+  return true;
+}
+
+bool Parser::path_or_authority(int c) {
+  if (c == '/') {
+    state_ = State::Authority;
+  } else {
+    state_ = State::Path;
+    --pointer_;
+  }
+  return true;
+}
+
+bool Parser::relative(int c) {
+  url_.scheme = base_->scheme;
+  if (c == '/' || (special() && c == '\\')) {
+    state_ = State::RelativeSlash;
+  } else {
+    copy_authority_from_base();
+    url_.path = base_->path;
+    url_.query = base_->query;
+    if (c == '?') {
+      url_.query = "";
+      state_ = State::Query;
+    } else if (c == '#') {
+      url_.fragment = "";
+      state_ = State::Fragment;
+    } else if (c != kEof) {
+      url_.query.reset();
+      if (!url_.path.empty()) url_.path.pop_back();
+      state_ = State::Path;
+      --pointer_;
+    }
+  }
+  return true;
+}
+
+bool Parser::relative_slash(int c) {
+  if (special() && (c == '/' || c == '\\')) {
+    state_ = State::SpecialAuthorityIgnoreSlashes;
+  } else if (c == '/') {
+    state_ = State::Authority;
+  } else {
+    copy_authority_from_base();
+    state_ = State::Path;
+    --pointer_;
+  }
+  return true;
+}
+
+bool Parser::special_authority_slashes(int c) {
+  state_ = State::SpecialAuthorityIgnoreSlashes;
+  if (c == '/' && at(pointer_ + 1) == '/') {
+    ++pointer_;
+  } else {
+    --pointer_;
+  }
+  return true;
+}
+
+bool Parser::special_authority_ignore_slashes(int c) {
+  if (c != '/' && c != '\\') {
+    state_ = State::Authority;
+    --pointer_;
+  }
+  return true;
+}
+
+bool Parser::authority(int c) {
+  if (c == '@') {
+    if (at_sign_seen_) buffer_ = "%40" + buffer_;
+    at_sign_seen_ = true;
+    for (unsigned char b : buffer_) {
+      if (b == ':' && !password_token_seen_) {
+        password_token_seen_ = true;
+        continue;
+      }
+      append_encoded(password_token_seen_ ? url_.password : url_.username, b, EncodeSet::Userinfo);
+    }
+    buffer_.clear();
+  } else if (ends_component(c)) {
+    if (at_sign_seen_ && buffer_.empty()) return false;
+    pointer_ -= static_cast<std::ptrdiff_t>(buffer_.size()) + 1;
+    buffer_.clear();
+    state_ = State::Host;
+  } else {
+    buffer_ += static_cast<char>(c);
+  }
+  return true;
+}
+
+bool Parser::host(int c) {
+  if (c == ':' && !inside_brackets_) {
+    if (buffer_.empty()) return false;
+    auto host = parse_host(buffer_, !special());
+    if (!host) return false;
+    url_.host = std::move(*host);
+    buffer_.clear();
+    state_ = State::Port;
+  } else if (ends_component(c)) {
+    --pointer_;
+    if (special() && buffer_.empty()) return false;
+    auto host = parse_host(buffer_, !special());
+    if (!host) return false;
+    url_.host = std::move(*host);
+    buffer_.clear();
+    state_ = State::PathStart;
+  } else {
+    if (c == '[') inside_brackets_ = true;
+    if (c == ']') inside_brackets_ = false;
+    buffer_ += static_cast<char>(c);
+  }
+  return true;
+}
+
+bool Parser::port(int c) {
+  if (is_ascii_digit(c)) {
+    buffer_ += static_cast<char>(c);
+  } else if (ends_component(c)) {
+    if (!buffer_.empty()) {
+      std::uint32_t port = 0;
+      for (char d : buffer_) {
+        port = port * 10 + static_cast<std::uint32_t>(d - '0');
+        if (port > 65535) return false;
+      }
+      auto fallback = default_port(url_.scheme);
+      if (fallback && *fallback == port) {
+        url_.port.reset();
+      } else {
+        url_.port = static_cast<std::uint16_t>(port);
+      }
+      buffer_.clear();
+    }
+    state_ = State::PathStart;
+    --pointer_;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool Parser::file(int c) {
+  url_.scheme = "file";
+  url_.host = "";
+  if (c == '/' || c == '\\') {
+    state_ = State::FileSlash;
+  } else if (base_ && base_->scheme == "file") {
+    url_.host = base_->host;
+    url_.path = base_->path;
+    url_.query = base_->query;
+    if (c == '?') {
+      url_.query = "";
+      state_ = State::Query;
+    } else if (c == '#') {
+      url_.fragment = "";
+      state_ = State::Fragment;
+    } else if (c != kEof) {
+      url_.query.reset();
+      if (!starts_with_windows_drive_letter(input_, static_cast<std::size_t>(pointer_))) {
+        shorten_path(url_);
+      } else {
+        url_.path.clear();
+      }
+      state_ = State::Path;
+      --pointer_;
+    }
+  } else {
+    state_ = State::Path;
+    --pointer_;
+  }
+  return true;
+}
+
+bool Parser::file_slash(int c) {
+  if (c == '/' || c == '\\') {
+    state_ = State::FileHost;
+  } else {
+    if (base_ && base_->scheme == "file") {
+      if (!starts_with_windows_drive_letter(input_, static_cast<std::size_t>(pointer_)) &&
+          !base_->path.empty() && is_normalised_windows_drive_letter(base_->path[0])) {
+        url_.path.push_back(base_->path[0]);
+      }
+      url_.host = base_->host;
+    }
+    state_ = State::Path;
+    --pointer_;
+  }
+  return true;
+}
+
+bool Parser::file_host(int c) {
+  if (c == kEof || c == '/' || c == '\\' || c == '?' || c == '#') {
+    --pointer_;
+    if (is_windows_drive_letter(buffer_)) {
+      state_ = State::Path;
+    } else if (buffer_.empty()) {
+      url_.host = "";
+      state_ = State::PathStart;
+    } else {
+      auto host = parse_host(buffer_, false);
+      if (!host) return false;
+      url_.host = *host == "localhost" ? std::string() : std::move(*host);
+      buffer_.clear();
+      state_ = State::PathStart;
+    }
+  } else {
+    buffer_ += static_cast<char>(c);
+  }
+  return true;
+}
+
+bool Parser::path_start(int c) {
+  if (special()) {
+    state_ = State::Path;
+    if (c != '/' && c != '\\') --pointer_;
+  } else if (c == '?') {
+    url_.query = "";
+    state_ = State::Query;
+  } else if (c == '#') {
+    url_.fragment = "";
+    state_ = State::Fragment;
+  } else if (c != kEof) {
+    state_ = State::Path;
+    if (c != '/') --pointer_;
+  }
+  return true;
+}
+
+bool Parser::opaque_path(int c) {
+  if (c == '?') {
+    url_.query = "";
+    state_ = State::Query;
+  } else if (c == '#') {
+    url_.fragment = "";
+    state_ = State::Fragment;
+  } else if (c == ' ') {
+    int next = at(pointer_ + 1);
+    url_.opaque_path += (next == '?' || next == '#') ? "%20" : " ";
+  } else if (c != kEof) {
+    append_encoded(url_.opaque_path, static_cast<unsigned char>(c), EncodeSet::C0Control);
+  }
+  return true;
+}
+
+bool Parser::query(int c) {
+  if (c == '#' || c == kEof) {
+    if (c == '#') {
+      url_.fragment = "";
+      state_ = State::Fragment;
+    }
+  } else {
+    append_encoded(*url_.query, static_cast<unsigned char>(c),
+                   special() ? EncodeSet::SpecialQuery : EncodeSet::Query);
+  }
+  return true;
+}
+
+bool Parser::fragment(int c) {
+  if (c != kEof) append_encoded(*url_.fragment, static_cast<unsigned char>(c), EncodeSet::Fragment);
+  return true;
 }
 
 bool Parser::path_step(int c) {
