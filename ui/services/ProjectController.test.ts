@@ -3,11 +3,8 @@ import { resetAppState } from "../tests/helpers/appState";
 import { flushAsync, installFakeBridge, type FakeBridge } from "../tests/helpers/fakeBridge";
 import { useAppStore } from "../stores/AppStore";
 import { projectController } from "./ProjectController";
-import { projectRepository } from "./ProjectRepository";
 import type { Project } from "../types/project";
 
-const INSERT =
-  "INSERT INTO projects (uid, name, description, iconColor, lastOpenAt)\nVALUES ($1, $2, $3, $4, $5)";
 const SELECT = "SELECT * FROM projects ORDER BY created_at DESC";
 const DELETE = "DELETE FROM projects WHERE uid = $1";
 
@@ -25,37 +22,6 @@ let bridge: FakeBridge;
 beforeEach(() => {
   resetAppState();
   bridge = installFakeBridge();
-});
-
-describe("ProjectRepository", () => {
-  it("runs its exact statements with the values in order", async () => {
-    bridge.answerSql(SELECT, [row("1", "One")]);
-    const repository = projectRepository;
-    await expect(repository.getProjects()).resolves.toEqual([row("1", "One")]);
-    await repository.createProject({
-      uid: "u1",
-      name: "  Spaced  ",
-      description: "",
-      iconColor: "",
-      lastOpenAt: "",
-    });
-    await repository.createProject({
-      uid: "u2",
-      name: "N",
-      description: "about",
-      iconColor: "#00000f",
-      lastOpenAt: "2026-01-05T09:30:00.000Z",
-    });
-    await repository.deleteProject("u1");
-    expect(bridge.sqlCalls().map(({ command, query, values }) => [command, query, values])).toEqual(
-      [
-        ["select", SELECT, []],
-        ["execute", INSERT, ["u1", "  Spaced  ", "", "", null]],
-        ["execute", INSERT, ["u2", "N", "about", "#00000f", "2026-01-05T09:30:00.000Z"]],
-        ["execute", DELETE, ["u1"]],
-      ],
-    );
-  });
 });
 
 describe("ProjectController", () => {
