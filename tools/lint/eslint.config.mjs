@@ -8,6 +8,25 @@ import reactHooks from "eslint-plugin-react-hooks";
 import globals from "globals";
 import tseslint from "typescript-eslint";
 
+/** Files under `files` (tests aside) may not import from the named ui/ folders. */
+function layer(files, forbidden) {
+  return {
+    files: [files],
+    ignores: ["**/*.test.{ts,tsx}"],
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        {
+          patterns: forbidden.map((folder) => ({
+            group: [`**/${folder}/**`, `**/${folder}`],
+            message: `ui/${files.split("/")[1]} does not depend on ui/${folder}.`,
+          })),
+        },
+      ],
+    },
+  };
+}
+
 export default defineConfig(
   { ignores: ["**/node_modules/", "**/dist/", "build*/", "tools/lint/"] },
   js.configs.recommended,
@@ -49,6 +68,11 @@ export default defineConfig(
       "react-hooks/preserve-manual-memoization": "off",
     },
   },
+  // The UI's layers point one way: components use services and stores, services use stores,
+  // stores hold state of the shared types, and ui/types depends on nothing of the page.
+  layer("ui/types/**", ["services", "stores", "components"]),
+  layer("ui/stores/**", ["services", "components"]),
+  layer("ui/services/**", ["components"]),
   {
     files: ["**/*.test.{ts,tsx}", "ui/tests/**"],
     rules: {

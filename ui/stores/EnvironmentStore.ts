@@ -1,5 +1,5 @@
 import { create } from "zustand";
-import type { Environment } from "../services/environments/environmentTypes";
+import type { Environment } from "../types/environment";
 
 export interface EnvironmentState {
   environmentsByProject: Record<string, Environment[]>;

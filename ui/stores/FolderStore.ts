@@ -1,5 +1,5 @@
 import { create } from "zustand";
-import type { Folder } from "../services/folders/folderTypes";
+import type { Folder } from "../types/folder";
 
 export interface FolderState {
   foldersByProject: Record<string, Folder[]>;

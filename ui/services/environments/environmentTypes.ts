@@ -9,30 +9,9 @@
 // - `enabled`: false keeps the variable in the table without using it.
 // - `secret`: masked in the editor; kept in the keyring when the desktop has one.
 // Rows that do not have this shape are dropped when read (see parseVariables).
+import type { EnvironmentRow, EnvironmentVariable } from "../../types/environment";
 
-export interface EnvironmentVariable {
-  name: string;
-  value: string;
-  enabled: boolean;
-  secret: boolean;
-  /** "keyring" when the value lives in the desktop's Secret Service, not in the database. */
-  stored?: "keyring";
-}
-
-export interface Environment {
-  id: string;
-  project_id: string;
-  name: string;
-  variables: EnvironmentVariable[];
-}
-
-/** A row of `environments` as the database gives it. */
-export interface EnvironmentRow {
-  id: string;
-  project_id: string;
-  name: string;
-  variables: string;
-}
+export type { Environment, EnvironmentRow, EnvironmentVariable } from "../../types/environment";
 
 function isVariable(value: unknown): value is EnvironmentVariable {
   if (typeof value !== "object" || value === null) return false;

@@ -1,12 +1,6 @@
-// A folder of requests: a `collections` row. Folders nest through `parent_id` (null at the root).
+import type { Folder } from "../../types/folder";
 
-export interface Folder {
-  id: string;
-  project_id: string;
-  parent_id: string | null;
-  name: string;
-  created_at?: string;
-}
+export type { Folder, TreeItemRef } from "../../types/folder";
 
 export function isFolder(value: unknown): value is Folder {
   if (typeof value !== "object" || value === null) return false;
@@ -17,10 +11,4 @@ export function isFolder(value: unknown): value is Folder {
     (f.parent_id === null || typeof f.parent_id === "string") &&
     typeof f.name === "string"
   );
-}
-
-/** Something the sidebar moves: a folder or a request, by id. */
-export interface TreeItemRef {
-  kind: "folder" | "request";
-  id: string;
 }
