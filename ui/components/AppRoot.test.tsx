@@ -4,6 +4,7 @@ import { resetAppState } from "../tests/helpers/appState";
 import { installFakeBridge, type FakeBridge } from "../tests/helpers/fakeBridge";
 import { installColorScheme } from "../tests/helpers/matchMedia";
 import { settingsController } from "../services/SettingsController";
+import { useNoticeStore } from "../stores/NoticeStore";
 import { useSettingsStore } from "../stores/SettingsStore";
 import { AppRoot } from "./AppRoot";
 import { toast } from "./Toasts";
@@ -103,6 +104,17 @@ describe("AppRoot theme", () => {
     act(() => toast.success("second notice"));
     const second = await screen.findByText("second notice");
     expect(second.closest(".Toastify__toast")).toHaveClass("Toastify__toast-theme--light");
+  });
+
+  it("shows a service's notice raised before the notice area was on screen, once", async () => {
+    installColorScheme(false);
+    useNoticeStore.getState().post("error", "raised early");
+    render(<AppRoot />);
+    expect(await screen.findByText("raised early")).toBeInTheDocument();
+    act(() => useNoticeStore.getState().post("info", "raised later"));
+    expect(await screen.findByText("raised later")).toBeInTheDocument();
+    expect(screen.getAllByText("raised early")).toHaveLength(1);
+    expect(useNoticeStore.getState().pending).toEqual([]);
   });
 
   it("survives two quick theme writes finishing in either order", async () => {
