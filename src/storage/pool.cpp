@@ -68,7 +68,7 @@ void Pool::acquire(AcquireCallback callback) {
       if (waiters_.empty() && size_ < options_.max_connections) {
         ++size_;
       } else {
-        waiters_.push_back({next_waiter_++, now + options_.acquire_timeout, std::move(callback)});
+        waiters_.push_back({now + options_.acquire_timeout, std::move(callback)});
         lock.unlock();
         wake_.notify_all();
         serve_waiters();
@@ -222,11 +222,6 @@ void Pool::close(std::function<void()> closed) {
   for (auto& waiter : refused) waiter.callback(Error{std::string(kClosedPool)});
   serve_waiters();
   if (done && closed) closed();
-}
-
-bool Pool::is_closed() {
-  std::lock_guard lock(mutex_);
-  return closed_;
 }
 
 std::size_t Pool::size() {

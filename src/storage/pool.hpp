@@ -58,12 +58,10 @@ class Pool : public std::enable_shared_from_this<Pool> {
   // Refuses new acquires and fails the waiting ones; `closed` runs once every connection, in use
   // ones included once given back, has been closed.
   void close(std::function<void()> closed = nullptr);
-  bool is_closed();
   std::size_t size();
 
  private:
   struct Waiter {
-    std::uint64_t id;
     std::chrono::steady_clock::time_point deadline;
     AcquireCallback callback;
   };
@@ -88,7 +86,6 @@ class Pool : public std::enable_shared_from_this<Pool> {
   std::size_t size_ = 0;                           // connections opening, open, or closing
   std::vector<std::shared_ptr<Connection>> idle_;  // most recently returned last
   std::deque<Waiter> waiters_;
-  std::uint64_t next_waiter_ = 0;
   std::vector<std::function<void()>> on_closed_;
   std::vector<std::shared_ptr<Connection>> to_retire_;  // shut down outside the lock
 };

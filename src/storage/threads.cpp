@@ -29,9 +29,4 @@ void ThreadTracker::wait_all() {
   idle_.wait(lock, [&] { return running_ == 0; });
 }
 
-std::size_t ThreadTracker::running() {
-  std::lock_guard lock(mutex_);
-  return running_;
-}
-
 }  // namespace tessarin::storage

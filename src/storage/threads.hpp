@@ -16,7 +16,6 @@ class ThreadTracker {
   static void spawn(const std::shared_ptr<ThreadTracker>& tracker, std::function<void()> body);
   // Blocks until every thread spawned so far has finished.
   void wait_all();
-  std::size_t running();
 
  private:
   std::mutex mutex_;
