@@ -12,7 +12,7 @@
 namespace tessarin::app {
 namespace {
 
-constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
+constexpr std::size_t kContextStackBytes = std::size_t{8} * 1024 * 1024;
 
 struct ContextJob {
   std::unique_ptr<const AppContext> context;
@@ -56,7 +56,7 @@ std::unique_ptr<const AppContext> build_app_context() {
   context->windows = window_list();
   context->assets = &assets::AssetTable::embedded();
   context->permissions = &bridge::PermissionTable::application();
-  context->window_icon_rgba = {assets::kWindowIconRgba, assets::kWindowIconRgba_size};
+  context->window_icon_rgba = {assets::kWindowIconRgba, assets::kWindowIconRgbaSize};
   return context;
 }
 

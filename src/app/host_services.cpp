@@ -12,10 +12,12 @@ HostServices::HostServices(bridge::WindowHost& windows, bridge::UrlLauncher& lau
       opener_(launcher),
       http_(std::move(http_options)) {
   bridge::add_shell_commands(commands_, windows);
-  commands_.add("make_http_request",
-                [this](const Json& args, Completion done) { http_.make_http_request(args, done); });
-  commands_.add("release_response",
-                [this](const Json& args, Completion done) { http_.release_response(args, done); });
+  commands_.add("make_http_request", [this](const Json& args, Completion done) {
+    http_.make_http_request(args, std::move(done));
+  });
+  commands_.add("release_response", [this](const Json& args, Completion done) {
+    http_.release_response(args, std::move(done));
+  });
 }
 
 HostServices::~HostServices() {

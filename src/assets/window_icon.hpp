@@ -6,7 +6,7 @@
 namespace tessarin::assets {
 
 extern const unsigned char kWindowIconRgba[];
-extern const std::size_t kWindowIconRgba_size;
+extern const std::size_t kWindowIconRgbaSize;
 inline constexpr int kWindowIconSide = 32;
 
 }  // namespace tessarin::assets

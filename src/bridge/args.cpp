@@ -85,7 +85,6 @@ std::string describe_unexpected(const Json& value) {
     case Json::value_t::boolean:
       return value.get<bool>() ? "boolean `true`" : "boolean `false`";
     case Json::value_t::number_unsigned:
-      return "integer `" + value.dump() + "`";
     case Json::value_t::number_integer:
       return "integer `" + value.dump() + "`";
     case Json::value_t::number_float:

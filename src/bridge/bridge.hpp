@@ -18,6 +18,9 @@
 namespace tessarin::bridge {
 
 // One call as the page sent it: {"key": …, "cmd": …, "args": …}.
+// Its implicit moves only move strings and a JSON value, whose move is noexcept; clang-tidy 14
+// counts the JSON library's invariant check as a throw.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct Message {
   std::string key;
   std::string name;

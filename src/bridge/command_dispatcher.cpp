@@ -2,7 +2,8 @@
 
 namespace tessarin::bridge {
 
-bool CommandDispatcher::dispatch(std::string_view name, const Json& args, Completion done) const {
+bool CommandDispatcher::dispatch(std::string_view name, const Json& args,
+                                 const Completion& done) const {
   auto it = handlers_.find(name);
   if (it == handlers_.end()) return false;
   try {

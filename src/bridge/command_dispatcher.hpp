@@ -18,7 +18,7 @@ class CommandDispatcher {
   void add(std::string name, Handler handler) { handlers_[std::move(name)] = std::move(handler); }
 
   // False when no command has exactly this name; otherwise the handler owns the answer.
-  bool dispatch(std::string_view name, const Json& args, Completion done) const;
+  bool dispatch(std::string_view name, const Json& args, const Completion& done) const;
 
  private:
   std::map<std::string, Handler, std::less<>> handlers_;

@@ -91,9 +91,9 @@ int main(int argc, char** argv) {
     for (int i = 3; i + 2 < argc && std::string(argv[i]) == "--raw"; i += 3) {
       std::string raw = read_file(argv[i + 2]);
       out << "extern const unsigned char " << argv[i + 1] << "[];\n"
-          << "extern const std::size_t " << argv[i + 1] << "_size;\n";
+          << "extern const std::size_t " << argv[i + 1] << "Size;\n";
       write_array(out, argv[i + 1], raw);
-      out << "const std::size_t " << argv[i + 1] << "_size = " << raw.size() << ";\n";
+      out << "const std::size_t " << argv[i + 1] << "Size = " << raw.size() << ";\n";
     }
     out << "}  // namespace tessarin::assets\n";
 

@@ -5,13 +5,13 @@
 
 namespace tessarin::bridge {
 
-void greet(const Json& args, Completion done) {
+void greet(const Json& args, const Completion& done) {
   auto name = string_arg(args, "name", "greet");
   if (!name) return done(Error{name.error()});
   done(Json("Hello, " + name.value() + "! You've been greeted from Tessarin!"));
 }
 
-void close_splashscreen(WindowHost& windows, Completion done) {
+void close_splashscreen(WindowHost& windows, const Completion& done) {
   // Window work belongs to the main loop; posted tasks run there in order, so the main window
   // is shown and focused before the splash goes. Missing windows are skipped.
   windows.post([&windows] {
@@ -23,8 +23,9 @@ void close_splashscreen(WindowHost& windows, Completion done) {
 
 void add_shell_commands(CommandDispatcher& dispatcher, WindowHost& windows) {
   dispatcher.add("greet", greet);
-  dispatcher.add("close_splashscreen",
-                 [&windows](const Json&, Completion done) { close_splashscreen(windows, done); });
+  dispatcher.add("close_splashscreen", [&windows](const Json&, const Completion& done) {
+    close_splashscreen(windows, done);
+  });
 }
 
 }  // namespace tessarin::bridge

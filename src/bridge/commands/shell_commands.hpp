@@ -7,10 +7,10 @@
 namespace tessarin::bridge {
 
 // Answers at once, on the calling thread, with a greeting that contains `name`.
-void greet(const Json& args, Completion done);
+void greet(const Json& args, const Completion& done);
 
 // Posts show and focus of "main", then close of "splashscreen", and answers null at once.
-void close_splashscreen(WindowHost& windows, Completion done);
+void close_splashscreen(WindowHost& windows, const Completion& done);
 
 void add_shell_commands(CommandDispatcher& dispatcher, WindowHost& windows);
 

@@ -15,7 +15,7 @@ struct Queue {
 };
 
 Queue& queue() {
-  static Queue* q = new Queue;  // outlives every thread that may still post at exit
+  static auto* q = new Queue;  // outlives every thread that may still post at exit
   return *q;
 }
 

@@ -11,7 +11,9 @@
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/gtk_windows.hpp"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   using namespace tessarin;
   // One argument is understood, for WebDriver sessions; everything else is ignored.
   platform::ShellOptions options;
@@ -35,4 +37,15 @@ int main(int argc, char** argv) {
   int exit_code = platform::GtkShell(host->context(), host->bridge(), windows, options).run();
   host->shut_down();
   return exit_code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "error while running the application: " << e.what() << std::endl;
+    return 101;
+  }
 }

@@ -1,10 +1,9 @@
 #pragma once
 // The private origin's URI scheme, answered from the asset table.
 
-#include "assets/asset_handler.hpp"
+#include <webkit2/webkit2.h>
 
-using WebKitWebContext = struct _WebKitWebContext;
-using WebKitURISchemeRequest = struct _WebKitURISchemeRequest;
+#include "assets/asset_handler.hpp"
 
 namespace tessarin::platform {
 

@@ -56,7 +56,7 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 
 ObjectPtr<GdkPixbuf> window_icon(const app::AppContext& context) {
   constexpr int kSide = assets::kWindowIconSide;
-  if (context.window_icon_rgba.size() != static_cast<std::size_t>(kSide * kSide * 4)) return {};
+  if (context.window_icon_rgba.size() != static_cast<std::size_t>(kSide) * kSide * 4) return {};
   return ObjectPtr<GdkPixbuf>(gdk_pixbuf_new_from_data(context.window_icon_rgba.data(),
                                                        GDK_COLORSPACE_RGB, TRUE, 8, kSide, kSide,
                                                        kSide * 4, nullptr, nullptr));
@@ -101,11 +101,13 @@ int GtkShell::on_message(WebKitUserContentManager* scripts, JSCValue* value,
   bridge::Caller caller{window, view && is_private(webkit_web_view_get_uri(view))
                                     ? bridge::Origin::Local
                                     : bridge::Origin::Remote};
-  shell.bridge_.call(caller, text, [pending](bridge::Disposition disposition, std::string answer) {
-    if (disposition == bridge::Disposition::Refused) return;
-    ObjectPtr<JSCValue> reply_value(jsc_value_new_string(pending->context.get(), answer.c_str()));
-    webkit_script_message_reply_return_value(pending->reply.get(), reply_value.get());
-  });
+  shell.bridge_.call(
+      caller, text, [pending](bridge::Disposition disposition, const std::string& answer) {
+        if (disposition == bridge::Disposition::Refused) return;
+        ObjectPtr<JSCValue> reply_value(
+            jsc_value_new_string(pending->context.get(), answer.c_str()));
+        webkit_script_message_reply_return_value(pending->reply.get(), reply_value.get());
+      });
   return TRUE;
 }
 

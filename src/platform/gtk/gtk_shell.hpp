@@ -11,10 +11,6 @@
 #include "platform/gtk/gtk_scheme.hpp"
 #include "platform/gtk/gtk_windows.hpp"
 
-using WebKitUserContentManager = struct _WebKitUserContentManager;
-using WebKitScriptMessageReply = struct _WebKitScriptMessageReply;
-using JSCValue = struct _JSCValue;
-
 namespace tessarin::platform {
 
 struct ShellOptions {

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/window_host.hpp"
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
-using GtkWidget = struct _GtkWidget;
-using WebKitWebView = struct _WebKitWebView;
+#include "bridge/window_host.hpp"
 
 namespace tessarin::platform {
 

@@ -38,9 +38,7 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition condition, gpointer loop) {
   return G_SOURCE_CONTINUE;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   using namespace tessarin;
   int port = 0;
   for (int i = 1; i + 1 < argc; ++i) {
@@ -75,4 +73,15 @@ int main(int argc, char** argv) {
   g_main_loop_run(loop.get());
   host->shut_down();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "tessarin-headless stopped: " << e.what() << std::endl;
+    return 101;
+  }
 }

@@ -4,6 +4,8 @@
 // addressed to 127.0.0.1:PORT or localhost:PORT are served: a page of another name that
 // resolves here (DNS rebinding) gets neither the document with its keys nor the bridge.
 
+#include <libsoup/soup.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,9 +15,6 @@
 #include "bridge/bridge.hpp"
 #include "bridge/window_host.hpp"
 #include "platform/common/owned.hpp"
-
-using SoupServer = struct _SoupServer;
-using SoupServerMessage = struct _SoupServerMessage;
 
 namespace tessarin::platform {
 
