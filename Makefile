@@ -53,8 +53,10 @@ lint-ui: deps
 	@cd ui && npx tsc --noEmit
 	@cd e2e && npx tsc --noEmit
 
-# C++ checks (clang-format, clang-tidy) of src/ and tests/ go here.
-lint-cpp:
+# clang-format over every tracked C++ file; clang-tidy 14, with the checks that .clang-tidy lists
+# and explains, over the folders tools/lint/cpp.sh names. It reads the build's compile_commands.
+lint-cpp: build
+	@tools/lint/cpp.sh $(BUILD)
 
 # Installs the before-commit check of the staged files (tools/hooks/pre-commit).
 hooks:
