@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/app_context.hpp"
 #include "app/host_services.hpp"
@@ -21,6 +23,8 @@ class Host {
   const AppContext& context() const { return *context_; }
   const bridge::Bridge& bridge() const { return *bridge_; }
   const http::ResponseStore& responses() const { return services_.responses(); }
+  // What the checks of the data folder found at start, for the backend to show the user.
+  const std::vector<std::string>& start_notices() const { return notices_; }
   // Closes the database pools; called when the event loop has ended.
   void shut_down() { services_.shut_down(); }
 
@@ -31,6 +35,7 @@ class Host {
   HostServices services_;
   std::unique_ptr<const AppContext> context_;
   std::optional<bridge::Bridge> bridge_;
+  std::vector<std::string> notices_;
 };
 
 }  // namespace tessarin::app

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/identity.hpp"
+#include "storage/private_files.hpp"
 
 namespace tessarin::app {
 namespace {
@@ -33,6 +34,14 @@ std::filesystem::path webview_data_dir() {
 
 std::filesystem::path webview_cache_dir() {
   return xdg_dir("XDG_CACHE_HOME", ".cache") / kIdentity.identifier / "webview";
+}
+
+void correct_data_folder_modes() {
+  if (auto config = config_dir()) storage::correct_private_folder(config.value());
+  for (const std::filesystem::path& webview : {webview_data_dir(), webview_cache_dir()}) {
+    storage::correct_private_folder(webview.parent_path());
+    storage::correct_private_folder(webview);
+  }
 }
 
 }  // namespace tessarin::app

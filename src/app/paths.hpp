@@ -13,4 +13,8 @@ Result<std::filesystem::path> config_dir();
 std::filesystem::path webview_data_dir();
 std::filesystem::path webview_cache_dir();
 
+// Makes the folders above private to the user (0700, files in them 0600) where they already
+// exist: earlier versions left them readable by everyone.
+void correct_data_folder_modes();
+
 }  // namespace tessarin::app

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <system_error>
 
+#include "storage/private_files.hpp"
 #include "storage/sqlite_error.hpp"
-#include "text/utf8.hpp"
 
 namespace tessarin::storage {
 
@@ -32,6 +32,7 @@ Result<std::string> file_name_of(const std::string& identifier) {
 namespace {
 
 Result<bool> create_in_wal_mode(const std::filesystem::path& path) {
+  create_private_file(path);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(
       path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -55,14 +56,21 @@ Result<std::filesystem::path> prepare_database_file(const FolderSource& folder,
                                                     const std::string& file_name) {
   auto dir = folder ? folder() : Result<std::filesystem::path>(Error{"no data folder is set"});
   if (!dir) return Error{"could not determine the data folder: " + dir.error()};
-  std::error_code error;
-  std::filesystem::create_directories(dir.value(), error);
-  if (error) {
-    return Error{text::to_valid_utf8("could not create the data folder " + dir.value().string() +
-                                     ": " + error.message())};
-  }
+  if (auto made = make_private_folder(dir.value()); !made) return Error{made.error()};
   std::filesystem::path path = dir.value() / file_name;
-  if (std::filesystem::exists(path, error)) return path;
+  std::error_code error;
+  if (std::filesystem::exists(path, error)) {
+    // Files made by earlier versions, or copied in, become private too.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      std::error_code ignored;
+      std::filesystem::path file = path.string() + suffix;
+      if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ignored))) {
+        std::filesystem::permissions(file, kPrivateFile, std::filesystem::perm_options::replace,
+                                     ignored);
+      }
+    }
+    return path;
+  }
 
   // The file is made in WAL mode under a private name and then linked into place, so no other
   // connection (another load, another process) ever opens it half made: switching a file that

@@ -50,6 +50,7 @@ int run(int argc, char** argv) {
   platform::RecordedLauncher launcher;
   auto host = app::Host::start(windows, launcher, platform::post_to_main);
   if (!host) return 101;
+  for (const std::string& text : host->start_notices()) windows.show_notice(text);
   platform::HeadlessServer server(host->context(), host->bridge(), windows, launcher);
   auto origin = server.listen(port);
   if (!origin) {

@@ -25,8 +25,12 @@ class RecordedWindows : public bridge::WindowHost {
   bool focus(std::string_view label) override;
   bool close(std::string_view label) override;
   Json state() const;  // {"main":{"visible":…,"focused":…},"splashscreen":{"visible":…}|null}
+  // Message dialogs the app would show (problems found at start): GET /__notices.
+  void show_notice(std::string text) { notices_.push_back(std::move(text)); }
+  const std::vector<std::string>& notices() const { return notices_; }
 
  private:
+  std::vector<std::string> notices_;
   bool main_open_ = true, main_visible_ = false, main_focused_ = false;
   bool splash_open_ = true;
 };
