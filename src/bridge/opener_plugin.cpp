@@ -1,7 +1,7 @@
 #include "bridge/opener_plugin.hpp"
 
 #include "bridge/args.hpp"
-#include "bridge/permission_table.hpp"
+#include "bridge/outside_address.hpp"
 
 namespace tessarin::bridge {
 
@@ -12,10 +12,9 @@ void OpenerPlugin::call(std::string_view operation, const Json& args, Completion
   }
   auto url = string_arg(args, "url", "open_url");
   if (!url) return done(Error{url.error()});
-  if (!opener_scope_allows(url.value())) {
-    return done(Error{"Not allowed to open url " + url.value()});
-  }
-  std::string failure = launcher_.launch(url.value());
+  auto address = outside_address(url.value());
+  if (!address) return done(Error{address.error()});
+  std::string failure = launcher_.launch(address.value());
   if (!failure.empty()) return done(Error{failure});
   done(Json(nullptr));
 }

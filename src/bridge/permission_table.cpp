@@ -157,11 +157,4 @@ bool PermissionTable::allows(std::string_view command, std::string_view window_l
   return false;
 }
 
-bool opener_scope_allows(std::string_view url) {
-  for (std::string_view pattern : {"mailto:*", "tel:*", "http://*", "https://*"}) {
-    if (glob_match(pattern, url)) return true;
-  }
-  return false;
-}
-
 }  // namespace tessarin::bridge

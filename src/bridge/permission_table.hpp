@@ -27,9 +27,6 @@ class PermissionTable {
   std::span<const Permission> entries_;
 };
 
-// The opener's URL scope: "mailto:*", "tel:*", "http://*", "https://*".
-bool opener_scope_allows(std::string_view url);
-
 bool glob_match(std::string_view pattern, std::string_view text);
 
 }  // namespace tessarin::bridge

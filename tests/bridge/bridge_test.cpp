@@ -257,7 +257,8 @@ TEST(Bridge, OpenerOpensOnlyAddressesInScope) {
       {"https://example.org/docs", ok(nullptr), true},
       {"http://example.org", ok(nullptr), true},
       {"mailto:someone@example.org", ok(nullptr), true},
-      {"tel:+34123", ok(nullptr), true},
+      {"tel:+34123", err("Not allowed to open url tel:+34123"), false},
+      {"http://x\n--new-window", err("Not allowed to open url http://x\n--new-window"), false},
       {"file:///etc/passwd", err("Not allowed to open url file:///etc/passwd"), false},
       {"javascript:alert(1)", err("Not allowed to open url javascript:alert(1)"), false},
       {"ftp://example.org", err("Not allowed to open url ftp://example.org"), false},
@@ -268,6 +269,10 @@ TEST(Bridge, OpenerOpensOnlyAddressesInScope) {
     EXPECT_EQ(f.call("main", "plugin:opener|open_url", {{"url", c.url}}), c.expected);
     EXPECT_EQ(f.launcher.opened.size(), c.launched ? 1u : 0u);
   }
+  // The handler gets the address as written anew, not the page's text.
+  Fixture written;
+  written.call("main", "plugin:opener|open_url", {{"url", "HTTPS://Example.org"}});
+  EXPECT_EQ(written.launcher.opened, std::vector<std::string>{"https://example.org/"});
   Fixture f;
   f.launcher.failure = "no application is registered to open https addresses";
   EXPECT_EQ(f.call("main", "plugin:opener|open_url", {{"url", "https://example.org"}}),

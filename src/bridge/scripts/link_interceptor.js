@@ -1,6 +1,6 @@
 // Sends outside links that would open a new window to the system's browser instead.
 (() => {
-  const SCHEMES = ["http:", "https:", "mailto:", "tel:"];
+  const SCHEMES = ["http:", "https:", "mailto:"];
   window.addEventListener("click", (event) => {
     if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
     const anchor = event.composedPath().find((node) => node instanceof Element && node.nodeName === "A");
