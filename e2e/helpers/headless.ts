@@ -19,7 +19,13 @@ export interface Headless {
   call(cmd: string, args?: unknown, window?: "main" | "splashscreen"): Promise<BridgeReply>;
   windows(): Promise<WindowsState>;
   opened(): Promise<string[]>;
+  /** Message dialogs the app would have shown at start. */
+  notices(): Promise<string[]>;
   stop(): Promise<void>;
+  /** The server's process id, for reading its memory. */
+  pid: number;
+  /** Ends the server at once with SIGKILL, as a crash or a power cut would. */
+  kill(): Promise<void>;
 }
 
 /** Starts tessarin-headless on a fresh (or the given) data folder and waits for its ready line. */
@@ -37,6 +43,12 @@ export async function startHeadless(options: { home?: string } = {}): Promise<He
     child.once("error", reject);
   });
   const ready = JSON.parse(line) as { origin: string; keys: Headless["keys"] };
+  const end = (signal: NodeJS.Signals) =>
+    new Promise<void>((resolve) => {
+      if (child.exitCode !== null || child.signalCode !== null) return resolve();
+      child.once("exit", () => resolve());
+      child.kill(signal);
+    });
   const get = async (path: string): Promise<unknown> => (await fetch(ready.origin + path)).json();
   return {
     ...ready,
@@ -52,11 +64,9 @@ export async function startHeadless(options: { home?: string } = {}): Promise<He
     },
     windows: () => get("/__windows") as Promise<WindowsState>,
     opened: () => get("/__opened") as Promise<string[]>,
-    stop: () =>
-      new Promise<void>((resolve) => {
-        if (child.exitCode !== null) return resolve();
-        child.once("exit", () => resolve());
-        child.kill("SIGTERM");
-      }),
+    notices: () => get("/__notices") as Promise<string[]>,
+    stop: () => end("SIGTERM"),
+    pid: child.pid!,
+    kill: () => end("SIGKILL"),
   };
 }

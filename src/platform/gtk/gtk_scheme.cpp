@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "assets/content_security_policy.hpp"
 #include "platform/common/owned.hpp"
 
 namespace tessarin::platform {
@@ -50,6 +51,10 @@ void PrivateScheme::on_request(WebKitURISchemeRequest* request, void* self) {
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", answer.allow_origin.c_str());
+  if (answer.content_type == "text/html") {
+    soup_message_headers_append(headers, "Content-Security-Policy",
+                                assets::content_security_policy().c_str());
+  }
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }

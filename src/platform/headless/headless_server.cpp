@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "bridge/window_labels.hpp"
+#include "assets/content_security_policy.hpp"
 #include "platform/common/main_loop.hpp"
 
 namespace tessarin::platform {
@@ -51,6 +52,21 @@ class PendingReply {
   gulong handler_ = 0;
   bool disconnected_ = false;
 };
+
+// "sha256-…" of a script written into a page, for the page's policy.
+std::string script_hash(const std::string& script) {
+  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
+  g_checksum_update(checksum, reinterpret_cast<const guchar*>(script.data()),
+                    static_cast<gssize>(script.size()));
+  guint8 digest[32];
+  gsize length = sizeof digest;
+  g_checksum_get_digest(checksum, digest, &length);
+  g_checksum_free(checksum);
+  gchar* encoded = g_base64_encode(digest, length);
+  std::string hash = std::string("sha256-") + encoded;
+  g_free(encoded);
+  return hash;
+}
 
 }  // namespace
 
@@ -152,6 +168,9 @@ void HeadlessServer::handle(SoupServerMessage* message, const char* path) {
   if (route == "/__opened" && method == "GET") {
     return reply_json(message, 200, Json(launcher_.opened()));
   }
+  if (route == "/__notices" && method == "GET") {
+    return reply_json(message, 200, Json(windows_.notices()));
+  }
   if (method != "GET" && method != "HEAD") {
     soup_server_message_set_status(message, SOUP_STATUS_METHOD_NOT_ALLOWED, nullptr);
     return;
@@ -196,12 +215,15 @@ void HeadlessServer::answer_asset(SoupServerMessage* message, const char* path,
   const char* query = g_uri_get_query(uri);
   std::string url = origin + (path ? path : "/") + (query ? std::string("?") + query : "");
   assets::AssetResponse answer = assets_.serve(url, origin);
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
   if (answer.content_type == "text/html") {
     std::string_view window = answer.key == "/splashscreen.html" ? kSplashWindow : kMainWindow;
-    answer.body =
-        inject_page_scripts(answer.body, "<script>" + bridge_.startup_script(window) + "</script>");
+    std::string script = bridge_.startup_script(window);
+    answer.body = inject_page_scripts(answer.body, "<script>" + script + "</script>");
+    // Only this inline script may run besides the app's own files.
+    soup_message_headers_append(headers, "Content-Security-Policy",
+                                assets::content_security_policy({script_hash(script)}).c_str());
   }
-  SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", answer.allow_origin.c_str());
   soup_message_headers_append(headers, "Cache-Control", "no-store");
   soup_server_message_set_status(message, static_cast<guint>(answer.status), nullptr);

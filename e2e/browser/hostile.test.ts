@@ -1,0 +1,254 @@
+import { readFileSync } from "node:fs";
+import { describe, expect, test } from "vitest";
+
+import { useBrowserApp } from "../helpers/fixtures.ts";
+
+// Hostile input at the bridge, through the real tessarin-headless: every case gets a clear
+// answer and the host stays up.
+const app = useBrowserApp();
+const DB = "sqlite:tessarin.db";
+
+const post = (body: string) =>
+  fetch(`${app.headless.origin}/__bridge`, {
+    method: "POST",
+    headers: { "content-type": "application/json" },
+    body,
+  });
+
+async function stillUp() {
+  expect(await app.headless.call("greet", { name: "still" })).toEqual({
+    ok: true,
+    value: "Hello, still! You've been greeted from Tessarin!",
+  });
+}
+
+/** Resident memory of the server in MiB. */
+function residentMiB(): number {
+  const status = readFileSync(`/proc/${app.headless.pid}/status`, "utf8");
+  return Number(/VmRSS:\s+(\d+)/.exec(status)![1]) / 1024;
+}
+
+describe("bridge messages", () => {
+  const wrongKeys: Array<{ name: string; body: () => string; status: number; error?: string }> = [
+    {
+      name: "no key",
+      body: () => JSON.stringify({ cmd: "greet", args: { name: "x" } }),
+      status: 403,
+    },
+    {
+      name: "a wrong key",
+      body: () => JSON.stringify({ key: "0".repeat(32), cmd: "greet", args: { name: "x" } }),
+      status: 403,
+    },
+    {
+      name: "a key of the wrong type",
+      body: () => JSON.stringify({ key: 12, cmd: "greet", args: { name: "x" } }),
+      status: 403,
+    },
+    {
+      name: "the splash window's key for a main-only operation",
+      body: () =>
+        JSON.stringify({
+          key: app.headless.keys.splashscreen,
+          cmd: "plugin:sql|load",
+          args: { db: DB },
+        }),
+      status: 200,
+      error: "Command plugin:sql|load not allowed by ACL",
+    },
+    {
+      name: "an unknown command",
+      body: () => JSON.stringify({ key: app.headless.keys.main, cmd: "drop_everything", args: {} }),
+      status: 200,
+      error: "Command drop_everything not found",
+    },
+    {
+      name: "an unknown plugin",
+      body: () => JSON.stringify({ key: app.headless.keys.main, cmd: "plugin:fs|read", args: {} }),
+      status: 200,
+      error: "Command plugin:fs|read not allowed by ACL",
+    },
+    {
+      name: "not JSON",
+      body: () => "{not json",
+      status: 400,
+      error: "malformed bridge message: not a JSON object",
+    },
+    {
+      name: "a JSON array",
+      body: () => "[1,2]",
+      status: 400,
+      error: "malformed bridge message: not a JSON object",
+    },
+    {
+      name: "bytes that are not UTF-8",
+      body: () => "\u00ff\u00fe{",
+      status: 400,
+      error: "malformed bridge message: not a JSON object",
+    },
+    {
+      name: "a command name that is not a text",
+      body: () => JSON.stringify({ key: app.headless.keys.main, cmd: ["greet"], args: {} }),
+      status: 400,
+      error: "malformed bridge message: the command name must be a text",
+    },
+  ];
+
+  test.each(wrongKeys)("$name: status $status", async ({ body, status, error }) => {
+    const response = await post(body());
+    expect(response.status).toBe(status);
+    if (error) expect(await response.json()).toEqual({ ok: false, error });
+    await stillUp();
+  });
+
+  // Every argument of every command with a value of the wrong kind.
+  const wrongTypes: Array<{ cmd: string; args: unknown; error: string }> = [
+    {
+      cmd: "greet",
+      args: { name: 5 },
+      error:
+        "invalid args `name` for command `greet`: invalid type: integer `5`, expected a string",
+    },
+    {
+      cmd: "greet",
+      args: [1],
+      error: "invalid args `name` for command `greet`: invalid type: sequence, expected a map",
+    },
+    {
+      cmd: "make_http_request",
+      args: { method: true, url: "http://127.0.0.1:9/" },
+      error:
+        "invalid args `method` for command `make_http_request`: invalid type: boolean `true`, expected a string",
+    },
+    {
+      cmd: "make_http_request",
+      args: { method: "GET", url: { href: "x" } },
+      error:
+        "invalid args `url` for command `make_http_request`: invalid type: map, expected a string",
+    },
+    {
+      cmd: "make_http_request",
+      args: { method: "GET", url: "http://127.0.0.1:9/", headers: "a: b" },
+      error:
+        'invalid args `headers` for command `make_http_request`: invalid type: string "a: b", expected a map',
+    },
+    {
+      cmd: "make_http_request",
+      args: { method: "GET", url: "http://127.0.0.1:9/", headers: { a: 1 } },
+      error:
+        "invalid args `headers` for command `make_http_request`: invalid type: integer `1`, expected a string",
+    },
+    {
+      cmd: "make_http_request",
+      args: { method: "GET", url: "http://127.0.0.1:9/", body: 1.5 },
+      error:
+        "invalid args `body` for command `make_http_request`: invalid type: floating point `1.5`, expected a string",
+    },
+    {
+      cmd: "plugin:sql|load",
+      args: { db: null },
+      error: "invalid args `db` for command `load`: invalid type: null, expected a string",
+    },
+    {
+      cmd: "plugin:sql|execute",
+      args: { db: 1, query: "SELECT 1" },
+      error:
+        "invalid args `db` for command `execute`: invalid type: integer `1`, expected a string",
+    },
+    {
+      cmd: "plugin:sql|execute",
+      args: { db: DB, query: ["SELECT 1"] },
+      error:
+        "invalid args `query` for command `execute`: invalid type: sequence, expected a string",
+    },
+    {
+      cmd: "plugin:sql|execute",
+      args: { db: DB, query: "SELECT 1", values: { a: 1 } },
+      error: "invalid args `values` for command `execute`: invalid type: map, expected a sequence",
+    },
+    {
+      cmd: "plugin:sql|select",
+      args: { db: DB, query: 7 },
+      error:
+        "invalid args `query` for command `select`: invalid type: integer `7`, expected a string",
+    },
+    {
+      cmd: "plugin:sql|select",
+      args: { db: DB, query: "SELECT 1", values: "1" },
+      error:
+        'invalid args `values` for command `select`: invalid type: string "1", expected a sequence',
+    },
+    {
+      cmd: "plugin:sql|close",
+      args: { db: false },
+      error:
+        "invalid args `db` for command `close`: invalid type: boolean `false`, expected a string",
+    },
+    {
+      cmd: "plugin:opener|open_url",
+      args: { url: 5 },
+      error:
+        "invalid args `url` for command `open_url`: invalid type: integer `5`, expected a string",
+    },
+  ];
+
+  test.each(wrongTypes)("$cmd with $args", async ({ cmd, args, error }) => {
+    expect(await app.headless.call(cmd, args)).toEqual({ ok: false, error });
+    await stillUp();
+  });
+
+  test("64 MB of arguments are answered and not kept", async () => {
+    const big = "x".repeat(64 * 1024 * 1024);
+    const cases: Array<{ cmd: string; args: unknown; error: RegExp }> = [
+      { cmd: "drop_everything", args: { blob: big }, error: /^Command drop_everything not found$/ },
+      { cmd: "plugin:sql|load", args: { db: big }, error: /^invalid connection url: /s },
+      { cmd: "make_http_request", args: { method: big, url: "http://127.0.0.1:9/" }, error: /./s },
+    ];
+    const round = async () => {
+      for (const { cmd, args, error } of cases) {
+        const reply = await app.headless.call(cmd, args);
+        expect(reply.ok, cmd).toBe(false);
+        if (!reply.ok) expect(String(reply.error)).toMatch(error);
+      }
+      // The same bulk with the wrong key is dropped unread.
+      const dropped = await post(JSON.stringify({ key: "bad", cmd: "greet", args: { name: big } }));
+      expect(dropped.status).toBe(403);
+    };
+    await round();
+    const after = residentMiB();
+    await round();
+    await stillUp();
+    // Four more 64 MB calls: memory must not keep growing by what they carried.
+    expect(residentMiB() - after).toBeLessThan(64);
+  }, 240_000);
+});
+
+describe("link opener", () => {
+  const cases: Array<{ url: string; opened: string | null }> = [
+    { url: "https://example.org/docs", opened: "https://example.org/docs" },
+    { url: "mailto:dev@example.org?subject=Hi", opened: "mailto:dev@example.org?subject=Hi" },
+    { url: "http://x\n--new-window", opened: null },
+    { url: "http://", opened: null },
+    { url: "mailto:a@b?attach=/etc/passwd", opened: "mailto:a@b" },
+    { url: "http://x\u0000file:///etc", opened: null },
+    { url: "tel:+34123", opened: null },
+    { url: "file:///etc/passwd", opened: null },
+    { url: "javascript:alert(1)", opened: null },
+    { url: "data:text/html,<b>x</b>", opened: null },
+    { url: "blob:http://127.0.0.1/0b2c", opened: null },
+    { url: "$(touch /tmp/tessarin-pwned) http://x", opened: null },
+  ];
+
+  test.each(cases)("$url", async ({ url, opened }) => {
+    const before = await app.headless.opened();
+    const reply = await app.headless.call("plugin:opener|open_url", { url });
+    expect(reply).toEqual(
+      opened === null
+        ? { ok: false, error: `Not allowed to open url ${url}` }
+        : { ok: true, value: null },
+    );
+    expect((await app.headless.opened()).slice(before.length)).toEqual(
+      opened === null ? [] : [opened],
+    );
+  });
+});
