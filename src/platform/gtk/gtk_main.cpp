@@ -33,6 +33,7 @@ int run(int argc, char** argv) {
   platform::GioLauncher launcher;
   auto host = app::Host::start(windows, launcher, platform::post_to_main);
   if (!host) return 101;
+  options.notices = host->start_notices();
 
   int exit_code = platform::GtkShell(host->context(), host->bridge(), windows, options).run();
   host->shut_down();

@@ -9,6 +9,7 @@
 #include "app/paths.hpp"
 #include "assets/window_icon.hpp"
 #include "bridge/window_labels.hpp"
+#include "platform/gtk/gtk_splash.hpp"
 
 namespace tessarin::platform {
 namespace {
@@ -69,6 +70,18 @@ struct PendingReply {
   ObjectPtr<JSCContext> context;  // answers are made in the context of the message
 };
 
+// A message dialog of its own, above the splash; it goes when its button is pressed.
+void show_notice(const std::string& text) {
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_DESTROY_WITH_PARENT,
+                                             GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s",
+                                             text.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), std::string(app::kIdentity.product_name).c_str());
+  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+  gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+  g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  gtk_widget_show(dialog);
+}
+
 }  // namespace
 
 GtkShell::GtkShell(const app::AppContext& context, const bridge::Bridge& bridge,
@@ -125,6 +138,22 @@ ObjectPtr<WebKitUserContentManager> GtkShell::page_scripts(const std::string& wi
   return scripts;
 }
 
+WebKitWebView* GtkShell::web_view(const app::WindowConfig& config, WebKitWebView*& first_view) {
+  ObjectPtr<WebKitUserContentManager> scripts = page_scripts(config.label);
+  // Later views share the first one's web process: one process start and its memory saved.
+  bool automated = options_.automation && config.label == bridge::kMainWindow;
+  auto* view = WEBKIT_WEB_VIEW(
+      first_view ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", scripts.get(),
+                                "related-view", first_view, nullptr)
+                 : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
+                                "user-content-manager", scripts.get(),
+                                "is-controlled-by-automation", automated, nullptr));
+  if (!first_view) first_view = view;
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(view, "close", G_CALLBACK(on_view_close), nullptr);
+  return view;
+}
+
 bool GtkShell::create_windows(std::string& failure) {
   ObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
       "base-data-directory", app::webview_data_dir().c_str(), "base-cache-directory",
@@ -144,18 +173,10 @@ bool GtkShell::create_windows(std::string& failure) {
   ObjectPtr<GdkPixbuf> icon = window_icon(context_);
   WebKitWebView* first_view = nullptr;
   for (const app::WindowConfig& config : context_.windows) {
-    ObjectPtr<WebKitUserContentManager> scripts = page_scripts(config.label);
-    // Later views share the first one's web process: one process start and its memory saved.
-    bool automated = options_.automation && config.label == bridge::kMainWindow;
-    auto* view = WEBKIT_WEB_VIEW(
-        first_view ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", scripts.get(),
-                                  "related-view", first_view, nullptr)
-                   : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
-                                  "user-content-manager", scripts.get(),
-                                  "is-controlled-by-automation", automated, nullptr));
-    if (!first_view) first_view = view;
-    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
-    g_signal_connect(view, "close", G_CALLBACK(on_view_close), nullptr);
+    // The splash is drawn natively: it paints on its first frame and costs the web process
+    // nothing while the main page loads.
+    WebKitWebView* view = config.document == kSplashDocument ? nullptr : web_view(config, first_view);
+    GtkWidget* content = view ? GTK_WIDGET(view) : create_splash_view(*context_.assets);
 
     GtkWidget* top = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (config.title) gtk_window_set_title(GTK_WINDOW(top), config.title->c_str());
@@ -169,14 +190,17 @@ bool GtkShell::create_windows(std::string& failure) {
     if (config.centered) gtk_window_set_position(GTK_WINDOW(top), GTK_WIN_POS_CENTER);
     gtk_window_set_decorated(GTK_WINDOW(top), config.decorations);
     if (icon) gtk_window_set_icon(GTK_WINDOW(top), icon.get());
-    gtk_container_add(GTK_CONTAINER(top), GTK_WIDGET(view));  // the window owns the view
-    gtk_widget_show(GTK_WIDGET(view));
+    gtk_container_add(GTK_CONTAINER(top), content);  // the window owns its content
+    gtk_widget_show(content);
     windows_.add(config.label, top, view);
 
-    std::string uri = std::string(kPrivateOrigin) + config.document;
-    webkit_web_view_load_uri(view, uri.c_str());
+    if (view) {
+      std::string uri = std::string(kPrivateOrigin) + config.document;
+      webkit_web_view_load_uri(view, uri.c_str());
+    }
     if (config.visible) gtk_widget_show(top);
   }
+  for (const std::string& text : options_.notices) show_notice(text);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The product's platform backend: one GtkWindow with a WebKitWebView per window of the list.
+// The product's platform backend: one GtkWindow per window of the list, each with a WebKitWebView
+// except the splash, which is drawn natively.
 // It is transport only: pages' calls go to the bridge, windows to GtkWindows.
 
 #include <string>
@@ -15,7 +16,10 @@ namespace tessarin::platform {
 
 struct ShellOptions {
   bool automation = false;  // let WebKitWebDriver drive the main webview
+  std::vector<std::string> notices;  // shown in message dialogs once the windows exist
 };
+
+inline constexpr const char* kSplashDocument = "/splashscreen.html";
 
 class GtkShell {
  public:
@@ -37,6 +41,8 @@ class GtkShell {
   };
 
   bool create_windows(std::string& failure);
+  // The window's webview with its page scripts; views after the first share its web process.
+  WebKitWebView* web_view(const app::WindowConfig& config, WebKitWebView*& first_view);
   ObjectPtr<WebKitUserContentManager> page_scripts(const std::string& window);
   // gboolean (*)(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer)
   static int on_message(WebKitUserContentManager* scripts, JSCValue* value,
