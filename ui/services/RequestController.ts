@@ -1,8 +1,10 @@
+import { toast } from "../components/Toasts";
 import { useRequestStore } from "../stores/RequestStore";
 import type { HttpResponse, RequestRecord, RequestUpdate } from "../types/request";
 import { callHost } from "./hostCommands";
 import { requestRepository } from "./RequestRepository";
 import { releaseResponseBody } from "./responseBodies";
+import { saveFailureText } from "./saveFailure";
 
 /** A record about to be sent: `params` holds the query string to append ("?a=1" or ""). */
 export type OutgoingRequest = Omit<Partial<RequestRecord>, "params"> &
@@ -86,6 +88,7 @@ export class RequestController {
       await requestRepository.updateRequest({ ...changes, id: requestId });
     } catch (error) {
       console.error("Failed to update request:", error);
+      toast.error(saveFailureText(error));
       return false;
     }
     const now = findRequest(projectId, requestId);

@@ -1,0 +1,18 @@
+/**
+ * A failed write in words a user understands. The host's text (with SQLite's extended code)
+ * stays in the developer console; the toast says what happened and what to do.
+ */
+export function saveFailureText(error: unknown): string {
+  const code = Number(/\(code: (\d+)\)/.exec(String(error))?.[1] ?? NaN);
+  // The primary result code is the low byte of an extended one.
+  switch (code & 0xff) {
+    case 13: // SQLITE_FULL
+      return "Could not save: the disk is full. Free some space and save again.";
+    case 8: // SQLITE_READONLY
+      return "Could not save: Tessarin's data folder cannot be written.";
+    case 10: // SQLITE_IOERR
+      return "Could not save: the disk reported an error. Check it and save again.";
+    default:
+      return "Could not save the request.";
+  }
+}
