@@ -1,6 +1,9 @@
 import { readFileSync } from "node:fs";
+import { createServer } from "node:http";
+import type { AddressInfo } from "node:net";
 import { describe, expect, test } from "vitest";
 
+import { openApp } from "../helpers/browser.ts";
 import { useBrowserApp } from "../helpers/fixtures.ts";
 
 // Hostile input at the bridge, through the real tessarin-headless: every case gets a clear
@@ -250,5 +253,93 @@ describe("link opener", () => {
     expect((await app.headless.opened()).slice(before.length)).toEqual(
       opened === null ? [] : [opened],
     );
+  });
+});
+
+describe("the page", () => {
+  test("a script from a loopback server, added to the document, does not run", async () => {
+    const hits: string[] = [];
+    const server = createServer((request, response) => {
+      hits.push(request.url ?? "");
+      response.writeHead(200, { "content-type": "text/javascript" });
+      response.end("window.__hostile = 'ran';");
+    });
+    await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+    const { port } = server.address() as AddressInfo;
+    const page = await openApp(app.browser, app.headless);
+    const outcome = await page.evaluate(
+      (src) =>
+        new Promise<string>((resolve) => {
+          const script = document.createElement("script");
+          script.src = src;
+          script.onload = () => resolve("ran");
+          script.onerror = () => resolve("refused");
+          document.head.appendChild(script);
+        }),
+      `http://127.0.0.1:${port}/evil.js`,
+    );
+    server.close();
+    expect(outcome).toBe("refused");
+    expect(await page.evaluate(() => (window as any).__hostile ?? null)).toBeNull();
+    expect(hits).toEqual([]);
+    await page.close();
+  });
+
+  test("built-ins replaced by a page script never see the window's key", async () => {
+    const page = await openApp(app.browser, app.headless);
+    const seen = await page.evaluate(async () => {
+      const seen: string[] = [];
+      const originalStringify = JSON.stringify;
+      const note = (value: unknown) => {
+        try {
+          seen.push(typeof value === "string" ? value : String(originalStringify(value)));
+        } catch {
+          // values that cannot be written as text carry no key
+        }
+      };
+      JSON.stringify = function (...args: unknown[]) {
+        const text = (originalStringify as (...a: unknown[]) => string)(...args);
+        note(text);
+        return text;
+      } as typeof JSON.stringify;
+      const originalFetch = window.fetch;
+      window.fetch = (input: RequestInfo | URL, init?: RequestInit) => {
+        note(init?.body);
+        return originalFetch(input, init);
+      };
+      for (const name of ["body", "signal", "method", "headers", "mode", "credentials", "key"]) {
+        Object.defineProperty(Object.prototype, name, {
+          configurable: true,
+          get(this: Record<string, unknown>) {
+            note(originalStringify(this));
+            return undefined;
+          },
+        });
+      }
+      Object.defineProperty(Map, Symbol.hasInstance, { value: (v: unknown) => (note(v), false) });
+      Object.defineProperty(ArrayBuffer, Symbol.hasInstance, {
+        value: (v: unknown) => (note(v), false),
+      });
+      const isView = ArrayBuffer.isView;
+      ArrayBuffer.isView = (v: unknown): v is ArrayBufferView => (note(v), isView(v));
+      const then = Promise.prototype.then;
+      Promise.prototype.then = function (this: Promise<unknown>, ...args: unknown[]) {
+        args.forEach(note);
+        return then.apply(this, args as never);
+      } as typeof Promise.prototype.then;
+      const answer = await (window as any).__BRIDGE__.invoke("greet", new Map([["name", "Ada"]]), {
+        bytes: new Uint8Array([1, 2]),
+      });
+      for (const name of ["body", "signal", "method", "headers", "mode", "credentials", "key"]) {
+        delete (Object.prototype as Record<string, unknown>)[name];
+      }
+      return { answer, seen, html: document.documentElement.outerHTML };
+    });
+    expect(seen.answer).toBe("Hello, Ada! You've been greeted from Tessarin!");
+    const key = app.headless.keys.main;
+    expect(seen.seen.filter((text) => text.includes(key))).toEqual([]);
+    // The page's own markup no longer holds the injected script with the key.
+    expect(seen.html).not.toContain(key);
+    await page.close();
   });
 });
