@@ -1,7 +1,10 @@
+import { writeFileSync } from "node:fs";
 import { createServer, type Server } from "node:http";
+import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 
 import { useAppWindow } from "../helpers/fixtures.ts";
+import { freshDir } from "../helpers/paths.ts";
 
 // What only WebKitGTK decides, in the real app: the content security policy of the app's own
 // document, navigations and frames away from the private origin, and frames reaching the bridge.
@@ -9,6 +12,9 @@ const app = useAppWindow();
 let server: Server;
 let base: string;
 const hits: string[] = [];
+// Content that tells the app's page whenever it gets to run in a frame.
+const FRAMED = "<script>parent.postMessage('framed', '*')</script>";
+const localFile = join(freshDir(), "framed.html");
 
 beforeAll(async () => {
   server = createServer((req, res) => {
@@ -16,8 +22,9 @@ beforeAll(async () => {
     res.writeHead(200, {
       "content-type": req.url?.endsWith(".js") ? "text/javascript" : "text/html",
     });
-    res.end(req.url?.endsWith(".js") ? "window.__hostile = 'ran';" : "<p id=outside>outside</p>");
+    res.end(req.url?.endsWith(".js") ? "window.__hostile = 'ran';" : FRAMED);
   });
+  writeFileSync(localFile, FRAMED);
   await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
   base = `http://127.0.0.1:${(server.address() as { port: number }).port}`;
   // The page is the app's own, ready and holding the bridge.
@@ -66,9 +73,9 @@ describe("the app's document in WebKitGTK", () => {
 
   const targets = (b: string) => [
     { name: "http", url: `${b}/page.html` },
-    { name: "file", url: "file:///etc/hostname" },
-    { name: "data", url: "data:text/html,<script>parent.__framed='data'</script>" },
-    { name: "javascript", url: "javascript:window.top.__framed='javascript';''" },
+    { name: "file", url: `file://${localFile}` },
+    { name: "data", url: `data:text/html,${FRAMED}` },
+    { name: "javascript", url: "javascript:parent.postMessage('framed', '*');''" },
     { name: "blob", url: "blob" },
   ];
 
@@ -89,29 +96,27 @@ describe("the app's document in WebKitGTK", () => {
   });
 
   test.each(targets("BASE"))("an iframe of a $name address is refused", async ({ url }) => {
-    await app.session.execute("window.__marker = 'kept'; window.__framed = undefined;");
+    await app.session.execute("window.__marker = 'kept'");
     hits.length = 0;
-    const loaded = await app.session.executeAsync<string>(
-      `const [url, grace, done] = arguments;
+    const messages = await app.session.executeAsync<string[]>(
+      `const [url, framed, grace, done] = arguments;
+       const messages = [];
+       const listen = (event) => messages.push(String(event.data));
+       window.addEventListener("message", listen);
        const frame = document.createElement("iframe");
        frame.src = url === "blob"
-         ? URL.createObjectURL(new Blob(["<script>parent.__framed='blob'</script>"], { type: "text/html" }))
+         ? URL.createObjectURL(new Blob([framed], { type: "text/html" }))
          : url;
        document.body.appendChild(frame);
        setTimeout(() => {
-         let content = "blank";
-         try {
-           const doc = frame.contentDocument;
-           content = doc === null ? "foreign" : doc.body?.textContent || "blank";
-         } catch { content = "foreign"; }
+         window.removeEventListener("message", listen);
          frame.remove();
-         done(content);
+         done(messages);
        }, grace);`,
-      [url.replace("BASE", base), GRACE_MS],
+      [url.replace("BASE", base), FRAMED, GRACE_MS],
     );
-    // A refused frame stays an empty document of the app's own origin.
-    expect(loaded).toBe("blank");
-    expect(await app.session.execute("return window.__framed ?? null")).toBeNull();
+    // Nothing of the frame's content ever ran, and nothing was fetched for it.
+    expect(messages).toEqual([]);
     expect(hits).toEqual([]);
     await stillTheApp();
   });
