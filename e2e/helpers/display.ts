@@ -1,5 +1,5 @@
 import { execFileSync, spawn, type ChildProcess } from "node:child_process";
-import { existsSync, mkdirSync } from "node:fs";
+import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 
 import { screenshotDir } from "./paths.ts";
@@ -22,13 +22,24 @@ function stopChild(child: ChildProcess): Promise<void> {
 
 /** A private X server (Xvfb, 1920x1080) with openbox as its window manager. */
 export async function startDisplay(): Promise<Display> {
-  let number = 90 + Math.floor(Math.random() * 400);
-  while (existsSync(`/tmp/.X11-unix/X${number}`) || existsSync(`/tmp/.X${number}-lock`)) number++;
-  const name = `:${number}`;
-  const xvfb = spawn("Xvfb", [name, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"], {
-    stdio: "ignore",
+  // Xvfb picks a free display number itself and writes it to fd 3: no race with another test
+  // run that picked the same number at the same moment.
+  const xvfb = spawn(
+    "Xvfb",
+    ["-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+    {
+      stdio: ["ignore", "ignore", "ignore", "pipe"],
+    },
+  );
+  const number = await new Promise<string>((resolve, reject) => {
+    let text = "";
+    xvfb.stdio[3]!.on("data", (chunk: Buffer) => {
+      text += chunk.toString();
+      if (text.includes("\n")) resolve(text.trim());
+    });
+    xvfb.once("exit", (code) => reject(new Error(`Xvfb exited with ${code}`)));
   });
-  for (let i = 0; i < 200 && !existsSync(`/tmp/.X11-unix/X${number}`); i++) await sleep(25);
+  const name = `:${number}`;
   const env = { DISPLAY: name, DBUS_SESSION_BUS_ADDRESS: "disabled:" };
   const wm = spawn("openbox", ["--sm-disable"], {
     env: { ...process.env, ...env },
