@@ -28,7 +28,7 @@ bool attaches_files(std::string_view field) {
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   static constexpr std::array<std::string_view, 3> kAttaching = {"attach", "attachment",
-                                                                  "attachments"};
+                                                                 "attachments"};
   return std::find(kAttaching.begin(), kAttaching.end(), lower) != kAttaching.end();
 }
 

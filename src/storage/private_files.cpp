@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-
 #include "text/utf8.hpp"
 
 namespace tessarin::storage {
@@ -20,7 +19,7 @@ Result<bool> make_private_folder(const fs::path& folder) {
   }
   if (error) {
     return Error{text::to_valid_utf8("could not create the data folder " + folder.string() + ": " +
-                               error.message())};
+                                     error.message())};
   }
   return true;
 }

@@ -59,7 +59,8 @@ Result<std::optional<fs::path>> set_aside_if_unreadable(const fs::path& file) {
   }
   const std::string base = file.string() + ".unreadable-" + utc_stamp();
   fs::path kept = base;
-  for (int n = 2; fs::exists(fs::symlink_status(kept, error)); ++n) kept = base + "-" + std::to_string(n);
+  for (int n = 2; fs::exists(fs::symlink_status(kept, error)); ++n)
+    kept = base + "-" + std::to_string(n);
   std::string failure;
   if (!move_without_replacing(file, kept, failure)) {
     return Error{text::to_valid_utf8("could not move " + file.string() + " aside: " + failure)};
@@ -85,9 +86,9 @@ std::vector<std::string> check_data_at_start(const fs::path& folder, const std::
   const fs::path probe = folder / (".write-check-" + std::to_string(::getpid()));
   int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) {
-    notices.push_back(text::to_valid_utf8("Tessarin cannot write to its data folder " +
-                                    folder.string() + " (" + std::string(std::strerror(errno)) + ")." +
-                                    nothing_saved));
+    notices.push_back(
+        text::to_valid_utf8("Tessarin cannot write to its data folder " + folder.string() + " (" +
+                            std::string(std::strerror(errno)) + ")." + nothing_saved));
     return notices;
   }
   ::close(fd);
@@ -96,8 +97,8 @@ std::vector<std::string> check_data_at_start(const fs::path& folder, const std::
   auto kept = set_aside_if_unreadable(folder / file_name);
   if (!kept) {
     notices.push_back(text::to_valid_utf8("The database file " + (folder / file_name).string() +
-                                    " cannot be read, and it could not be moved aside (" +
-                                    kept.error() + ")." + nothing_saved));
+                                          " cannot be read, and it could not be moved aside (" +
+                                          kept.error() + ")." + nothing_saved));
   } else if (kept.value()) {
     notices.push_back(text::to_valid_utf8(
         "The database file could not be read: it is damaged or it is not a database. It was "

@@ -72,9 +72,9 @@ struct PendingReply {
 
 // A message dialog of its own, above the splash; it goes when its button is pressed.
 void show_notice(const std::string& text) {
-  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_DESTROY_WITH_PARENT,
-                                             GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s",
-                                             text.c_str());
+  GtkWidget* dialog =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_WARNING,
+                             GTK_BUTTONS_OK, "%s", text.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), std::string(app::kIdentity.product_name).c_str());
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
@@ -175,7 +175,8 @@ bool GtkShell::create_windows(std::string& failure) {
   for (const app::WindowConfig& config : context_.windows) {
     // The splash is drawn natively: it paints on its first frame and costs the web process
     // nothing while the main page loads.
-    WebKitWebView* view = config.document == kSplashDocument ? nullptr : web_view(config, first_view);
+    WebKitWebView* view =
+        config.document == kSplashDocument ? nullptr : web_view(config, first_view);
     GtkWidget* content = view ? GTK_WIDGET(view) : create_splash_view(*context_.assets);
 
     GtkWidget* top = gtk_window_new(GTK_WINDOW_TOPLEVEL);

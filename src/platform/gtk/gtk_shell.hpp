@@ -15,7 +15,7 @@
 namespace tessarin::platform {
 
 struct ShellOptions {
-  bool automation = false;  // let WebKitWebDriver drive the main webview
+  bool automation = false;           // let WebKitWebDriver drive the main webview
   std::vector<std::string> notices;  // shown in message dialogs once the windows exist
 };
 

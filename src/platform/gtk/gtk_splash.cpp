@@ -48,8 +48,7 @@ gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
 
   const double top = (height - (kLogo + kGap + kRing)) / 2;
   if (splash->logo) {
-    gdk_cairo_set_source_pixbuf(cr, splash->logo, std::round((width - kLogo) / 2),
-                                std::round(top));
+    gdk_cairo_set_source_pixbuf(cr, splash->logo, std::round((width - kLogo) / 2), std::round(top));
     cairo_paint(cr);
   }
 

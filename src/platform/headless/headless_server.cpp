@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "bridge/window_labels.hpp"
 #include "assets/content_security_policy.hpp"
+#include "bridge/window_labels.hpp"
 #include "platform/common/main_loop.hpp"
 
 namespace tessarin::platform {
