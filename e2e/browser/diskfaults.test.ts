@@ -30,7 +30,7 @@ function mountTmpfs(dir: string, options: string): boolean {
   try {
     execFileSync("mount", ["-t", "tmpfs", "-o", options, "tmpfs", dir], { stdio: "pipe" });
   } catch (error) {
-    console.warn(`skipped: mounting a small file system is not permitted here (${error})`);
+    console.warn(`skipped: mounting a small file system is not permitted here (${String(error)})`);
     return false;
   }
   mounts.push(dir);
@@ -165,8 +165,8 @@ describe("disk faults", () => {
         name.startsWith("tessarin.db.unreadable-"),
       );
       expect(kept).toHaveLength(1);
-      expect(notices[0]).toContain(join(dataDir(home), kept[0]!));
-      expect(readFileSync(join(dataDir(home), kept[0]!)).equals(original)).toBe(true);
+      expect(notices[0]).toContain(join(dataDir(home), kept[0]));
+      expect(readFileSync(join(dataDir(home), kept[0])).equals(original)).toBe(true);
 
       expect(await headless.call("plugin:sql|load", { db: DB })).toEqual({ ok: true, value: DB });
       const settings = await headless.call("plugin:sql|select", {
@@ -174,7 +174,7 @@ describe("disk faults", () => {
         query: "SELECT count(*) AS n FROM settings",
         values: [],
       });
-      expect(settings.ok && (settings.value as Array<{ n: number }>)[0]!.n).toBeGreaterThan(0);
+      expect(settings.ok && (settings.value as Array<{ n: number }>)[0].n).toBeGreaterThan(0);
       await headless.stop();
       // A second start finds the fresh file readable and says nothing.
       const again = await start(home);

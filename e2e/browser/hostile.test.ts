@@ -280,7 +280,9 @@ describe("the page", () => {
     );
     server.close();
     expect(outcome).toBe("refused");
-    expect(await page.evaluate(() => (window as any).__hostile ?? null)).toBeNull();
+    expect(
+      await page.evaluate(() => (window as unknown as { __hostile?: string }).__hostile ?? null),
+    ).toBeNull();
     expect(hits).toEqual([]);
     await page.close();
   });
@@ -289,7 +291,7 @@ describe("the page", () => {
     const page = await openApp(app.browser, app.headless);
     const seen = await page.evaluate(async () => {
       const seen: string[] = [];
-      const originalStringify = JSON.stringify;
+      const originalStringify = JSON.stringify.bind(JSON);
       const note = (value: unknown) => {
         try {
           seen.push(typeof value === "string" ? value : String(originalStringify(value)));
@@ -302,7 +304,7 @@ describe("the page", () => {
         note(text);
         return text;
       } as typeof JSON.stringify;
-      const originalFetch = window.fetch;
+      const originalFetch = window.fetch.bind(window);
       window.fetch = (input: RequestInfo | URL, init?: RequestInit) => {
         note(init?.body);
         return originalFetch(input, init);
@@ -320,14 +322,22 @@ describe("the page", () => {
       Object.defineProperty(ArrayBuffer, Symbol.hasInstance, {
         value: (v: unknown) => (note(v), false),
       });
-      const isView = ArrayBuffer.isView;
+      const isView = ArrayBuffer.isView.bind(ArrayBuffer);
       ArrayBuffer.isView = (v: unknown): v is ArrayBufferView => (note(v), isView(v));
+      // eslint-disable-next-line @typescript-eslint/unbound-method -- applied to its own promise below
       const then = Promise.prototype.then;
       Promise.prototype.then = function (this: Promise<unknown>, ...args: unknown[]) {
         args.forEach(note);
         return then.apply(this, args as never);
       } as typeof Promise.prototype.then;
-      const answer = await (window as any).__BRIDGE__.invoke("greet", new Map([["name", "Ada"]]), {
+      const bridge = (
+        window as unknown as {
+          __BRIDGE__: {
+            invoke: (name: string, args: unknown, options?: unknown) => Promise<unknown>;
+          };
+        }
+      ).__BRIDGE__;
+      const answer = await bridge.invoke("greet", new Map([["name", "Ada"]]), {
         bytes: new Uint8Array([1, 2]),
       });
       for (const name of ["body", "signal", "method", "headers", "mode", "credentials", "key"]) {

@@ -51,9 +51,9 @@ function count(rgb: Buffer, colour: number, tolerance = 24): number {
   let n = 0;
   for (let i = 0; i + 2 < rgb.length; i += 3) {
     if (
-      Math.abs(rgb[i]! - r) <= tolerance &&
-      Math.abs(rgb[i + 1]! - g) <= tolerance &&
-      Math.abs(rgb[i + 2]! - b) <= tolerance
+      Math.abs(rgb[i] - r) <= tolerance &&
+      Math.abs(rgb[i + 1] - g) <= tolerance &&
+      Math.abs(rgb[i + 2] - b) <= tolerance
     )
       n++;
   }
