@@ -123,7 +123,7 @@ describe("the app's document in WebKitGTK", () => {
 
   test("no frame but the top document reaches the bridge", async () => {
     await app.session.execute("window.__marker = 'kept'");
-    const frames = await app.session.executeAsync<unknown>(
+    const frames = await app.session.executeAsync<{ ownBridge: unknown; reply: unknown }>(
       `const [grace, done] = arguments;
        const own = document.createElement("iframe");
        own.src = "/index.html";
@@ -144,7 +144,9 @@ describe("the app's document in WebKitGTK", () => {
        }, grace);`,
       [GRACE_MS],
     );
-    expect(frames).toEqual({ ownBridge: false, reply: "no answer" });
+    // A refused message gets no answer: its promise stays pending or is released empty.
+    expect(frames.ownBridge).toBe(false);
+    expect(["no answer", null]).toContainEqual(frames.reply);
     await stillTheApp();
   });
 });
