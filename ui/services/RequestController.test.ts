@@ -7,7 +7,7 @@ import {
   resetRequestState,
   storedRequest,
 } from "../tests/helpers/requestState";
-import { toast } from "../components/Toasts";
+import { useNoticeStore } from "../stores/NoticeStore";
 import { useRequestStore } from "../stores/RequestStore";
 import { requestController } from "./RequestController";
 import {
@@ -289,21 +289,22 @@ describe("RequestController", () => {
     useRequestStore
       .getState()
       .updateRequest({ id: "r1", project_id: "p1", url: "newer", is_dirty: true });
-    const shown = vi.spyOn(toast, "error").mockImplementation(() => undefined);
     bridge.failSql("UPDATE requests", "readonly database");
     await expect(requestController.updateRequest("r1", "p1", { url: "newer" })).resolves.toBe(
       false,
     );
     expect(error).toHaveBeenCalledWith("Failed to update request:", "readonly database");
-    expect(shown).toHaveBeenCalledWith("Could not save the request.");
+    expect(useNoticeStore.getState().take()).toEqual([
+      { kind: "error", text: "Could not save the request." },
+    ]);
     bridge.failSql(
       "UPDATE requests",
       "error returned from database: (code: 13) database or disk is full",
     );
     await requestController.updateRequest("r1", "p1", { url: "newer" });
-    expect(shown).toHaveBeenLastCalledWith(
-      "Could not save: the disk is full. Free some space and save again.",
-    );
+    expect(useNoticeStore.getState().take()).toEqual([
+      { kind: "error", text: "Could not save: the disk is full. Free some space and save again." },
+    ]);
     expect(storedRequest()).toMatchObject({ url: "newer", is_dirty: true });
   });
 

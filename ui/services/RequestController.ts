@@ -1,4 +1,4 @@
-import { toast } from "../components/Toasts";
+import { useNoticeStore } from "../stores/NoticeStore";
 import { useRequestStore } from "../stores/RequestStore";
 import type { HttpResponse, RequestRecord, RequestUpdate } from "../types/request";
 import { callHost } from "./hostCommands";
@@ -88,7 +88,7 @@ export class RequestController {
       await requestRepository.updateRequest({ ...changes, id: requestId });
     } catch (error) {
       console.error("Failed to update request:", error);
-      toast.error(saveFailureText(error));
+      useNoticeStore.getState().post("error", saveFailureText(error));
       return false;
     }
     const now = findRequest(projectId, requestId);
