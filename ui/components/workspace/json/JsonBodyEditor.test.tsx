@@ -1,6 +1,7 @@
 import { useState } from "react";
 import { describe, expect, it } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { flushAsync } from "../../../tests/helpers/fakeBridge";
 import { JsonBodyEditor } from "./JsonBodyEditor";
 import { EDITABLE_LIMIT } from "./JsonCodeEditor";
@@ -27,6 +28,18 @@ describe("JsonBodyEditor", () => {
     fireEvent.keyDown(area(), { key: "Tab", shiftKey: true });
     await act(flushAsync);
     expect(area().value).toBe("{\n        \n}");
+  });
+
+  // typed keys (user-event escapes "[" and "{" by doubling) -> text
+  it.each([
+    ['"abc"', '"abc"'],
+    ['[["x"]', '["x"]'],
+    ['{{"k": [[1, "v"]}', '{"k": [1, "v"]}'],
+  ])("typing %s by hand gives exactly that text", async (keys, text) => {
+    render(<Harness start="" />);
+    await userEvent.type(area(), keys);
+    expect(area().value).toBe(text);
+    expect(frame()).toHaveAttribute("data-valid", "true");
   });
 
   it("opens with a grey border even for invalid text, then follows each edit", () => {

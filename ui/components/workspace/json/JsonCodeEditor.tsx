@@ -7,7 +7,8 @@ import {
   type KeyboardEvent,
 } from "react";
 import { WindowedText } from "../response/TextBodyView";
-import { applyEditorKey, type EditResult } from "./editorKeys";
+import { marksAfterChange, typeKey } from "./autoClose";
+import type { EditResult } from "./editorKeys";
 import { highlightJson } from "./highlightJson";
 
 /** Past this many characters the colour layer is left out and the text shows plainly. */
@@ -104,12 +105,30 @@ function EditableBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
   }, [syncScroll]);
   useLayoutEffect(placeCaret, [value, placeCaret]);
 
+  // Closers the editor typed itself, which a typed closer steps over.
+  const closers = useRef<number[]>([]);
+  const onInput = (text: string) => {
+    closers.current = marksAfterChange(value, text, closers.current);
+    onChange(text);
+  };
+
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
     if (event.nativeEvent.isComposing) return;
     const area = event.currentTarget;
-    const edit = applyEditorKey(area.value, area.selectionStart, area.selectionEnd, event.key);
+    const { edit, marks } = typeKey(
+      area.value,
+      area.selectionStart,
+      area.selectionEnd,
+      event.key,
+      closers.current,
+    );
+    closers.current = marks;
     if (!edit) return;
     event.preventDefault();
+    if (edit.text === area.value) {
+      area.setSelectionRange(edit.selectionStart, edit.selectionEnd);
+      return;
+    }
     pending.current = edit;
     onChange(edit.text);
     setTimeout(placeCaret, 0);
@@ -144,7 +163,7 @@ function EditableBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
         ref={areaRef}
         aria-label="JSON body"
         value={value}
-        onChange={(e) => onChange(e.target.value)}
+        onChange={(e) => onInput(e.target.value)}
         onKeyDown={onKeyDown}
         onPaste={onPaste}
         onScroll={syncScroll}
