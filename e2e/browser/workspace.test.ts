@@ -3,6 +3,14 @@ import type { Browser, Page } from "playwright-core";
 
 import { launchChromium, openApp, screenshot } from "../helpers/browser.ts";
 import { startHeadless, type Headless } from "../helpers/headless.ts";
+import {
+  createProject,
+  createRequest,
+  jsonArea,
+  send,
+  status,
+  urlField,
+} from "../helpers/workspace.ts";
 import { closedPort, startTestServer, type TestServer } from "./workspaceServer.ts";
 
 let browser: Browser;
@@ -28,37 +36,12 @@ async function open(h: Headless, colorScheme: "light" | "dark" = "light"): Promi
   return page;
 }
 
-async function createProject(page: Page, name: string): Promise<void> {
-  await page.getByText("New project", { exact: true }).click();
-  await page.getByPlaceholder("My Awesome API").fill(name);
-  await page.getByRole("button", { name: "Create Project" }).click();
-  await page.getByRole("button", { name, exact: true }).click();
-}
-
-async function createRequest(page: Page, name: string, method: string): Promise<void> {
-  await page.getByRole("button", { name: "New Request" }).click();
-  await page.getByPlaceholder("e.g. Get User Profile").fill(name);
-  await page.getByRole("button", { name: method, exact: true }).click();
-  await page.getByPlaceholder("e.g. Get User Profile").press("Enter");
-  await expect.poll(() => page.getByRole("dialog").count()).toBe(0);
-}
-
 const requestTab = (page: Page, name: string) =>
   page.getByRole("tablist", { name: "Request" }).getByRole("tab", { name, exact: true });
-const urlField = (page: Page) => page.getByRole("textbox", { name: "Request URL" });
-const jsonArea = (page: Page) => page.getByRole("textbox", { name: "JSON body" });
-const status = (page: Page) => page.getByTestId("response-status");
 const treeLines = (page: Page) =>
   page
     .locator("[data-testid=json-tree] [data-row]")
     .evaluateAll((rows) => rows.map((r) => r.textContent));
-
-async function send(page: Page): Promise<void> {
-  await page.getByRole("button", { name: "Send", exact: true }).click();
-  await expect
-    .poll(() => page.getByRole("button", { name: "Send", exact: true }).isEnabled())
-    .toBe(true);
-}
 
 describe("request workspace", () => {
   test("create, edit, send, read, collapse, copy and save a request that survives a restart", async () => {
@@ -110,7 +93,7 @@ describe("request workspace", () => {
     // Collapse the users list.
     const usersRow = page.locator("[data-row]", { hasText: '"users": [' });
     await usersRow.getByRole("button", { name: "Collapse" }).click();
-    expect(await usersRow.textContent()).toBe('"users": [Array(3)]');
+    expect(await usersRow.textContent()).toBe('"users": [Array(3)],');
 
     await page.getByRole("button", { name: "Copy Response" }).click();
     await expect.poll(() => page.getByText("Response copied to clipboard").count()).toBe(1);
@@ -154,7 +137,7 @@ describe("request workspace", () => {
     await again.close();
   });
 
-  test("a send to a closed port shows the error and keeps the old response", async () => {
+  test("failed sends show the host's text and time in place of the response, which stays reachable", async () => {
     const page = await open(headless);
     await createProject(page, "Failures");
     await createRequest(page, "Flaky", "GET");
@@ -162,9 +145,29 @@ describe("request workspace", () => {
     await send(page);
     await expect.poll(() => status(page).textContent()).toBe("Status: 200 OK");
 
-    await urlField(page).fill(`http://127.0.0.1:${await closedPort()}/gone`);
-    await send(page);
-    await expect.poll(() => page.getByText("Error sending request").count()).toBe(1);
+    const failure = page.getByTestId("send-failure");
+    for (const url of [
+      `http://127.0.0.1:${await closedPort()}/gone`,
+      "not a url",
+      "ftp://127.0.0.1/x",
+    ]) {
+      await urlField(page).fill(url);
+      await send(page);
+      await expect.poll(() => failure.isVisible()).toBe(true);
+      expect((await failure.textContent())!.length).toBeGreaterThan(
+        "Could not send the request".length + 10,
+      );
+      expect(await page.getByTestId("failure-time").textContent()).toMatch(
+        /^Failed at \d{2}:\d{2}:\d{2}/,
+      );
+      expect(await status(page).count()).toBe(0);
+    }
+    expect(await page.getByText("Error sending request").count()).toBe(1);
+
+    await page.getByRole("button", { name: "Show previous response" }).click();
+    expect(await page.getByTestId("previous-response").textContent()).toContain(
+      "Previous response",
+    );
     expect(await status(page).textContent()).toBe("Status: 200 OK");
     expect(await treeLines(page)).toContain('"path": "/first",');
     await page.close();

@@ -80,6 +80,8 @@ export async function startTestServer(): Promise<TestServer> {
             { id: 2, name: "Grace" },
             { id: 3, name: "Linus" },
           ],
+          pairs: [...url.searchParams],
+          target: req.url,
         });
     }
     served.set(url.pathname, body);

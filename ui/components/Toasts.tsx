@@ -8,10 +8,22 @@ export type ToastKind = NoticeKind;
 
 // Each notice takes the look of the theme in force when it is shown.
 let currentTheme: ResolvedTheme = "light";
+const AUTO_CLOSE_MS = 5000;
 
-/** Shows a short notice in the bottom-right corner. */
+/** At most this many notices show at once; later ones wait their turn. */
+export const TOAST_LIMIT = 3;
+
+/**
+ * Shows a short notice in the bottom-right corner. A notice already on screen with the
+ * same kind and text is shown again from the start instead of stacking a copy.
+ */
 export function showToast(kind: ToastKind, text: string): void {
-  toastify[kind](text, { theme: currentTheme });
+  const toastId = `${kind}:${text}`;
+  if (toastify.isActive(toastId)) {
+    toastify.update(toastId, { autoClose: AUTO_CLOSE_MS, theme: currentTheme });
+    return;
+  }
+  toastify[kind](text, { theme: currentTheme, toastId });
 }
 
 export const toast = {
@@ -36,7 +48,8 @@ export function Toasts({ theme }: { theme: ResolvedTheme }) {
   return (
     <ToastContainer
       position="bottom-right"
-      autoClose={5000}
+      autoClose={AUTO_CLOSE_MS}
+      limit={TOAST_LIMIT}
       pauseOnHover
       pauseOnFocusLoss
       closeOnClick={false}

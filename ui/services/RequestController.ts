@@ -2,6 +2,7 @@ import { useNoticeStore } from "../stores/NoticeStore";
 import { useRequestStore } from "../stores/RequestStore";
 import type { HttpResponse, RequestRecord, RequestUpdate } from "../types/request";
 import { callHost } from "./hostCommands";
+import { joinUrl } from "./queryString";
 import { requestRepository } from "./RequestRepository";
 import { releaseResponseBody } from "./responseBodies";
 import { saveFailureText } from "./saveFailure";
@@ -51,25 +52,35 @@ export class RequestController {
     }
   }
 
-  /** Sends the request; the response lands on the request's own record, nothing else of it changes. */
-  async executeRequest(request: OutgoingRequest): Promise<HttpResponse> {
+  /**
+   * Sends the request unless a send of it is already in flight (then resolves null). The
+   * response lands on the request's own record; a failure is kept there with the host's
+   * text and time, beside the previous response. Nothing else of the record changes.
+   */
+  async executeRequest(request: OutgoingRequest): Promise<HttpResponse | null> {
+    const store = useRequestStore.getState();
+    if (store.sendingIds[request.id]) return null;
+    const target = { id: request.id, project_id: request.project_id };
+    store.setSending(request.id, true);
     try {
       const response = await callHost("make_http_request", {
         method: request.method,
-        url: request.url + (request.params ?? ""),
+        url: joinUrl(request.url, request.params ?? ""),
         headers: {},
         body: request.body || null,
       });
       const previous = findRequest(request.project_id, request.id)?.response?.body_id;
-      useRequestStore
-        .getState()
-        .updateRequest({ id: request.id, project_id: request.project_id, response });
+      useRequestStore.getState().updateRequest({ ...target, response, failure: undefined });
       // The replaced response's bytes are no longer reachable from any view.
       if (previous && previous !== response.body_id) releaseResponseBody(previous);
       return response;
     } catch (error) {
       console.error("Failed to execute request:", error);
+      const message = error instanceof Error ? error.message : String(error);
+      useRequestStore.getState().updateRequest({ ...target, failure: { message, at: Date.now() } });
       throw error;
+    } finally {
+      useRequestStore.getState().setSending(request.id, false);
     }
   }
 

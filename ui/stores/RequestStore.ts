@@ -4,6 +4,9 @@ import type { RequestChanges, RequestRecord } from "../types/request";
 export interface RequestState {
   requestsByProject: Record<string, RequestRecord[]>;
   activeRequestIdByProject: Record<string, string>;
+  /** Requests with a send in flight, by id: the state belongs to the request, not to a view. */
+  sendingIds: Record<string, true>;
+  setSending: (requestId: string, sending: boolean) => void;
   setActiveRequest: (projectId: string, requestId: string) => void;
   setRequests: (projectId: string, requests: RequestRecord[]) => void;
   addRequest: (request: RequestRecord) => void;
@@ -26,10 +29,18 @@ export function withRequestChanges(
 export const initialRequestState = {
   requestsByProject: {} as Record<string, RequestRecord[]>,
   activeRequestIdByProject: {} as Record<string, string>,
+  sendingIds: {} as Record<string, true>,
 };
 
 export const useRequestStore = create<RequestState>()((set) => ({
   ...initialRequestState,
+  setSending: (requestId, sending) =>
+    set((state) => {
+      const sendingIds = { ...state.sendingIds };
+      if (sending) sendingIds[requestId] = true;
+      else delete sendingIds[requestId];
+      return { sendingIds };
+    }),
   setActiveRequest: (projectId, requestId) =>
     set((state) => ({
       activeRequestIdByProject: { ...state.activeRequestIdByProject, [projectId]: requestId },

@@ -54,6 +54,12 @@ export interface ParamEntry {
   request_id?: string;
 }
 
+/** Why the last send of a request failed: the host's text and when (ms since the epoch). */
+export interface SendFailure {
+  message: string;
+  at: number;
+}
+
 export interface RequestRecord {
   id: string;
   collection_id: string | null;
@@ -67,6 +73,8 @@ export interface RequestRecord {
   params?: ParamEntry[];
   is_dirty?: boolean;
   response?: HttpResponse;
+  /** Set when the last send failed; `response` then holds the previous one, if any. */
+  failure?: SendFailure;
 }
 
 /** Changes merged into a stored record; `id` and `project_id` pick the record. */

@@ -97,7 +97,7 @@ describe("SettingsDialog", () => {
     await waitFor(() => expect(useSettingsStore.getState().settings.editor_font_size).toBe(15));
     fireEvent.change(slider, { target: { value: "16" } });
     await waitFor(() => expect(slider).toHaveValue("16"));
-    expect(screen.getAllByText("Font size not implemented yet")).toHaveLength(2);
+    expect(screen.getAllByText("Font size not implemented yet")).toHaveLength(1);
     expect(writes()).toEqual([
       ["language", "es"],
       ["editor_font_size", "15"],

@@ -7,6 +7,7 @@ import { useRequestStore } from "../../../stores/RequestStore";
 import type { HttpResponse, RequestRecord } from "../../../types/request";
 import { toast } from "../../Toasts";
 import { ProjectView } from "../ProjectView";
+import { failureTime } from "../response/SendFailureView";
 import { panelHeightAt } from "./useSplitter";
 
 const project = { uid: "p1", name: "P", description: "", iconColor: "#000000", lastOpenAt: null };
@@ -58,11 +59,18 @@ describe("RequestEditor", { timeout: 30_000 }, () => {
     expect(screen.getAllByRole("textbox", { name: "Key" })).toHaveLength(4);
   });
 
-  it("drops a typed trailing ? from the field but still marks the request dirty", async () => {
+  it("keeps a typed ?, & or % in the field while typing and marks the request dirty", async () => {
     await open({ url: "http://h/x" });
-    fireEvent.change(urlField(), { target: { value: "http://h/x?" } });
-    expect(urlField()).toHaveValue("http://h/x");
+    for (const text of ["http://h/x?", "http://h/x?a=1&", "http://h/x?a=1%2"]) {
+      fireEvent.change(urlField(), { target: { value: text } });
+      expect(urlField()).toHaveValue(text);
+    }
     expect(storedRequest()?.is_dirty).toBe(true);
+    fireEvent.blur(urlField());
+    expect(urlField()).toHaveValue("http://h/x?a=1%2");
+    fireEvent.change(urlField(), { target: { value: "http://h/x?a=1&" } });
+    fireEvent.blur(urlField());
+    expect(urlField()).toHaveValue("http://h/x?a=1");
   });
 
   it("marks the request dirty when the same method is chosen again", async () => {
@@ -113,16 +121,62 @@ describe("RequestEditor", { timeout: 30_000 }, () => {
     expect(storedRequest()?.is_dirty).toBeFalsy();
   });
 
-  it("shows the error toast and keeps the old response when a send fails", async () => {
+  it("shows a failed send's text and time in the panel, with the old response one click away", async () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     const error = vi.spyOn(toast, "error").mockImplementation(() => {});
     bridge.fail("make_http_request", "error sending request for url (http://h/x)");
-    await open({ response: ok });
+    await open({ response: { ...ok, status: 299 } });
+    const before = Date.now();
     fireEvent.click(screen.getByRole("button", { name: /Send/ }));
     await act(flushAsync);
     expect(error).toHaveBeenCalledWith("Error sending request");
-    expect(screen.getByTestId("response-status")).toHaveTextContent("Status: 200 OK");
+    const failure = screen.getByTestId("send-failure");
+    expect(failure).toHaveTextContent("error sending request for url (http://h/x)");
+    expect(screen.getByTestId("failure-time")).toHaveTextContent(
+      `Failed at ${failureTime(storedRequest()!.failure!.at)}`,
+    );
+    expect(storedRequest()!.failure!.at).toBeGreaterThanOrEqual(before);
+    expect(screen.queryByTestId("response-status")).toBeNull();
     expect(screen.getByRole("button", { name: /Send/ })).toBeEnabled();
+
+    fireEvent.click(screen.getByRole("button", { name: "Show previous response" }));
+    expect(screen.getByTestId("previous-response")).toHaveTextContent("Previous response");
+    expect(screen.getByTestId("response-status")).toHaveTextContent("Status: 299 OK");
+    fireEvent.click(screen.getByRole("button", { name: "Show the error" }));
+    expect(screen.getByTestId("send-failure")).toBeInTheDocument();
+
+    // A later success replaces the failure.
+    bridge.answer("make_http_request", ok);
+    fireEvent.click(screen.getByRole("button", { name: /Send/ }));
+    await act(flushAsync);
+    expect(screen.queryByTestId("send-failure")).toBeNull();
+    expect(screen.queryByTestId("previous-response")).toBeNull();
+    expect(screen.getByTestId("response-status")).toHaveTextContent("Status: 200 OK");
+  });
+
+  it("shows a request's send in flight when the user comes back to it, and sends it once", async () => {
+    bridge.answer("make_http_request", ok);
+    const release = bridge.hold("make_http_request");
+    useRequestStore
+      .getState()
+      .setRequests("p1", [
+        makeRequest({ url: "http://h/x" }),
+        makeRequest({ id: "r2", name: "Other" }),
+      ]);
+    useRequestStore.getState().setActiveRequest("p1", "r1");
+    render(<ProjectView project={project} />);
+    fireEvent.click(screen.getByRole("button", { name: /Send/ }));
+    fireEvent.click(screen.getByText("Other"));
+    expect(screen.getByRole("button", { name: /^Send$/ })).toBeEnabled();
+    fireEvent.click(screen.getByText("Get users"));
+    expect(screen.getByRole("button", { name: /Sending\.\.\./ })).toBeDisabled();
+    fireEvent.keyDown(urlField(), { key: "Enter" });
+    await act(async () => {
+      release();
+      await flushAsync();
+    });
+    expect(sends()).toHaveLength(1);
+    expect(screen.getByRole("button", { name: /^Send$/ })).toBeEnabled();
   });
 
   it.each<[string, Partial<HttpResponse>, string]>([

@@ -1,6 +1,12 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { toast } from "../../Toasts";
-import { buildQueryString, applyUrlEdit, parseParams } from "../../../services/queryString";
+import {
+  applyUrlEdit,
+  buildQueryString,
+  fieldQueryString,
+  joinUrl,
+  parseParams,
+} from "../../../services/queryString";
 import {
   applyEnvironment,
   unknownVariablesMessage,
@@ -28,8 +34,7 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
   const params = useMemo(() => parseParams(request.params), [request.params]);
 
   const [activeTab, setActiveTab] = useState<EditorTab>("Body");
-  const [isSending, setIsSending] = useState(false);
-  const sending = useRef(false);
+  const isSending = useRequestStore((s) => !!s.sendingIds[request.id]);
   const { responseHeight, dragging, startDrag } = useSplitter();
 
   const write = useCallback(
@@ -47,8 +52,13 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
   const setBody = (text: string) => write({ body: text });
   const setBodyType = (type: string) => write({ body_type: type });
   const onUpdateParams = (rows: ParamEntry[]) => write({ params: rows });
+  const shownUrl = joinUrl(url, fieldQueryString(params));
+  // What the user typed stays in the field while it reads back to the same rows, so a
+  // trailing "?" or "&", or a half-typed escape, is not taken away mid-word.
+  const [draft, setDraft] = useState<{ text: string; shown: string } | null>(null);
   const handleUrlChange = (text: string) => {
     const edit = applyUrlEdit(text, params, request.id);
+    setDraft({ text, shown: joinUrl(edit.url, fieldQueryString(edit.params)) });
     write({ url: edit.url, params: edit.params });
   };
 
@@ -59,7 +69,7 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
 
   const handleSend = useCallback(async () => {
     const cur = latest.current;
-    if (cur.url === "" || sending.current) return;
+    if (cur.url === "" || useRequestStore.getState().sendingIds[cur.request.id]) return;
     // A request whose body type is None sends no body.
     const resolved = applyEnvironment(cur.request.project_id, {
       url: cur.url,
@@ -71,8 +81,6 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
       return;
     }
     const out = resolved.value;
-    sending.current = true;
-    setIsSending(true);
     try {
       await requestController.executeRequest({
         ...cur.request,
@@ -83,11 +91,9 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
         body_type: cur.bodyType,
       });
     } catch (error) {
+      // The panel shows the host's text; the toast only says that it happened.
       console.error(error);
       toast.error("Error sending request");
-    } finally {
-      sending.current = false;
-      setIsSending(false);
     }
   }, []);
 
@@ -119,13 +125,14 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
       <UrlBar
         projectId={request.project_id}
         method={method}
-        url={url + buildQueryString(params)}
+        url={draft && draft.shown === shownUrl ? draft.text : shownUrl}
         isLoading={isSending}
         isDirty={!!request.is_dirty}
         handleSend={handleSend}
         handleSave={handleSave}
         handleMethodChange={handleMethodChange}
         handleUrlChange={handleUrlChange}
+        handleUrlBlur={() => setDraft(null)}
       />
       <EditorTabs activeTab={activeTab} setActiveTab={setActiveTab} />
       <div className="min-h-0 flex-1 overflow-y-auto p-4">
@@ -147,7 +154,11 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
         }}
         className={`h-1 w-full shrink-0 cursor-row-resize hover:bg-blue-500 ${dragging ? "bg-blue-500" : "bg-gray-200 dark:bg-gray-800"}`}
       />
-      <ResponsePanel response={request.response} height={responseHeight} />
+      <ResponsePanel
+        response={request.response}
+        failure={request.failure}
+        height={responseHeight}
+      />
     </div>
   );
 }

@@ -18,6 +18,8 @@ export interface UrlBarProps {
   handleSave: () => void;
   handleMethodChange: (method: string) => void;
   handleUrlChange: (text: string) => void;
+  /** The field shows its canonical text again once it loses the focus. */
+  handleUrlBlur?: () => void;
 }
 
 export function UrlBar({
@@ -30,6 +32,7 @@ export function UrlBar({
   handleSave,
   handleMethodChange,
   handleUrlChange,
+  handleUrlBlur,
 }: UrlBarProps) {
   return (
     <div className="flex items-center gap-2 border-b border-gray-200 p-4 dark:border-gray-800">
@@ -48,6 +51,7 @@ export function UrlBar({
           aria-label="Request URL"
           value={url}
           onChange={(e) => handleUrlChange(e.target.value)}
+          onBlur={handleUrlBlur}
           onKeyDown={(e) => {
             if (e.key === "Enter" && !isLoading) handleSend();
           }}

@@ -1,14 +1,17 @@
-import { memo, useCallback } from "react";
+import { memo, useCallback, useState } from "react";
 import { toast } from "../../Toasts";
-import type { HttpResponse } from "../../../types/request";
+import type { HttpResponse, SendFailure } from "../../../types/request";
 import { saveResponseBody } from "../../../services/responseBodies";
 import { useResponseBody } from "./body/useResponseBody";
 import { mediaType } from "./body/viewModes";
 import { ResponseToolbar } from "./ResponseToolbar";
 import { ResponseView } from "./ResponseView";
+import { PreviousResponseBar, SendFailureView } from "./SendFailureView";
 
 export interface ResponsePanelProps {
   response?: HttpResponse;
+  /** The last send failed: shown in place of the response, which stays reachable. */
+  failure?: SendFailure;
   height: number;
 }
 
@@ -40,7 +43,14 @@ async function copyToClipboard(text: string, what: string): Promise<void> {
 }
 
 /** Redrawn only when its response or height changes, not on every keystroke in the editor. */
-export const ResponsePanel = memo(function ResponsePanel({ response, height }: ResponsePanelProps) {
+export const ResponsePanel = memo(function ResponsePanel({
+  response,
+  failure,
+  height,
+}: ResponsePanelProps) {
+  // Which failure the user chose to look past; a newer failure shows again.
+  const [pastFailure, setPastFailure] = useState<number | null>(null);
+  const showFailure = failure !== undefined && pastFailure !== failure.at;
   // Loaded once per response (in the worker when large), shared by the views and the copy button.
   const body = useResponseBody(response);
   const save = useCallback(async () => {
@@ -59,13 +69,21 @@ export const ResponsePanel = memo(function ResponsePanel({ response, height }: R
       className="flex shrink-0 flex-col border-t border-gray-200 bg-gray-50 dark:border-gray-800 dark:bg-[#0d1117]"
       style={{ height }}
     >
+      {failure && !showFailure && (
+        <PreviousResponseBar failure={failure} onBack={() => setPastFailure(null)} />
+      )}
       <ResponseToolbar
-        response={response}
+        response={showFailure ? undefined : response}
         tree={body.status === "ready" ? body.tree : null}
         text={body.status === "ready" ? body.text : ""}
       />
       <div className="min-h-0 flex-1 overflow-hidden">
-        {response ? (
+        {showFailure ? (
+          <SendFailureView
+            failure={failure}
+            onShowPrevious={response ? () => setPastFailure(failure.at) : undefined}
+          />
+        ) : response ? (
           <ResponseView
             response={response}
             body={body}

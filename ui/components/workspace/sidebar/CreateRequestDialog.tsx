@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type FormEvent } from "react";
-import { X } from "lucide-react";
 import { METHODS } from "../../../services/methodColors";
+import { DialogHeader, ModalDialog } from "../../dialog/ModalDialog";
 
 export interface CreateRequestDialogProps {
   isOpen: boolean;
@@ -38,86 +38,74 @@ export function CreateRequestDialog({ isOpen, onClose, onCreate }: CreateRequest
   };
 
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/50 backdrop-blur-sm">
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="create-request-title"
-        className="w-full max-w-md rounded-2xl bg-white p-6 shadow-xl dark:bg-gray-800"
-      >
-        <div className="mb-4 flex items-center justify-between">
-          <h2
-            id="create-request-title"
-            className="text-lg font-bold text-gray-900 dark:text-gray-100"
+    <ModalDialog
+      onClose={onClose}
+      labelledBy="create-request-title"
+      panelClassName="w-full max-w-md rounded-2xl bg-white p-6 shadow-xl dark:bg-gray-800"
+    >
+      <DialogHeader
+        id="create-request-title"
+        title="Create New Request"
+        onClose={onClose}
+        titleClassName="text-lg font-bold text-gray-900 dark:text-gray-100"
+        className="mb-4"
+      />
+      <form onSubmit={submit} className="space-y-4">
+        <div>
+          <label
+            htmlFor="request-name"
+            className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300"
           >
-            Create New Request
-          </h2>
+            Request Name <span className="text-red-500">*</span>
+          </label>
+          <input
+            id="request-name"
+            ref={nameRef}
+            value={name}
+            onChange={(e) => setName(e.target.value)}
+            placeholder="e.g. Get User Profile"
+            className="w-full rounded-lg border border-gray-300 px-3 py-2 text-sm outline-none focus:border-[#0E61B1] dark:border-gray-600 dark:bg-gray-900 dark:text-gray-100"
+          />
+        </div>
+        <div>
+          <span className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300">
+            Method
+          </span>
+          <div className="grid grid-cols-4 gap-2" role="group" aria-label="Method">
+            {METHODS.map((m) => (
+              <button
+                key={m}
+                type="button"
+                aria-pressed={m === method}
+                onClick={() => setMethod(m)}
+                className={`rounded-lg border px-2 py-1.5 text-xs font-bold ${
+                  m === method
+                    ? "border-blue-500 bg-blue-50 text-blue-700 ring-2 ring-blue-500 dark:bg-blue-900/40 dark:text-blue-300"
+                    : "border-gray-300 bg-white text-gray-600 hover:bg-gray-50 dark:border-gray-600 dark:bg-gray-900 dark:text-gray-300"
+                }`}
+              >
+                {m}
+              </button>
+            ))}
+          </div>
+        </div>
+        <div className="flex justify-end gap-2 pt-2">
           <button
             type="button"
-            aria-label="Close"
             onClick={onClose}
-            className="rounded-full p-1 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-700"
+            className="rounded-lg px-4 py-2 text-sm text-gray-700 hover:bg-gray-100 dark:text-gray-300 dark:hover:bg-gray-700"
           >
-            <X size={20} />
+            Cancel
+          </button>
+          <button
+            type="submit"
+            disabled={disabled}
+            className="rounded-lg bg-[#0E61B1] px-4 py-2 text-sm font-medium text-white hover:bg-[#0b4f91] disabled:cursor-not-allowed disabled:opacity-50"
+          >
+            {creating ? "Creating..." : "Create Request"}
           </button>
         </div>
-        <form onSubmit={submit} className="space-y-4">
-          <div>
-            <label
-              htmlFor="request-name"
-              className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300"
-            >
-              Request Name <span className="text-red-500">*</span>
-            </label>
-            <input
-              id="request-name"
-              ref={nameRef}
-              value={name}
-              onChange={(e) => setName(e.target.value)}
-              placeholder="e.g. Get User Profile"
-              className="w-full rounded-lg border border-gray-300 px-3 py-2 text-sm outline-none focus:border-[#0E61B1] dark:border-gray-600 dark:bg-gray-900 dark:text-gray-100"
-            />
-          </div>
-          <div>
-            <span className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300">
-              Method
-            </span>
-            <div className="grid grid-cols-4 gap-2" role="group" aria-label="Method">
-              {METHODS.map((m) => (
-                <button
-                  key={m}
-                  type="button"
-                  aria-pressed={m === method}
-                  onClick={() => setMethod(m)}
-                  className={`rounded-lg border px-2 py-1.5 text-xs font-bold ${
-                    m === method
-                      ? "border-blue-500 bg-blue-50 text-blue-700 ring-2 ring-blue-500 dark:bg-blue-900/40 dark:text-blue-300"
-                      : "border-gray-300 bg-white text-gray-600 hover:bg-gray-50 dark:border-gray-600 dark:bg-gray-900 dark:text-gray-300"
-                  }`}
-                >
-                  {m}
-                </button>
-              ))}
-            </div>
-          </div>
-          <div className="flex justify-end gap-2 pt-2">
-            <button
-              type="button"
-              onClick={onClose}
-              className="rounded-lg px-4 py-2 text-sm text-gray-700 hover:bg-gray-100 dark:text-gray-300 dark:hover:bg-gray-700"
-            >
-              Cancel
-            </button>
-            <button
-              type="submit"
-              disabled={disabled}
-              className="rounded-lg bg-[#0E61B1] px-4 py-2 text-sm font-medium text-white hover:bg-[#0b4f91] disabled:cursor-not-allowed disabled:opacity-50"
-            >
-              {creating ? "Creating..." : "Create Request"}
-            </button>
-          </div>
-        </form>
-      </div>
-    </div>
+      </form>
+    </ModalDialog>
   );
 }
