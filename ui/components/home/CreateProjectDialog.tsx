@@ -1,7 +1,8 @@
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import { projectController } from "../../services/ProjectController";
 import { randomIconColor } from "../../services/projectSearch";
-import { DialogFrame } from "./DialogFrame";
+import { DialogHeader, ModalDialog } from "../dialog/ModalDialog";
+import { smallDialog, smallTitle } from "./dialogLook";
 
 export interface CreateProjectDialogProps {
   isOpen: boolean;
@@ -46,7 +47,14 @@ export function CreateProjectDialog({ isOpen, onClose }: CreateProjectDialogProp
   };
 
   return (
-    <DialogFrame title="Create New Project" onClose={onClose}>
+    <ModalDialog labelledBy="create-project-title" panelClassName={smallDialog}>
+      <DialogHeader
+        id="create-project-title"
+        title="Create New Project"
+        onClose={onClose}
+        titleClassName={smallTitle}
+        className="mb-6"
+      />
       <form onSubmit={handleSubmit} className="space-y-4">
         <div>
           <label
@@ -98,6 +106,6 @@ export function CreateProjectDialog({ isOpen, onClose }: CreateProjectDialogProp
           </button>
         </div>
       </form>
-    </DialogFrame>
+    </ModalDialog>
   );
 }

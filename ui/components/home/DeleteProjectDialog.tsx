@@ -1,6 +1,7 @@
 import { useState } from "react";
 import { TriangleAlert } from "lucide-react";
-import { DialogFrame } from "./DialogFrame";
+import { DialogHeader, ModalDialog } from "../dialog/ModalDialog";
+import { smallDialog, smallTitle } from "./dialogLook";
 
 export interface DeleteProjectDialogProps {
   isOpen: boolean;
@@ -32,16 +33,19 @@ export function DeleteProjectDialog({
   };
 
   return (
-    <DialogFrame
-      headerGap="md"
-      onClose={onClose}
-      title={
-        <>
-          <TriangleAlert aria-hidden="true" className="size-6 text-red-500" />
-          Delete Project
-        </>
-      }
-    >
+    <ModalDialog labelledBy="delete-project-title" panelClassName={smallDialog}>
+      <DialogHeader
+        id="delete-project-title"
+        onClose={onClose}
+        titleClassName={smallTitle}
+        className="mb-4"
+        title={
+          <>
+            <TriangleAlert aria-hidden="true" className="size-6 text-red-500" />
+            Delete Project
+          </>
+        }
+      />
       <p className="mb-4 max-h-40 overflow-y-auto break-words text-gray-600 [overflow-wrap:anywhere] dark:text-gray-300">
         Are you sure you want to delete all the APIs in the project{" "}
         <strong>&quot;{projectName}&quot;</strong>?
@@ -67,6 +71,6 @@ export function DeleteProjectDialog({
           {isDeleting ? "Deleting..." : "Delete Project"}
         </button>
       </div>
-    </DialogFrame>
+    </ModalDialog>
   );
 }

@@ -4,6 +4,7 @@ import repositoryMark from "../../assets/github.png";
 import { APP_INFO } from "../../services/appInfo";
 import { settingsController } from "../../services/SettingsController";
 import { useSettingsStore } from "../../stores/SettingsStore";
+import { ModalDialog } from "../dialog/ModalDialog";
 import { AppearanceSection } from "./AppearanceSection";
 
 export function SettingsDialog({ onClose }: { onClose: () => void }) {
@@ -14,64 +15,60 @@ export function SettingsDialog({ onClose }: { onClose: () => void }) {
   }, []);
 
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/50 backdrop-blur-[8px]">
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="settings-title"
-        className="flex h-[95vh] w-[95vw] flex-col overflow-hidden rounded-xl bg-white shadow-2xl dark:bg-gray-950"
-      >
-        <div className="flex shrink-0 items-center justify-between border-b border-gray-200 bg-gray-50 p-6 dark:border-gray-800 dark:bg-gray-900">
-          <div>
-            <h2 id="settings-title" className="text-2xl font-bold text-gray-900 dark:text-white">
-              Settings
-            </h2>
-            <p className="text-sm text-gray-500 dark:text-gray-400">
-              Manage your application preferences
-            </p>
-          </div>
-          <button
-            type="button"
-            aria-label="Close settings"
-            onClick={onClose}
-            className="rounded-full p-2 text-gray-500 hover:bg-gray-200 dark:hover:bg-gray-800"
-          >
-            <X size={24} aria-hidden="true" />
-          </button>
+    <ModalDialog
+      labelledBy="settings-title"
+      panelClassName="flex h-[95vh] w-[95vw] flex-col overflow-hidden rounded-xl bg-white shadow-2xl dark:bg-gray-950"
+    >
+      <div className="flex shrink-0 items-center justify-between border-b border-gray-200 bg-gray-50 p-6 dark:border-gray-800 dark:bg-gray-900">
+        <div>
+          <h2 id="settings-title" className="text-2xl font-bold text-gray-900 dark:text-white">
+            Settings
+          </h2>
+          <p className="text-sm text-gray-500 dark:text-gray-400">
+            Manage your application preferences
+          </p>
         </div>
-        <div className="flex-1 overflow-y-auto overscroll-contain bg-gray-50/50 dark:bg-black/30">
-          <div className="mx-auto flex max-w-4xl flex-col gap-8 p-8">
-            <AppearanceSection
-              theme={settings.theme}
-              language={settings.language}
-              editorFontSize={settings.editor_font_size}
-            />
-            <div className="mb-8 flex items-center justify-between text-xs text-gray-500 dark:text-gray-400">
-              <span>
-                {"👨💻 Made with ❤️ by "}
-                <a
-                  href={APP_INFO.authorUrl}
-                  target="_blank"
-                  rel="noopener noreferrer"
-                  className="font-bold text-blue-600 dark:text-blue-400"
-                >
-                  {APP_INFO.authorName}{" "}
-                  <ArrowUpRight size={16} aria-hidden="true" className="inline" />
-                </a>
-              </span>
+        <button
+          type="button"
+          aria-label="Close settings"
+          onClick={onClose}
+          className="rounded-full p-2 text-gray-500 hover:bg-gray-200 dark:hover:bg-gray-800"
+        >
+          <X size={24} aria-hidden="true" />
+        </button>
+      </div>
+      <div className="flex-1 overflow-y-auto overscroll-contain bg-gray-50/50 dark:bg-black/30">
+        <div className="mx-auto flex max-w-4xl flex-col gap-8 p-8">
+          <AppearanceSection
+            theme={settings.theme}
+            language={settings.language}
+            editorFontSize={settings.editor_font_size}
+          />
+          <div className="mb-8 flex items-center justify-between text-xs text-gray-500 dark:text-gray-400">
+            <span>
+              {"👨💻 Made with ❤️ by "}
               <a
-                href={APP_INFO.repositoryUrl}
+                href={APP_INFO.authorUrl}
                 target="_blank"
                 rel="noopener noreferrer"
-                className="group flex items-center gap-2"
+                className="font-bold text-blue-600 dark:text-blue-400"
               >
-                <img src={repositoryMark} alt="Github" className="size-6" />
-                <span className="group-hover:underline">{`${APP_INFO.name} v${APP_INFO.version}`}</span>
+                {APP_INFO.authorName}{" "}
+                <ArrowUpRight size={16} aria-hidden="true" className="inline" />
               </a>
-            </div>
+            </span>
+            <a
+              href={APP_INFO.repositoryUrl}
+              target="_blank"
+              rel="noopener noreferrer"
+              className="group flex items-center gap-2"
+            >
+              <img src={repositoryMark} alt="Github" className="size-6" />
+              <span className="group-hover:underline">{`${APP_INFO.name} v${APP_INFO.version}`}</span>
+            </a>
           </div>
         </div>
       </div>
-    </div>
+    </ModalDialog>
   );
 }

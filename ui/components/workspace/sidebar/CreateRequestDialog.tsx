@@ -39,7 +39,6 @@ export function CreateRequestDialog({ isOpen, onClose, onCreate }: CreateRequest
 
   return (
     <ModalDialog
-      onClose={onClose}
       labelledBy="create-request-title"
       panelClassName="w-full max-w-md rounded-2xl bg-white p-6 shadow-xl dark:bg-gray-800"
     >

@@ -1,0 +1,84 @@
+import { useLayoutEffect, useRef, useState, type ReactNode } from "react";
+import { createPortal } from "react-dom";
+import { X } from "lucide-react";
+import { holdFocus, wrapTab } from "./modalFocus";
+
+export interface ModalDialogProps {
+  /** Id of the element that names the dialog. */
+  labelledBy: string;
+  /** Size, colours and padding of the panel. */
+  panelClassName: string;
+  children: ReactNode;
+}
+
+/**
+ * The one modal layer of the app: the window dimmed and blurred behind a panel that holds
+ * the keyboard. The rest of the page is inert while it is open, Tab cycles inside it, and the
+ * focus returns to where it was when it closes. It closes only through its own buttons.
+ */
+export function ModalDialog({ labelledBy, panelClassName, children }: ModalDialogProps) {
+  const [host] = useState(() => document.createElement("div"));
+  const panelRef = useRef<HTMLDivElement>(null);
+
+  useLayoutEffect(() => {
+    document.body.appendChild(host);
+    const panel = panelRef.current!;
+    const release = holdFocus(host, panel);
+    // On the document, so a control inside that handles Tab itself has had its turn;
+    // only the topmost dialog answers.
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.defaultPrevented || host !== document.body.lastElementChild) return;
+      wrapTab(event, panel);
+    };
+    document.addEventListener("keydown", onKeyDown);
+    return () => {
+      document.removeEventListener("keydown", onKeyDown);
+      host.remove();
+      release();
+    };
+  }, [host]);
+
+  return createPortal(
+    <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/50 backdrop-blur-[8px]">
+      <div
+        ref={panelRef}
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={labelledBy}
+        tabIndex={-1}
+        className={`outline-none ${panelClassName}`}
+      >
+        {children}
+      </div>
+    </div>,
+    host,
+  );
+}
+
+export interface DialogHeaderProps {
+  id: string;
+  title: ReactNode;
+  onClose: () => void;
+  /** Classes of the title and of the row; each dialog keeps its own look. */
+  titleClassName: string;
+  className: string;
+}
+
+/** A dialog's title with the round close button at its right. */
+export function DialogHeader({ id, title, onClose, titleClassName, className }: DialogHeaderProps) {
+  return (
+    <div className={`flex items-center justify-between ${className}`}>
+      <h2 id={id} className={titleClassName}>
+        {title}
+      </h2>
+      <button
+        type="button"
+        aria-label="Close"
+        onClick={onClose}
+        className="rounded-full p-1 text-gray-500 hover:bg-gray-100 focus-visible:ring-2 focus-visible:ring-blue-500 focus-visible:outline-none dark:hover:bg-gray-700"
+      >
+        <X size={20} aria-hidden="true" />
+      </button>
+    </div>
+  );
+}
