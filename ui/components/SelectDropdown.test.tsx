@@ -64,4 +64,53 @@ describe("SelectDropdown", () => {
     await user.click(button);
     expect(screen.queryByRole("listbox")).toBeNull();
   });
+
+  // keys pressed on the closed button, starting at GET -> value chosen
+  it.each<[string, string, string]>([
+    ["ArrowDown then Enter keeps the current one", "{ArrowDown}{Enter}", "GET"],
+    [
+      "two ArrowDowns and Enter take the second next",
+      "{ArrowDown}{ArrowDown}{ArrowDown}{Enter}",
+      "plain",
+    ],
+    [
+      "the list stops at its end",
+      "{ArrowDown}{ArrowDown}{ArrowDown}{ArrowDown}{ArrowDown}{Enter}",
+      "plain",
+    ],
+    ["End then Space take the last", "{End} ", "plain"],
+    ["Home after End takes the first", "{End}{Home}{Enter}", "GET"],
+    ["a typed letter jumps to the next label with it", "p{Enter}", "POST"],
+    ["the same letter again goes on to the next", "pp{Enter}", "plain"],
+    ["letters typed quickly match a prefix", "{ArrowDown}pl{Enter}", "plain"],
+    ["Escape closes without choosing", "{ArrowDown}{ArrowDown}{Escape}", "GET"],
+  ])("%s", async (_name, keys, chosen) => {
+    const user = userEvent.setup();
+    render(<Harness initial="GET" />);
+    const button = screen.getByRole("button", { name: "Method" });
+    button.focus();
+    await user.keyboard(keys);
+    expect(screen.queryByRole("listbox")).toBeNull();
+    expect(button).toHaveTextContent(chosen === "plain" ? "Plain" : chosen);
+    expect(button).toHaveFocus();
+  });
+
+  it("points the open listbox at the active option and marks the chosen one", async () => {
+    const user = userEvent.setup();
+    render(<Harness initial="POST" />);
+    screen.getByRole("button", { name: "Method" }).focus();
+    await user.keyboard("{ArrowDown}");
+    const list = screen.getByRole("listbox");
+    expect(list).toHaveFocus();
+    expect(list.getAttribute("aria-activedescendant")).toBe(
+      screen.getByRole("option", { name: "POST" }).id,
+    );
+    await user.keyboard("{ArrowUp}");
+    expect(list.getAttribute("aria-activedescendant")).toBe(
+      screen.getByRole("option", { name: "GET" }).id,
+    );
+    expect(screen.getByRole("option", { name: "POST" })).toHaveAttribute("aria-selected", "true");
+    await user.tab();
+    expect(screen.queryByRole("listbox")).toBeNull();
+  });
 });

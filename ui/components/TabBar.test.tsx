@@ -51,4 +51,33 @@ describe("TabBar", () => {
     await user.click(within(gone).getByRole("button"));
     expect(useAppStore.getState().tabs).toHaveLength(1);
   });
+
+  it("moves between tabs with the arrow keys, Home and End, and closes one with Delete", async () => {
+    const user = userEvent.setup();
+    render(<TabBar />);
+    act(() => {
+      useAppStore.getState().openProjectTab(project("a", "Alpha"));
+      useAppStore.getState().openProjectTab(project("b", "Beta"));
+    });
+    const tabs = () => screen.getAllByRole("tab");
+    expect(tabs().map((t) => t.tabIndex)).toEqual([-1, -1, 0]);
+    tabs()[2].focus();
+    const steps: Array<[string, string]> = [
+      ["{ArrowLeft}", "project-a"],
+      ["{ArrowLeft}", "home"],
+      ["{ArrowLeft}", "project-b"],
+      ["{ArrowRight}", "home"],
+      ["{End}", "project-b"],
+      ["{Home}", "home"],
+    ];
+    for (const [key, id] of steps) {
+      await user.keyboard(key);
+      expect(useAppStore.getState().activeTabId).toBe(id);
+      expect(document.activeElement).toHaveAttribute("aria-selected", "true");
+    }
+    await user.keyboard("{Delete}");
+    expect(tabs()).toHaveLength(3);
+    await user.keyboard("{End}{Delete}");
+    expect(tabs().map((t) => t.textContent)).toEqual(["Home", "Alpha"]);
+  });
 });

@@ -1,14 +1,33 @@
+import type { KeyboardEvent } from "react";
 import { Folder, House, X } from "lucide-react";
 import { projectController } from "../services/ProjectController";
 import { useAppStore } from "../stores/AppStore";
+import { moveIndex } from "./listKeys";
 
 export function TabBar() {
   const tabs = useAppStore((state) => state.tabs);
   const activeTabId = useAppStore((state) => state.activeTabId);
 
+  // Arrows, Home and End move between tabs and open the one reached; Delete closes a
+  // project tab. Only the active tab is in the Tab order.
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    const index = tabs.findIndex((tab) => tab.id === activeTabId);
+    const moved = moveIndex(event.key, index, tabs.length, true);
+    if (moved !== null) {
+      event.preventDefault();
+      projectController.selectTab(tabs[moved].id);
+      event.currentTarget.querySelector<HTMLElement>(`[data-tab-index="${moved}"]`)?.focus();
+    } else if (event.key === "Delete" && tabs[index]?.closable) {
+      event.preventDefault();
+      projectController.closeTab(tabs[index].id);
+    }
+  };
+
   return (
     <div
       role="tablist"
+      aria-label="Open projects"
+      onKeyDown={onKeyDown}
       className="flex h-10 w-full shrink-0 items-end gap-1 overflow-x-auto overflow-y-hidden bg-gray-200 p-1 select-none dark:bg-black"
     >
       {tabs.map((tab) => {
@@ -19,9 +38,11 @@ export function TabBar() {
             key={tab.id}
             role="tab"
             aria-selected={active}
+            tabIndex={active ? 0 : -1}
+            data-tab-index={tabs.indexOf(tab)}
             title={tab.title}
             onClick={() => projectController.selectTab(tab.id)}
-            className={`flex h-full max-w-[350px] min-w-[120px] shrink-0 cursor-pointer items-center gap-2 rounded-t-lg border-b-2 px-3 text-sm ${
+            className={`flex h-full max-w-[350px] outline-none focus-visible:ring-2 focus-visible:ring-blue-500 focus-visible:ring-inset min-w-[120px] shrink-0 cursor-pointer items-center gap-2 rounded-t-lg border-b-2 px-3 text-sm ${
               active
                 ? "border-[#0E61B1] bg-white font-medium text-[#0E61B1] dark:bg-gray-950 dark:text-white"
                 : "border-transparent bg-gray-300 text-gray-600 hover:bg-gray-100 dark:bg-gray-700/50 dark:text-gray-400 dark:hover:bg-gray-700"
@@ -33,6 +54,7 @@ export function TabBar() {
               <button
                 type="button"
                 aria-label={`Close ${tab.title}`}
+                tabIndex={-1}
                 onClick={(event) => {
                   event.stopPropagation();
                   projectController.closeTab(tab.id);

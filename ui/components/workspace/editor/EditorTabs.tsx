@@ -1,3 +1,6 @@
+import type { KeyboardEvent } from "react";
+import { moveIndex } from "../../listKeys";
+
 export const editorTabs = ["Body", "Query Params", "Authorization", "Headers", "Settings"] as const;
 export type EditorTab = (typeof editorTabs)[number];
 
@@ -8,10 +11,20 @@ export function EditorTabs({
   activeTab: EditorTab;
   setActiveTab: (tab: EditorTab) => void;
 }) {
+  // Arrows, Home and End move between the tabs and show the one reached.
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    const moved = moveIndex(event.key, editorTabs.indexOf(activeTab), editorTabs.length, true);
+    if (moved === null) return;
+    event.preventDefault();
+    setActiveTab(editorTabs[moved]);
+    event.currentTarget.querySelectorAll<HTMLElement>("[role=tab]")[moved]?.focus();
+  };
+
   return (
     <div
       role="tablist"
       aria-label="Request"
+      onKeyDown={onKeyDown}
       className="flex gap-6 overflow-x-auto border-b border-gray-200 px-4 dark:border-gray-800"
     >
       {editorTabs.map((tab) => {
@@ -22,8 +35,9 @@ export function EditorTabs({
             type="button"
             role="tab"
             aria-selected={active}
+            tabIndex={active ? 0 : -1}
             onClick={() => setActiveTab(tab)}
-            className={`shrink-0 border-b-2 py-2 text-sm whitespace-nowrap ${
+            className={`shrink-0 border-b-2 py-2 outline-none focus-visible:ring-2 focus-visible:ring-blue-500 text-sm whitespace-nowrap ${
               active
                 ? "border-[#0E61B1] text-[#0E61B1] dark:border-blue-400"
                 : "border-transparent text-gray-500 hover:text-gray-800 dark:text-gray-400 dark:hover:text-gray-200"

@@ -75,7 +75,7 @@ export function ParamsTable({ params, onUpdate }: ParamsTableProps) {
                     type="button"
                     aria-label="Delete parameter"
                     onClick={() => onUpdate(deleteRow(rows, row.id))}
-                    className="invisible text-gray-400 group-hover:visible hover:text-red-500"
+                    className="rounded text-gray-400 opacity-0 group-focus-within:opacity-100 group-hover:opacity-100 hover:text-red-500 focus-visible:opacity-100 focus-visible:ring-2 focus-visible:ring-blue-500 focus-visible:outline-none"
                   >
                     <Trash2 size={14} />
                   </button>
