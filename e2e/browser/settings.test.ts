@@ -76,15 +76,16 @@ describe("settings dialog", () => {
       .poll(() => dialog.getByRole("button", { name: "Language" }).textContent())
       .toBe("Español");
 
+    // Five quick presses move the slider five steps; the last value is stored, one notice.
     const slider = dialog.getByRole("slider");
     await slider.focus();
-    await page.keyboard.press("ArrowRight");
-    await expect.poll(() => slider.inputValue()).toBe("15");
-    await page.keyboard.press("ArrowRight");
-    await expect.poll(() => slider.inputValue()).toBe("16");
-    await expect.poll(() => toast(page, "Font size not implemented yet").count()).toBe(2);
-    expect((await stored()).editor_font_size).toBe("16");
-    expect(await dialog.getByText("16", { exact: true }).isVisible()).toBe(true);
+    for (let i = 0; i < 5; i++) await page.keyboard.press("ArrowRight");
+    expect(await slider.inputValue()).toBe("19");
+    await expect.poll(async () => (await stored()).editor_font_size).toBe("19");
+    await expect.poll(() => toast(page, "Font size not implemented yet").count()).toBe(1);
+    expect(await page.locator(".Toastify__toast").count()).toBeLessThanOrEqual(2);
+    expect(await dialog.getByText("19", { exact: true }).isVisible()).toBe(true);
+    expect(await dialog.getByRole("button", { name: "Close settings" }).isVisible()).toBe(true);
   });
 
   test("a credit link opens in the system browser and the page stays", async () => {

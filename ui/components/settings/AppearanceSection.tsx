@@ -1,8 +1,10 @@
-import type { ReactNode } from "react";
+import { useEffect, useRef, useState, type ReactNode } from "react";
 import { Globe, Monitor, Moon, Sun, Type } from "lucide-react";
 import { settingsController } from "../../services/SettingsController";
 import { SelectDropdown, type SelectOption } from "../SelectDropdown";
 import { toast } from "../Toasts";
+import { useSettingsStore } from "../../stores/SettingsStore";
+import { coalesce } from "./coalesce";
 
 export const LANGUAGE_OPTIONS: readonly SelectOption[] = [
   { label: "English", value: "en" },
@@ -59,9 +61,29 @@ export function AppearanceSection({ theme, language, editorFontSize }: Appearanc
     void settingsController.updateSetting("language", value);
     toast.info("Language not implemented yet");
   };
+  // The slider follows the hand at once; the stored value catches up one write at a time,
+  // and one notice follows the last write of a run of changes.
+  const [fontSize, setFontSize] = useState(editorFontSize);
+  const fontWrites = useRef(
+    coalesce(
+      (size: number) => settingsController.updateSetting("editor_font_size", size),
+      () => toast.info("Font size not implemented yet"),
+    ),
+  );
+  const writing = useRef(false);
+  useEffect(() => {
+    if (!writing.current) setFontSize(editorFontSize);
+  }, [editorFontSize]);
   const chooseFontSize = (text: string) => {
-    void settingsController.updateSetting("editor_font_size", Number.parseInt(text, 10));
-    toast.info("Font size not implemented yet");
+    const size = Number.parseInt(text, 10);
+    setFontSize(size);
+    writing.current = true;
+    fontWrites.current.push(size);
+    void fontWrites.current.idle().then(() => {
+      // A failed write leaves the stored value, and the slider shows it again.
+      writing.current = false;
+      setFontSize(useSettingsStore.getState().settings.editor_font_size);
+    });
   };
 
   return (
@@ -128,12 +150,12 @@ export function AppearanceSection({ theme, language, editorFontSize }: Appearanc
               max={24}
               step={1}
               aria-label="Editor Font Size"
-              value={Number.isFinite(editorFontSize) ? editorFontSize : 14}
+              value={Number.isFinite(fontSize) ? fontSize : 14}
               onChange={(event) => chooseFontSize(event.target.value)}
               className="w-32 accent-[#0E61B1]"
             />
             <span className="w-8 text-center text-sm font-semibold text-gray-900 dark:text-gray-100">
-              {String(editorFontSize)}
+              {String(fontSize)}
             </span>
           </div>
         </Row>

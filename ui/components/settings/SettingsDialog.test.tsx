@@ -2,7 +2,7 @@ import { act, fireEvent, render, screen, waitFor, within } from "@testing-librar
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppState } from "../../tests/helpers/appState";
-import { installFakeBridge, type FakeBridge } from "../../tests/helpers/fakeBridge";
+import { flushAsync, installFakeBridge, type FakeBridge } from "../../tests/helpers/fakeBridge";
 import { useSettingsStore } from "../../stores/SettingsStore";
 import { Toasts } from "../Toasts";
 import { SettingsDialog } from "./SettingsDialog";
@@ -92,18 +92,26 @@ describe("SettingsDialog", () => {
       expect(screen.getByRole("button", { name: "Language" })).toHaveTextContent("Español"),
     );
 
+    // Five quick steps while the first write is under way: the slider follows each at once,
+    // the first and the last value are written, and one notice follows.
     const slider = screen.getByRole("slider", { name: "Editor Font Size" });
-    fireEvent.change(slider, { target: { value: "15" } });
-    await waitFor(() => expect(useSettingsStore.getState().settings.editor_font_size).toBe(15));
-    fireEvent.change(slider, { target: { value: "16" } });
-    await waitFor(() => expect(slider).toHaveValue("16"));
-    expect(screen.getAllByText("Font size not implemented yet")).toHaveLength(1);
+    const release = bridge.hold("plugin:sql|execute");
+    for (const size of ["15", "16", "17", "18", "19"]) {
+      fireEvent.change(slider, { target: { value: size } });
+      expect(slider).toHaveValue(size);
+    }
+    await act(async () => {
+      release();
+      await flushAsync();
+    });
+    await waitFor(() => expect(useSettingsStore.getState().settings.editor_font_size).toBe(19));
+    expect(slider).toHaveValue("19");
     expect(writes()).toEqual([
       ["language", "es"],
       ["editor_font_size", "15"],
-      ["editor_font_size", "16"],
+      ["editor_font_size", "19"],
     ]);
-    expect(useSettingsStore.getState().settings.editor_font_size).toBe(16);
+    expect(screen.getAllByText("Font size not implemented yet")).toHaveLength(1);
   });
 
   it("keeps the old value and shows the error notice when a write fails", async () => {
