@@ -75,8 +75,7 @@ export function SelectDropdown({
     if (option) onChange(option.value);
     close(true);
   };
-  const typeAhead = (key: string, from: number): number | null => {
-    const now = Date.now();
+  const typeAhead = (key: string, from: number, now: number): number | null => {
     const text = now - typed.current.at < TYPE_AHEAD_MS ? typed.current.text + key : key;
     typed.current = { text, at: now };
     return matchTyped(
@@ -98,7 +97,7 @@ export function SelectDropdown({
     if (event.key === "ArrowDown" || event.key === "ArrowUp") at = current;
     else if (event.key === "Home") at = 0;
     else if (event.key === "End") at = options.length - 1;
-    else if (isLetter(event)) at = typeAhead(event.key, current) ?? current;
+    else if (isLetter(event)) at = typeAhead(event.key, current, event.timeStamp) ?? current;
     if (at === null) return;
     event.preventDefault();
     open(at);
@@ -122,7 +121,7 @@ export function SelectDropdown({
       buttonRef.current?.focus();
     } else if (isLetter(event)) {
       event.preventDefault();
-      const at = typeAhead(event.key, active);
+      const at = typeAhead(event.key, active, event.timeStamp);
       if (at !== null) setActive(at);
     }
   };

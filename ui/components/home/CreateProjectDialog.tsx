@@ -1,8 +1,7 @@
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import { projectController } from "../../services/ProjectController";
 import { randomIconColor } from "../../services/projectSearch";
-import { DialogHeader, ModalDialog } from "../dialog/ModalDialog";
-import { smallDialog, smallTitle } from "./dialogLook";
+import { DialogFrame } from "./DialogFrame";
 
 export interface CreateProjectDialogProps {
   isOpen: boolean;
@@ -47,14 +46,7 @@ export function CreateProjectDialog({ isOpen, onClose }: CreateProjectDialogProp
   };
 
   return (
-    <ModalDialog labelledBy="create-project-title" panelClassName={smallDialog}>
-      <DialogHeader
-        id="create-project-title"
-        title="Create New Project"
-        onClose={onClose}
-        titleClassName={smallTitle}
-        className="mb-6"
-      />
+    <DialogFrame title="Create New Project" onClose={onClose}>
       <form onSubmit={handleSubmit} className="space-y-4">
         <div>
           <label
@@ -106,6 +98,6 @@ export function CreateProjectDialog({ isOpen, onClose }: CreateProjectDialogProp
           </button>
         </div>
       </form>
-    </ModalDialog>
+    </DialogFrame>
   );
 }

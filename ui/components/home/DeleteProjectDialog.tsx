@@ -1,7 +1,6 @@
 import { useState } from "react";
 import { TriangleAlert } from "lucide-react";
-import { DialogHeader, ModalDialog } from "../dialog/ModalDialog";
-import { smallDialog, smallTitle } from "./dialogLook";
+import { DialogFrame } from "./DialogFrame";
 
 export interface DeleteProjectDialogProps {
   isOpen: boolean;
@@ -33,19 +32,16 @@ export function DeleteProjectDialog({
   };
 
   return (
-    <ModalDialog labelledBy="delete-project-title" panelClassName={smallDialog}>
-      <DialogHeader
-        id="delete-project-title"
-        onClose={onClose}
-        titleClassName={smallTitle}
-        className="mb-4"
-        title={
-          <>
-            <TriangleAlert aria-hidden="true" className="size-6 text-red-500" />
-            Delete Project
-          </>
-        }
-      />
+    <DialogFrame
+      headerGap="md"
+      onClose={onClose}
+      title={
+        <>
+          <TriangleAlert aria-hidden="true" className="size-6 text-red-500" />
+          Delete Project
+        </>
+      }
+    >
       <p className="mb-4 max-h-40 overflow-y-auto break-words text-gray-600 [overflow-wrap:anywhere] dark:text-gray-300">
         Are you sure you want to delete all the APIs in the project{" "}
         <strong>&quot;{projectName}&quot;</strong>?
@@ -71,6 +67,6 @@ export function DeleteProjectDialog({
           {isDeleting ? "Deleting..." : "Delete Project"}
         </button>
       </div>
-    </ModalDialog>
+    </DialogFrame>
   );
 }

@@ -1,5 +1,6 @@
 // The dialog that creates, renames, duplicates and deletes environments and edits their variables.
 import { useCallback, useEffect, useRef, useState } from "react";
+import { ModalDialog } from "../../dialog/ModalDialog";
 import { ConfirmDialog } from "../sidebar/ConfirmDialog";
 import { Copy, Plus, Trash2, X } from "lucide-react";
 import { toast } from "../../Toasts";
@@ -190,68 +191,66 @@ export function EnvironmentEditor({
   };
 
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/50 backdrop-blur-[8px]">
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-label="Environments"
-        className="flex h-[80vh] w-[min(64rem,95vw)] flex-col overflow-hidden rounded-2xl bg-white shadow-xl dark:bg-gray-800"
-      >
-        <div className="flex items-center justify-between border-b border-gray-200 px-5 py-3 dark:border-gray-700">
-          <h2 className="text-lg font-bold text-gray-900 dark:text-white">Environments</h2>
+    <ModalDialog
+      labelledBy="environments-title"
+      panelClassName="flex h-[80vh] w-[min(64rem,95vw)] flex-col overflow-hidden rounded-2xl bg-white shadow-xl dark:bg-gray-800"
+    >
+      <div className="flex items-center justify-between border-b border-gray-200 px-5 py-3 dark:border-gray-700">
+        <h2 id="environments-title" className="text-lg font-bold text-gray-900 dark:text-white">
+          Environments
+        </h2>
+        <button
+          type="button"
+          aria-label="Close"
+          onClick={onClose}
+          className="rounded-full p-1 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-700"
+        >
+          <X size={20} aria-hidden="true" />
+        </button>
+      </div>
+      <div className="flex min-h-0 flex-1">
+        <div className="flex w-56 shrink-0 flex-col gap-1 overflow-y-auto border-r border-gray-200 p-3 dark:border-gray-700">
           <button
             type="button"
-            aria-label="Close"
-            onClick={onClose}
-            className="rounded-full p-1 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-700"
+            onClick={() => void newEnvironment()}
+            className="mb-2 flex items-center justify-center gap-1 rounded-lg bg-[#0E61B1] px-3 py-1.5 text-sm font-medium text-white hover:bg-[#0b4f91]"
           >
-            <X size={20} aria-hidden="true" />
+            <Plus size={14} aria-hidden="true" /> New environment
           </button>
+          <div role="listbox" aria-label="Environment list" className="flex flex-col gap-1">
+            {environments.map((e) => (
+              <button
+                key={e.id}
+                type="button"
+                role="option"
+                aria-selected={e.id === current?.id}
+                onClick={() => setChosenId(e.id)}
+                className={`truncate rounded-md px-2 py-1.5 text-left text-sm ${
+                  e.id === current?.id
+                    ? "bg-blue-100 font-semibold text-gray-900 dark:bg-blue-950 dark:text-white"
+                    : "text-gray-700 hover:bg-gray-100 dark:text-gray-300 dark:hover:bg-gray-700"
+                }`}
+              >
+                {e.name}
+              </button>
+            ))}
+          </div>
         </div>
-        <div className="flex min-h-0 flex-1">
-          <div className="flex w-56 shrink-0 flex-col gap-1 overflow-y-auto border-r border-gray-200 p-3 dark:border-gray-700">
-            <button
-              type="button"
-              onClick={() => void newEnvironment()}
-              className="mb-2 flex items-center justify-center gap-1 rounded-lg bg-[#0E61B1] px-3 py-1.5 text-sm font-medium text-white hover:bg-[#0b4f91]"
-            >
-              <Plus size={14} aria-hidden="true" /> New environment
-            </button>
-            <div role="listbox" aria-label="Environment list" className="flex flex-col gap-1">
-              {environments.map((e) => (
-                <button
-                  key={e.id}
-                  type="button"
-                  role="option"
-                  aria-selected={e.id === current?.id}
-                  onClick={() => setChosenId(e.id)}
-                  className={`truncate rounded-md px-2 py-1.5 text-left text-sm ${
-                    e.id === current?.id
-                      ? "bg-blue-100 font-semibold text-gray-900 dark:bg-blue-950 dark:text-white"
-                      : "text-gray-700 hover:bg-gray-100 dark:text-gray-300 dark:hover:bg-gray-700"
-                  }`}
-                >
-                  {e.name}
-                </button>
-              ))}
-            </div>
-          </div>
-          <div className="min-w-0 flex-1 overflow-y-auto p-5">
-            {current ? (
-              <EnvironmentPane
-                key={current.id}
-                projectId={projectId}
-                environment={current}
-                onSwitch={setChosenId}
-              />
-            ) : (
-              <p className="text-sm text-gray-500">
-                No environment yet. Create one to hold variables.
-              </p>
-            )}
-          </div>
+        <div className="min-w-0 flex-1 overflow-y-auto p-5">
+          {current ? (
+            <EnvironmentPane
+              key={current.id}
+              projectId={projectId}
+              environment={current}
+              onSwitch={setChosenId}
+            />
+          ) : (
+            <p className="text-sm text-gray-500">
+              No environment yet. Create one to hold variables.
+            </p>
+          )}
         </div>
       </div>
-    </div>
+    </ModalDialog>
   );
 }
