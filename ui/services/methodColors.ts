@@ -1,12 +1,13 @@
 // Label colour of each HTTP method; the key order is the order of every method choice.
+// The colours are style-sheet variables so that each theme gives its own, readable shade.
 export const methodColors: Readonly<Record<string, string>> = Object.freeze({
-  GET: "#16a34a",
-  POST: "#2563eb",
-  PUT: "#fb923c",
-  DELETE: "#f87171",
-  PATCH: "#c084fc",
-  HEAD: "#9ca3af",
-  OPTIONS: "#4b5563",
+  GET: "var(--method-get)",
+  POST: "var(--method-post)",
+  PUT: "var(--method-put)",
+  DELETE: "var(--method-delete)",
+  PATCH: "var(--method-patch)",
+  HEAD: "var(--method-head)",
+  OPTIONS: "var(--method-options)",
 });
 
 export const METHODS: readonly string[] = Object.keys(methodColors);
@@ -16,4 +17,13 @@ export function methodColor(method: string): string | undefined {
   return Object.prototype.hasOwnProperty.call(methodColors, method)
     ? methodColors[method]
     : undefined;
+}
+
+const SHORT: Readonly<Record<string, string>> = { DELETE: "DEL", OPTIONS: "OPT" };
+const LABEL_CHARS = 5;
+
+/** The method as its narrow label column shows it: "DEL", "OPT", others cut to five letters. */
+export function methodShortLabel(method: string): string {
+  const upper = method.toUpperCase();
+  return SHORT[upper] ?? upper.slice(0, LABEL_CHARS);
 }

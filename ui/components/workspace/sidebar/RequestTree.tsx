@@ -5,10 +5,10 @@ import { toast } from "../../Toasts";
 import { folderController } from "../../../services/folders/FolderController";
 import { canMoveInto, type TreeRow } from "../../../services/folders/folderTree";
 import type { Folder, TreeItemRef } from "../../../services/folders/folderTypes";
-import { methodColor } from "../../../services/methodColors";
 import type { RequestRecord } from "../../../types/request";
 import { useWindowedRows } from "../response/useWindowedRows";
 import type { SidebarActions } from "./SidebarDialogs";
+import { MethodLabel, methodLabelId } from "./MethodLabel";
 import { TreeItemMenu, type MenuAction } from "./TreeItemMenu";
 
 export const ROW_HEIGHT = 30;
@@ -191,6 +191,7 @@ export function RequestTree({
               aria-expanded={row.kind === "folder" ? row.open : undefined}
               aria-selected={row.kind === "request" ? selected : undefined}
               aria-label={name}
+              aria-describedby={row.kind === "request" ? methodLabelId(row.request.id) : undefined}
               tabIndex={index === focusIndex ? 0 : -1}
               draggable
               onDragStart={(e) => {
@@ -236,12 +237,7 @@ export function RequestTree({
                 </>
               ) : (
                 <>
-                  <span
-                    className="w-8 shrink-0 text-[10px] font-bold uppercase"
-                    style={{ color: methodColor(row.request.method) }}
-                  >
-                    {row.request.method}
-                  </span>
+                  <MethodLabel method={row.request.method} id={methodLabelId(row.request.id)} />
                   <span className="flex min-w-0 flex-1 flex-col">
                     <span className="truncate">{row.request.name}</span>
                     {row.path && (
