@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { resetAppState } from "../../../tests/helpers/appState";
 import { flushAsync, installFakeBridge, type FakeBridge } from "../../../tests/helpers/fakeBridge";
 import { makeRequest, resetRequestState, storedRequest } from "../../../tests/helpers/requestState";
@@ -8,7 +8,7 @@ import type { HttpResponse, RequestRecord } from "../../../types/request";
 import { toast } from "../../Toasts";
 import { ProjectView } from "../ProjectView";
 import { failureTime } from "../response/SendFailureView";
-import { panelHeightAt } from "./useSplitter";
+import { HEIGHT_KEY, MIN_ABOVE, panelHeightAt } from "./useSplitter";
 
 const project = { uid: "p1", name: "P", description: "", iconColor: "#000000", lastOpenAt: null };
 const ok: HttpResponse = {
@@ -296,4 +296,37 @@ describe("the splitter", () => {
   ])("in a %i px window at y=%i gives %s", (inner, y, height) => {
     expect(panelHeightAt(inner, y)).toBe(height);
   });
+
+  it("remembers a dragged or keyed height for the next editor and fits it to a smaller window", async () => {
+    localStorage.removeItem(HEIGHT_KEY);
+    await open();
+    const panel = () => screen.getByTestId("response-panel");
+    const splitter = () => screen.getByRole("separator", { name: "Resize response panel" });
+    expect(panel().style.height).toBe("300px");
+
+    fireEvent.mouseDown(splitter());
+    fireEvent.mouseMove(document, { clientY: window.innerHeight - 420 });
+    fireEvent.mouseUp(document);
+    expect(panel().style.height).toBe("420px");
+    fireEvent.keyDown(splitter(), { key: "ArrowDown" });
+    expect(panel().style.height).toBe("400px");
+    expect(splitter()).toHaveAttribute("aria-valuenow", "400");
+
+    cleanup();
+    await open();
+    expect(panel().style.height).toBe("400px");
+
+    const inner = window.innerHeight;
+    act(() => {
+      window.innerHeight = 500;
+      window.dispatchEvent(new Event("resize"));
+    });
+    expect(panel().style.height).toBe(`${500 - MIN_ABOVE}px`);
+    act(() => {
+      window.innerHeight = inner;
+      window.dispatchEvent(new Event("resize"));
+    });
+    expect(panel().style.height).toBe("400px");
+    localStorage.removeItem(HEIGHT_KEY);
+  }, 30_000);
 });

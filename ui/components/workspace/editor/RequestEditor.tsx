@@ -20,7 +20,7 @@ import { EditorTabs, type EditorTab } from "./EditorTabs";
 import { ParamsTable } from "./ParamsTable";
 import { AuthorizationPanel, HeadersPanel, RequestSettingsPanel } from "./PlaceholderPanels";
 import { UrlBar } from "./UrlBar";
-import { useSplitter } from "./useSplitter";
+import { MIN_PANEL, useSplitter } from "./useSplitter";
 
 /**
  * Edits one request. The store record is the one source of truth: every edit is
@@ -35,7 +35,7 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
 
   const [activeTab, setActiveTab] = useState<EditorTab>("Body");
   const isSending = useRequestStore((s) => !!s.sendingIds[request.id]);
-  const { responseHeight, dragging, startDrag } = useSplitter();
+  const { responseHeight, maxHeight, dragging, startDrag, onSplitterKey } = useSplitter();
 
   const write = useCallback(
     (fields: Omit<RequestChanges, "id" | "project_id">) =>
@@ -148,11 +148,16 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
         role="separator"
         aria-orientation="horizontal"
         aria-label="Resize response panel"
+        aria-valuenow={responseHeight}
+        aria-valuemin={MIN_PANEL}
+        aria-valuemax={maxHeight}
+        tabIndex={0}
+        onKeyDown={onSplitterKey}
         onMouseDown={(e) => {
           e.preventDefault();
           startDrag();
         }}
-        className={`h-1 w-full shrink-0 cursor-row-resize hover:bg-blue-500 ${dragging ? "bg-blue-500" : "bg-gray-200 dark:bg-gray-800"}`}
+        className={`h-1 w-full shrink-0 cursor-row-resize outline-none hover:bg-blue-500 focus-visible:bg-blue-500 ${dragging ? "bg-blue-500" : "bg-gray-200 dark:bg-gray-800"}`}
       />
       <ResponsePanel
         response={request.response}
