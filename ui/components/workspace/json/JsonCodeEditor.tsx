@@ -3,6 +3,7 @@ import {
   useLayoutEffect,
   useMemo,
   useRef,
+  useState,
   type ClipboardEvent,
   type KeyboardEvent,
 } from "react";
@@ -10,20 +11,22 @@ import { WindowedText } from "../response/TextBodyView";
 import { marksAfterChange, typeKey } from "./autoClose";
 import type { EditResult } from "./editorKeys";
 import { highlightJson } from "./highlightJson";
+import { LINE_PX, lineWindow } from "./visibleLines";
 
-/** Past this many characters the colour layer is left out and the text shows plainly. */
-export const HIGHLIGHT_LIMIT = 200_000;
 /**
- * Past this many characters a text area takes seconds per keystroke to lay out,
+ * Past this many characters a text area takes too long per keystroke to lay out,
  * so the body is shown read-only in windowed rows; a paste replaces it whole.
  */
-export const EDITABLE_LIMIT = 512 * 1024;
+export const EDITABLE_LIMIT = 2 * 1024 * 1024;
 
 export interface JsonCodeEditorProps {
   value: string;
   onChange: (text: string) => void;
   isValidJson: boolean;
 }
+
+/** The view's height before it is measured (and where layout is not measured at all). */
+const FALLBACK_VIEW_PX = 2000;
 
 const layer = "absolute inset-0 m-0 p-2 font-mono text-sm leading-5 whitespace-pre";
 
@@ -79,17 +82,36 @@ export function JsonCodeEditor(props: JsonCodeEditorProps) {
 function EditableBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
   const areaRef = useRef<HTMLTextAreaElement>(null);
   const preRef = useRef<HTMLPreElement>(null);
-  const plain = value.length > HIGHLIGHT_LIMIT;
-  // Escaped markup only: highlightJson escapes &, < and > before adding its spans.
-  const markup = useMemo(() => (plain ? "" : highlightJson(value) + "\n"), [value, plain]);
+  // Only the lines in view are coloured; spacers above and below keep the layer as tall as
+  // the text, so it scrolls with the text area. Escaped markup only: highlightJson escapes
+  // &, < and > before adding its spans.
+  const [view, setView] = useState({ top: 0, height: FALLBACK_VIEW_PX });
+  const markup = useMemo(() => {
+    const shown = lineWindow(value, view.top, view.height);
+    const drawn = shown.text.split("\n").length;
+    const above = shown.first * LINE_PX;
+    const below = Math.max(0, shown.total - shown.first - drawn) * LINE_PX;
+    return (
+      (above ? `<div style="height:${above}px"></div>` : "") +
+      highlightJson(shown.text) +
+      "\n" +
+      (below ? `<div style="height:${below}px"></div>` : "")
+    );
+  }, [value, view]);
 
   const syncScroll = useCallback(() => {
     const area = areaRef.current;
     const pre = preRef.current;
     if (!area || !pre) return;
+    const height = area.clientHeight || FALLBACK_VIEW_PX;
+    setView((v) =>
+      v.top === area.scrollTop && v.height === height ? v : { top: area.scrollTop, height },
+    );
     pre.scrollTop = area.scrollTop;
     pre.scrollLeft = area.scrollLeft;
   }, []);
+  // The layer's content changes with the window drawn; keep it where the text area is.
+  useLayoutEffect(syncScroll, [markup, syncScroll]);
 
   // The caret goes in once the text area holds the new text: right after that
   // render, so a key typed quickly after cannot land at a stale caret, or on the
@@ -151,14 +173,12 @@ function EditableBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
 
   return (
     <div data-valid={isValidJson ? "true" : "false"} className={frameClass(isValidJson)}>
-      {!plain && (
-        <pre
-          ref={preRef}
-          aria-hidden="true"
-          className={`${layer} pointer-events-none overflow-hidden text-gray-800 select-none dark:text-gray-200`}
-          dangerouslySetInnerHTML={{ __html: markup }}
-        />
-      )}
+      <pre
+        ref={preRef}
+        aria-hidden="true"
+        className={`${layer} pointer-events-none overflow-hidden text-gray-800 select-none dark:text-gray-200`}
+        dangerouslySetInnerHTML={{ __html: markup }}
+      />
       <textarea
         ref={areaRef}
         aria-label="JSON body"
@@ -172,9 +192,7 @@ function EditableBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
         autoComplete="off"
         autoCorrect="off"
         wrap="off"
-        className={`${layer} h-full w-full resize-none overflow-auto bg-transparent caret-black outline-none dark:caret-white ${
-          plain ? "text-gray-800 dark:text-gray-200" : "text-transparent"
-        }`}
+        className={`${layer} h-full w-full resize-none overflow-auto bg-transparent text-transparent caret-black outline-none dark:caret-white`}
       />
     </div>
   );

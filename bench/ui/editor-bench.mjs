@@ -1,0 +1,165 @@
+// JSON body editor keystroke latency in Debian's Chromium through tessarin-headless: from the
+// key's arrival in the page to the frame after the edit, at 120 KB and 1 MB bodies.
+// Reference on the same text in the same page: a plain text area.
+// Usage: node bench/ui/editor-bench.mjs <build-dir> [keys]
+import { spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { createInterface } from "node:readline";
+
+const require = createRequire(new URL("../../e2e/package.json", import.meta.url));
+const { chromium } = require("playwright-core");
+
+const build = resolve(process.argv[2] ?? "build");
+const keys = Number(process.argv[3] ?? "15");
+const TARGET_MS = 50;
+
+/** About `kb` kilobytes of pretty-printed JSON, as a user would paste it. */
+function body(kb) {
+  const users = [];
+  for (let i = 0; users.length * 170 < kb * 1024; i++) {
+    users.push({
+      id: i,
+      name: `user ${i}`,
+      email: `u${i}@example.test`,
+      active: i % 2 === 0,
+      tags: ["a", "b"],
+      manager: null,
+    });
+  }
+  return JSON.stringify({ total: users.length, users }, null, 4);
+}
+
+async function startHeadless(home) {
+  const child = spawn(join(build, "src/platform/tessarin-headless"), [], {
+    env: {
+      ...process.env,
+      XDG_CONFIG_HOME: join(home, "config"),
+      XDG_DATA_HOME: join(home, "data"),
+      XDG_CACHE_HOME: join(home, "cache"),
+      DBUS_SESSION_BUS_ADDRESS: "disabled:",
+    },
+    stdio: ["pipe", "pipe", "inherit"],
+  });
+  const line = await new Promise((ok, fail) => {
+    createInterface({ input: child.stdout }).once("line", ok);
+    child.once("exit", (code) => fail(new Error(`tessarin-headless exited with ${code}`)));
+  });
+  return { child, origin: JSON.parse(line).origin };
+}
+
+// In the page: each key's latency, from its keydown to the frame after the change was drawn.
+const PROBE = () => {
+  window.__latencies = [];
+  document.addEventListener(
+    "keydown",
+    () => {
+      const start = performance.now();
+      requestAnimationFrame(() =>
+        setTimeout(() => window.__latencies.push(performance.now() - start), 0),
+      );
+    },
+    true,
+  );
+};
+
+/** Types `keys` letters into the focused field, one after the other; answers the latencies. */
+async function typeKeys(page) {
+  await page.evaluate(() => (window.__latencies = []));
+  for (let i = 0; i < keys; i++) {
+    await page.keyboard.press("x");
+    await page.waitForFunction((n) => window.__latencies.length > n, i);
+  }
+  return page.evaluate(() => window.__latencies);
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const ms = (x) => `${x.toFixed(0)} ms`;
+
+const home = mkdtempSync(join(tmpdir(), "tessarin-bench-editor-"));
+const host = await startHeadless(home);
+const browser = await chromium.launch({
+  executablePath: "/usr/bin/chromium",
+  headless: true,
+  args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
+});
+let failed = false;
+try {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+  await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: host.origin });
+  const page = await context.newPage();
+  await page.addInitScript(PROBE);
+  await page.goto(`${host.origin}/index.html`);
+  await page.getByText("New project", { exact: true }).click();
+  await page.getByPlaceholder("My Awesome API").fill("Bench");
+  await page.getByRole("button", { name: "Create Project" }).click();
+  await page.getByRole("button", { name: "Bench", exact: true }).click();
+  await page.getByRole("button", { name: "New Request" }).click();
+  await page.getByPlaceholder("e.g. Get User Profile").fill("Editor");
+  await page.getByPlaceholder("e.g. Get User Profile").press("Enter");
+  await page.getByRole("radio", { name: "JSON" }).check();
+  const area = page.getByRole("textbox", { name: "JSON body" });
+
+  console.log(
+    `UI JSON body editor (Chromium, tessarin-headless), ${keys} keys each; reference: a plain text area`,
+  );
+  for (const [label, kb] of [
+    ["120 KB", 120],
+    ["1 MB", 1024],
+  ]) {
+    const text = body(kb);
+    await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+    await area.click();
+    await page.keyboard.press("Control+a");
+    await page.keyboard.press("Control+v");
+    await page.waitForFunction(
+      (n) =>
+        document.querySelector('[aria-label="JSON body"]')?.value?.length === n ||
+        document.querySelector('[aria-label="JSON body"]')?.getAttribute("aria-readonly") ===
+          "true",
+      text.length,
+    );
+    if ((await area.getAttribute("aria-readonly")) === "true") {
+      console.log(`  ${label.padEnd(6)}: not editable (shown read-only)`);
+      failed = true;
+      continue;
+    }
+    // Type inside the first member, where the user looks after a paste.
+    await area.evaluate((el) => {
+      el.focus();
+      el.setSelectionRange(6, 6);
+      el.scrollTop = 0;
+    });
+    const editor = await typeKeys(page);
+
+    await page.evaluate((t) => {
+      const plain = document.createElement("textarea");
+      plain.id = "plain-reference";
+      plain.wrap = "off";
+      plain.style.cssText = "position:fixed;left:0;top:0;width:600px;height:300px;z-index:99";
+      plain.value = t;
+      document.body.appendChild(plain);
+      plain.focus();
+      plain.setSelectionRange(6, 6);
+    }, text);
+    const plain = await typeKeys(page);
+    await page.evaluate(() => document.getElementById("plain-reference")?.remove());
+
+    const m = median(editor);
+    console.log(
+      `  ${label.padEnd(6)}: keystroke ${ms(m).padStart(6)} median, ${ms(Math.max(...editor))} worst; ` +
+        `plain text area ${ms(median(plain))}; ratio ${(m / median(plain)).toFixed(1)}x`,
+    );
+    if (label === "1 MB" && m > TARGET_MS) failed = true;
+  }
+  console.log(
+    `  target: median keystroke under ${TARGET_MS} ms at 1 MB: ${failed ? "MISSED" : "met"}`,
+  );
+} finally {
+  await browser.close();
+  host.child.kill("SIGTERM");
+  rmSync(home, { recursive: true, force: true });
+}
+process.exit(failed ? 1 : 0);
