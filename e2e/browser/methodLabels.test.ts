@@ -71,8 +71,9 @@ describe("method labels", () => {
       expect(box.overflows).toBe(false);
       expect(box.right).toBeLessThanOrEqual(box.nameLeft);
     }
+    // What is drawn: the short label where there is one, hidden from assistive technology.
     const visible = await labels.evaluateAll((els) =>
-      els.map((el) => (el as HTMLElement).innerText.trim()),
+      els.map((el) => (el.querySelector("[aria-hidden=true]") ?? el).textContent),
     );
     expect(visible.sort()).toEqual(["DEL", "GET", "HEAD", "OPT", "PATCH", "POST", "PUT"]);
     // Assistive technology gets the whole method as the row's description.
@@ -88,11 +89,13 @@ describe("method labels", () => {
         expect({ text, ok: ratio >= 4.5 }).toEqual({ text, ok: true });
       }
       // The same colours in the method list of the URL bar, on its own background.
-      await page.getByRole("button", { name: "Method" }).click();
+      await page.getByRole("button", { name: "Method", exact: true }).click();
       for (const { text, ratio } of await contrasts(page.getByRole("option"))) {
         expect({ text, ok: ratio >= 4.5 }).toEqual({ text, ok: true });
       }
-      for (const { text, ratio } of await contrasts(page.getByRole("button", { name: "Method" }))) {
+      for (const { text, ratio } of await contrasts(
+        page.getByRole("button", { name: "Method", exact: true }),
+      )) {
         expect({ text, ok: ratio >= 4.5 }).toEqual({ text, ok: true });
       }
       await screenshot(page, `method-labels-${scheme}`);
