@@ -1,5 +1,10 @@
 #pragma once
 // A mutex whose waiters queue continuations instead of blocking a thread.
+//
+// Which thread runs a continuation: the caller of lock() when the mutex is free, otherwise the
+// thread whose unlock() hands the mutex over. In storage both are connection worker threads (a
+// load's first connection takes it, the migrating lease's worker gives it back), so a
+// continuation must never block on another worker's queue.
 
 #include <deque>
 #include <functional>

@@ -51,9 +51,8 @@ struct Connection::Worker {
   }
 };
 
-Connection::Connection(const std::shared_ptr<ThreadTracker>& tracker)
-    : worker_(std::make_shared<Worker>()) {
-  ThreadTracker::spawn(tracker, [worker = worker_] { worker->run(); });
+Connection::Connection(ThreadGroup& threads) : worker_(std::make_shared<Worker>()) {
+  threads.spawn([worker = worker_] { worker->run(); });
 }
 
 Connection::~Connection() {
@@ -61,7 +60,9 @@ Connection::~Connection() {
 }
 
 void Connection::post(Job job) {
-  worker_->push({std::move(job), false, nullptr});
+  // Once queued, the job can run, drop this connection and end the worker before push returns.
+  std::shared_ptr<Worker> worker = worker_;
+  worker->push({std::move(job), false, nullptr});
 }
 
 void Connection::shutdown(std::function<void()> closed) {

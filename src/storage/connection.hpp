@@ -16,12 +16,13 @@ class Connection {
   using Job = std::function<void(Session&)>;
 
   // Starts the worker (throws std::system_error if it cannot); the session starts closed.
-  explicit Connection(const std::shared_ptr<ThreadTracker>& tracker);
+  explicit Connection(ThreadGroup& threads);
   // Without an earlier shutdown, the worker still closes the session after its queued jobs.
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
+  // The job may hold the last reference to this connection: the worker outlives the call.
   void post(Job job);
   // Runs the queued jobs, closes the session, then calls `closed` on the worker as it ends.
   void shutdown(std::function<void()> closed);

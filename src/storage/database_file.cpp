@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <system_error>
 
@@ -18,6 +19,16 @@ Result<std::string> file_name_of(const std::string& identifier) {
     return Error{"invalid connection url: " + identifier};
   }
   std::string name = identifier.substr(colon + 1);
+  // ":memory:" and other names SQLite or Windows read specially would become odd files.
+  const bool odd = name.empty() || name.find_first_of(":\\") != std::string::npos ||
+                   std::any_of(name.begin(), name.end(), [](char c) {
+                     return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+                   });
+  if (odd) {
+    return Error{"invalid connection url: " + identifier +
+                 " (a database name must not be empty or hold control characters, backslashes "
+                 "or colons)"};
+  }
   // The page names a file inside the data folder; it must not reach outside it.
   const std::filesystem::path path(name);
   bool escapes = path.is_absolute() || path.has_root_name();

@@ -19,20 +19,20 @@ void Pool::Lease::release() {
   }
 }
 
-Pool::Pool(std::filesystem::path path, PoolOptions options, std::shared_ptr<ThreadTracker> tracker)
-    : path_(std::move(path)), options_(options), tracker_(std::move(tracker)) {}
+Pool::Pool(std::filesystem::path path, PoolOptions options, std::shared_ptr<ThreadGroup> threads)
+    : path_(std::move(path)), options_(options), threads_(std::move(threads)) {}
 
 Pool::~Pool() = default;
 
 std::shared_ptr<Pool> Pool::create(std::filesystem::path path, PoolOptions options,
-                                   std::shared_ptr<ThreadTracker> tracker,
+                                   std::shared_ptr<ThreadGroup> threads,
                                    std::shared_ptr<Connection> first) {
-  std::shared_ptr<Pool> pool(new Pool(std::move(path), options, tracker));
+  std::shared_ptr<Pool> pool(new Pool(std::move(path), options, threads));
   first->idle_since = Clock::now();
   pool->idle_.push_back(std::move(first));
   pool->size_ = 1;
   // The maintenance thread holds the pool until it is closed and empty.
-  ThreadTracker::spawn(tracker, [pool] { pool->maintain(); });
+  threads->spawn([pool] { pool->maintain(); });
   return pool;
 }
 
@@ -106,7 +106,7 @@ void Pool::hand_out(std::shared_ptr<Connection> connection, AcquireCallback call
 void Pool::open_for(AcquireCallback callback) {
   std::shared_ptr<Connection> connection;
   try {
-    connection = std::make_shared<Connection>(tracker_);
+    connection = std::make_shared<Connection>(*threads_);
   } catch (const std::exception& e) {
     connection_gone();
     callback(Error{std::string("could not start a connection worker: ") + e.what()});

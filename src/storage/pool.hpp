@@ -49,7 +49,7 @@ class Pool : public std::enable_shared_from_this<Pool> {
 
   // `first` is an already opened connection; it becomes the pool's first idle connection.
   static std::shared_ptr<Pool> create(std::filesystem::path path, PoolOptions options,
-                                      std::shared_ptr<ThreadTracker> tracker,
+                                      std::shared_ptr<ThreadGroup> threads,
                                       std::shared_ptr<Connection> first);
   ~Pool();
 
@@ -66,7 +66,7 @@ class Pool : public std::enable_shared_from_this<Pool> {
     AcquireCallback callback;
   };
 
-  Pool(std::filesystem::path path, PoolOptions options, std::shared_ptr<ThreadTracker> tracker);
+  Pool(std::filesystem::path path, PoolOptions options, std::shared_ptr<ThreadGroup> threads);
   void release(std::shared_ptr<Connection> connection);
   void hand_out(std::shared_ptr<Connection> connection, AcquireCallback callback);
   void open_for(AcquireCallback callback);
@@ -78,7 +78,7 @@ class Pool : public std::enable_shared_from_this<Pool> {
 
   const std::filesystem::path path_;
   const PoolOptions options_;
-  const std::shared_ptr<ThreadTracker> tracker_;
+  const std::shared_ptr<ThreadGroup> threads_;
 
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "storage/sql_guard.hpp"
 #include "storage/sqlite_error.hpp"
 
 namespace tessarin::storage {
@@ -49,6 +50,10 @@ Status Session::open(const std::filesystem::path& path) {
     std::string text = database_error(db);
     sqlite3_close(db);
     return Error{std::move(text)};
+  }
+  if (!guard_connection(db)) {
+    sqlite3_close(db);
+    return Error{database_error(SQLITE_MISUSE)};
   }
   db_ = db;
   return std::monostate{};

@@ -30,18 +30,40 @@ std::string not_loaded(const std::string& db) {
   return "database " + db + " not loaded";
 }
 
+constexpr std::size_t kMaxOpenDatabases = 16;
+
 }  // namespace
 
 struct SqlPlugin::State {
   std::function<Result<std::filesystem::path>()> config_dir;
   PoolOptions pool_options;
-  std::shared_ptr<ThreadTracker> tracker = std::make_shared<ThreadTracker>();
+  // Every storage thread: connection workers and pool maintenance, joined at destruction.
+  std::shared_ptr<ThreadGroup> threads = std::make_shared<ThreadGroup>();
 
   AsyncMutex migrations_mutex;  // guards `pending` and is held while migrations run
   std::map<std::string, std::vector<Migration>> pending;
 
   std::shared_mutex registry_mutex;
   std::map<std::string, std::shared_ptr<OpenDatabase>> registry;
+  std::size_t loads_under_way = 0;  // under registry_mutex
+
+  // Each open database keeps worker threads, so only so many may be open or loading at once;
+  // loading a name again replaces it and takes no extra slot.
+  bool take_load_slot(const std::string& db) {
+    std::unique_lock lock(registry_mutex);
+    std::size_t open = loads_under_way;
+    for (const auto& [name, database] : registry) {
+      if (name != db && !database->pool->is_closed()) ++open;
+    }
+    if (open >= kMaxOpenDatabases) return false;
+    ++loads_under_way;
+    return true;
+  }
+
+  void give_load_slot() {
+    std::unique_lock lock(registry_mutex);
+    --loads_under_way;
+  }
 
   std::mutex pools_mutex;
   std::vector<std::weak_ptr<Pool>> pools;  // every pool made, for the close at exit
@@ -74,6 +96,8 @@ namespace {
 
 using State = SqlPlugin::State;
 
+// Runs on the load's first connection worker; the continuation below runs there or, when
+// another load holds the mutex, on the worker of the lease that releases it.
 void finish_load(const std::shared_ptr<State>& state, const std::string& db,
                  const std::shared_ptr<Pool>& pool, const Completion& done) {
   state->migrations_mutex.lock([state, db, pool, done] {
@@ -105,12 +129,20 @@ void finish_load(const std::shared_ptr<State>& state, const std::string& db,
   });
 }
 
-void load(const std::shared_ptr<State>& state, const std::string& db, const Completion& done) {
+void load(const std::shared_ptr<State>& state, const std::string& db, const Completion& answer) {
   auto file_name = file_name_of(db);
-  if (!file_name) return done(Error{file_name.error()});
+  if (!file_name) return answer(Error{file_name.error()});
+  if (!state->take_load_slot(db)) {
+    return answer(Error{"too many databases are open (at most " +
+                        std::to_string(kMaxOpenDatabases) + "): close one before loading another"});
+  }
+  Completion done = [state, answer](Result<Json> result) {
+    state->give_load_slot();
+    answer(std::move(result));
+  };
   std::shared_ptr<Connection> first;
   try {
-    first = std::make_shared<Connection>(state->tracker);
+    first = std::make_shared<Connection>(*state->threads);
   } catch (const std::exception& e) {
     return done(Error{std::string("could not start a connection worker: ") + e.what()});
   }
@@ -123,7 +155,7 @@ void load(const std::shared_ptr<State>& state, const std::string& db, const Comp
     if (!path) return done(Error{path.error()});
     if (auto opened = session.open(path.value()); !opened) return done(Error{opened.error()});
     auto pool =
-        Pool::create(path.value(), state->pool_options, state->tracker, std::move(connection));
+        Pool::create(path.value(), state->pool_options, state->threads, std::move(connection));
     if (!state->remember(pool)) {
       pool->close();
       return done(Error{std::string(kClosedPool)});
@@ -145,7 +177,7 @@ SqlPlugin::SqlPlugin(std::function<Result<std::filesystem::path>()> config_dir,
 
 SqlPlugin::~SqlPlugin() {
   close_all();
-  state_->tracker->wait_all();
+  state_->threads->join_all();
 }
 
 void SqlPlugin::close_all() {

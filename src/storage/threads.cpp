@@ -1,32 +1,43 @@
 #include "storage/threads.hpp"
 
-#include <thread>
-
 namespace tessarin::storage {
 
-void ThreadTracker::spawn(const std::shared_ptr<ThreadTracker>& tracker,
-                          std::function<void()> body) {
-  {
-    std::lock_guard lock(tracker->mutex_);
-    ++tracker->running_;
+void ThreadGroup::spawn(std::function<void()> body) {
+  std::list<Member> ended;
+  std::unique_lock lock(mutex_);
+  for (auto it = members_.begin(); it != members_.end();) {
+    auto next = std::next(it);
+    if (it->finished) ended.splice(ended.end(), members_, it);
+    it = next;
   }
+  auto member = members_.emplace(members_.end());
   try {
-    std::thread([tracker, body = std::move(body)]() mutable {
+    // The new thread marks itself under the lock, so it cannot run ahead of this assignment.
+    member->thread = std::jthread([this, member, body = std::move(body)]() mutable {
       body();
-      body = nullptr;  // whatever the body captured is released before we count as finished
-      std::lock_guard lock(tracker->mutex_);
-      if (--tracker->running_ == 0) tracker->idle_.notify_all();
-    }).detach();
+      body = nullptr;  // what the body captured is released before the thread counts as ended
+      std::lock_guard done(mutex_);
+      member->finished = true;
+    });
   } catch (...) {
-    std::lock_guard lock(tracker->mutex_);
-    if (--tracker->running_ == 0) tracker->idle_.notify_all();
+    members_.erase(member);
     throw;
   }
+  lock.unlock();
+  ended.clear();  // joined outside the lock
 }
 
-void ThreadTracker::wait_all() {
-  std::unique_lock lock(mutex_);
-  idle_.wait(lock, [&] { return running_ == 0; });
+void ThreadGroup::join_all() {
+  for (;;) {
+    // Moved out of the list, a running thread's entry stays valid until it is joined.
+    std::list<Member> running;
+    {
+      std::lock_guard lock(mutex_);
+      running.swap(members_);
+    }
+    if (running.empty()) return;
+    running.clear();
+  }
 }
 
 }  // namespace tessarin::storage

@@ -23,12 +23,12 @@ class PoolTest : public ::testing::Test {
       sqlite3_open(file().c_str(), &db);
       sqlite3_close(db);
     }
-    auto first = std::make_shared<Connection>(tracker);
+    auto first = std::make_shared<Connection>(*threads);
     auto opened = std::make_shared<std::promise<bool>>();
     first->post(
         [opened, path = file()](Session& session) { opened->set_value(session.open(path).ok()); });
     EXPECT_TRUE(opened->get_future().get());
-    pool = Pool::create(file(), options, tracker, std::move(first));
+    pool = Pool::create(file(), options, threads, std::move(first));
     return pool;
   }
   std::filesystem::path file() const { return tmp.path() / "pool.db"; }
@@ -54,11 +54,11 @@ class PoolTest : public ::testing::Test {
       closed->get_future().wait();
       pool.reset();
     }
-    tracker->wait_all();
+    threads->join_all();
   }
 
   TempDir tmp;
-  std::shared_ptr<ThreadTracker> tracker = std::make_shared<ThreadTracker>();
+  std::shared_ptr<ThreadGroup> threads = std::make_shared<ThreadGroup>();
   std::shared_ptr<Pool> pool;
 };
 
