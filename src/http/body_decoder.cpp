@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include <cstdint>
 #include <cstring>
@@ -43,12 +44,17 @@ std::string decode_with_icu(std::string&& bytes, std::size_t offset, std::string
   auto units = std::make_unique<UChar[]>(kChunk);
   const char* source = bytes.data() + offset;
   const char* source_end = bytes.data() + bytes.size();
+  std::size_t carried = 0;  // a lead surrogate held back from the previous chunk
   for (;;) {
-    UChar* target = units.get();
+    UChar* target = units.get() + carried;
     error = U_ZERO_ERROR;
     ucnv_toUnicode(converter.get(), &target, units.get() + kChunk, &source, source_end, nullptr,
                    true, &error);
+    const bool more = error == U_BUFFER_OVERFLOW_ERROR;
     auto produced = static_cast<int32_t>(target - units.get());
+    // A pair split by the chunk edge is converted whole with the next chunk.
+    carried = more && produced > 0 && U16_IS_LEAD(units[produced - 1]) ? 1 : 0;
+    produced -= static_cast<int32_t>(carried);
     if (produced > 0) {
       // Each UTF-16 unit is at most three UTF-8 bytes.
       std::size_t at = out.size();
@@ -59,7 +65,8 @@ std::string decode_with_icu(std::string&& bytes, std::size_t offset, std::string
                          nullptr, &utf8_error);
       out.resize(at + static_cast<std::size_t>(written));
     }
-    if (error != U_BUFFER_OVERFLOW_ERROR) break;
+    if (carried) units[0] = units[produced];
+    if (!more) break;
   }
   bytes = std::string();
   return out;

@@ -86,6 +86,7 @@ CURL* Exchange::begin_transfer() {
     return nullptr;
   }
   head_ = ResponseHead();
+  head_bytes_ = head_lines_ = 0;
   body_.clear();
   check_utf8_ = utf8_broken_ = false;
   utf8_checked_ = 0;
@@ -116,6 +117,11 @@ size_t Exchange::on_header(char* data, size_t size, size_t count, void* self) {
 }
 
 size_t Exchange::header_line(std::string_view line) {
+  head_bytes_ += line.size();
+  if (!head_.complete() && (head_bytes_ > kMaxHeadBytes || ++head_lines_ > kMaxHeadFields + 2)) {
+    refused_ = head_too_large_text();
+    return 0;
+  }
   if (!head_.feed(line)) return line.size();
   // The head of a final response is complete: follow it, or stop the clock here.
   auto step = redirect_step(*plan_, head_.status(), head_.location(), redirects_);
@@ -132,12 +138,18 @@ size_t Exchange::header_line(std::string_view line) {
                                             .count());
   charset_label_ = charset_label(head_.content_type());
   check_utf8_ = label_means_utf8(charset_label_);
-  if (const auto& length = head_.content_length()) {
+  const auto& length = head_.content_length();
+  if (length && plan_->method != "HEAD") {
     std::uint64_t expected = 0;
     auto [end, error] = std::from_chars(length->data(), length->data() + length->size(), expected);
     if (error == std::errc() && end == length->data() + length->size()) {
+      if (expected > args_.max_response_bytes) {
+        refused_ = too_large_text(args_.max_response_bytes);
+        return 0;
+      }
       try {
-        body_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected, 1ull << 34)));
+        // The length is only a claim; past the bound the body grows as it really arrives.
+        body_.reserve(static_cast<std::size_t>(std::min(expected, kMaxReserveBytes)));
         prefer_huge_pages(body_);
       } catch (const std::bad_alloc&) {
         // The body then grows as it arrives.
@@ -151,6 +163,10 @@ size_t Exchange::on_body(char* data, size_t size, size_t count, void* self) {
   auto* exchange = static_cast<Exchange*>(self);
   try {
     std::string& body = exchange->body_;
+    if (size * count > exchange->args_.max_response_bytes - body.size()) {
+      exchange->refused_ = too_large_text(exchange->args_.max_response_bytes);
+      return 0;
+    }
     std::size_t capacity = body.capacity();
     body.append(data, size * count);
     if (body.capacity() != capacity) prefer_huge_pages(body);  // grown without a known length
@@ -182,8 +198,12 @@ CURL* Exchange::finished(CURLcode code) {
     ++redirects_;
     return begin_transfer();
   }
-  if (redirect_error_) {
+  if (refused_) {
+    fail(std::move(*refused_));
+  } else if (redirect_error_) {
     fail(std::move(*redirect_error_));
+  } else if (code == CURLE_OUT_OF_MEMORY && !head_.complete()) {
+    fail(head_too_large_text());  // libcurl's own bound on one header line (100 KiB)
   } else if (code == CURLE_OK && head_.complete()) {
     succeed();
   } else if (head_.complete() || body_failed_) {
@@ -201,6 +221,11 @@ void Exchange::abandon() {
   fail(head_.complete() ? std::string(kBodyError)
        : plan_          ? error_for_url(kSendError, plan_->url)
                         : std::string(kServiceStopped));
+}
+
+void Exchange::fail_unexpectedly(std::string_view what) {
+  release_transfer();
+  fail("the request failed unexpectedly: " + std::string(what));
 }
 
 void Exchange::fail(std::string text) {

@@ -13,6 +13,7 @@
 #include "http/proxy_settings.hpp"
 #include "http/request_plan.hpp"
 #include "http/response_head.hpp"
+#include "http/response_limits.hpp"
 #include "http/response_store.hpp"
 #include "http/transfer_info.hpp"
 #include "http/worker_pool.hpp"
@@ -26,6 +27,7 @@ struct CallArgs {
   std::optional<std::string> body;
   // Where to keep the body's bytes under an id; none keeps nothing after the call.
   ResponseStore* keep_in = nullptr;
+  std::uint64_t max_response_bytes = kDefaultMaxResponseBytes;
 };
 
 inline constexpr char kClientUnavailable[] = "could not create the HTTP client";
@@ -45,6 +47,8 @@ class Exchange {
   CURL* finished(CURLcode code);
   // The loop stops while the call is in flight (or before it started).
   void abandon();
+  // start() or finished() threw: the call ends with `what` and the loop carries on.
+  void fail_unexpectedly(std::string_view what);
 
  private:
   static size_t on_header(char* data, size_t size, size_t count, void* self);
@@ -69,8 +73,12 @@ class Exchange {
   CURL* easy_ = nullptr;
   curl_slist* fields_ = nullptr;
   ResponseHead head_;
+  std::size_t head_bytes_ = 0;
+  std::size_t head_lines_ = 0;
   std::string body_;
   bool body_failed_ = false;
+  // Why the transfer was stopped on purpose: a head or body past its bound.
+  std::optional<std::string> refused_;
   std::string charset_label_;
   // UTF-8 bodies are checked as they arrive, while the bytes are still in the cache.
   bool check_utf8_ = false;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "bridge/args.hpp"
+#include "http/response_limits.hpp"
 #include "http/transfer_loop.hpp"
 #include "http/worker_pool.hpp"
 
@@ -54,6 +55,8 @@ void HttpService::make_http_request(const Json& args, Completion done) {
   if (!body) return done(Error{body.error()});
   auto keep = optional_bool_arg(args, "keep_body", kCommand);
   if (!keep) return done(Error{keep.error()});
+  auto max_response_bytes = max_response_bytes_arg(args, kCommand);
+  if (!max_response_bytes) return done(Error{max_response_bytes.error()});
   std::string refusal;
   {
     std::lock_guard lock(accepting_mutex_);
@@ -64,7 +67,8 @@ void HttpService::make_http_request(const Json& args, Completion done) {
     } else {
       loop_->submit(
           CallArgs{std::move(method.value()), std::move(url.value()), std::move(headers.value()),
-                   std::move(body.value()), keep.value() ? &responses_ : nullptr},
+                   std::move(body.value()), keep.value() ? &responses_ : nullptr,
+                   max_response_bytes.value()},
           std::move(done));
       return;
     }

@@ -8,6 +8,22 @@
 #include "http/method.hpp"
 
 namespace tessarin::http {
+namespace {
+
+// A step of an exchange that throws ends that call with the error, never the loop thread.
+template <class Step>
+CURL* guarded(Exchange& exchange, Step&& step) {
+  try {
+    return step();
+  } catch (const std::exception& e) {
+    exchange.fail_unexpectedly(e.what());
+  } catch (...) {
+    exchange.fail_unexpectedly("unknown error");
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 TransferLoop::TransferLoop(const HttpOptions& options, WorkerPool& decoders)
     : options_(options), decoders_(decoders) {
@@ -67,7 +83,8 @@ void TransferLoop::collect_finished() {
     if (it == active_.end()) continue;
     std::unique_ptr<Exchange> exchange = std::move(it->second);
     active_.erase(it);
-    if (CURL* next = exchange->finished(code)) add(std::move(exchange), next);
+    CURL* next = guarded(*exchange, [&] { return exchange->finished(code); });
+    if (next) add(std::move(exchange), next);
   }
 }
 
@@ -89,7 +106,9 @@ void TransferLoop::run() {
       starting.swap(incoming_);
     }
     for (auto& exchange : starting) {
-      if (CURL* easy = exchange->start()) add(std::move(exchange), easy);
+      if (CURL* easy = guarded(*exchange, [&] { return exchange->start(); })) {
+        add(std::move(exchange), easy);
+      }
     }
     starting.clear();
     int running = 0;

@@ -146,6 +146,24 @@ TEST(BodyDecoding, UsesTheLabelTheByteOrderMarkAndReplacement) {
   }
 }
 
+TEST(BodyDecoding, ACharacterOutsideTheBmpSurvivesTheDecodersChunkEdges) {
+  // U+1F600 is the pair D83D DE00; the decoder works in chunks of 32,768 units.
+  const std::string emoji = "\xF0\x9F\x98\x80";
+  for (std::size_t before : {32766u, 32767u, 65535u, 65536u}) {
+    for (bool little : {true, false}) {
+      SCOPED_TRACE(std::to_string(before) + (little ? " le" : " be"));
+      auto unit = [&](std::uint16_t u) {
+        const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+        return little ? std::string{lo, hi} : std::string{hi, lo};
+      };
+      std::string body = unit(0xFEFF);
+      for (std::size_t i = 0; i < before; ++i) body += unit('a');
+      body += unit(0xD83D) + unit(0xDE00) + unit('z');
+      EXPECT_EQ(decode_body(std::move(body), "utf-8"), std::string(before, 'a') + emoji + "z");
+    }
+  }
+}
+
 TEST(BodyDecoding, Utf8CanBeCheckedPieceByPiece) {
   // The check stops before an unfinished sequence and resumes there once more bytes arrive.
   std::string text = "ab\xC3";
