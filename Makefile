@@ -4,8 +4,8 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PRETTIER := ui/node_modules/.bin/prettier
 PRETTIER_PATHS := ui e2e bench/ui tools/lint eslint.config.mjs
 
-.PHONY: all deps build run test test-unit test-ui test-e2e test-window bench install format lint lint-ui \
-	lint-cpp hooks clean
+.PHONY: all deps build run test test-unit test-ui test-e2e test-window test-asan test-tsan fuzz bench \
+	install format lint lint-ui lint-cpp hooks clean
 
 all: build
 
@@ -33,6 +33,18 @@ test-e2e: build
 
 test-window: build
 	cd e2e && npm run test:window
+
+# Sanitizer builds in build-asan and build-tsan; any report fails the run.
+test-asan: deps
+	tools/sanitizers/run.sh asan
+
+test-tsan: deps
+	tools/sanitizers/run.sh tsan
+
+# libFuzzer targets (clang) in build-fuzz, each for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh
 
 bench: build
 	bench/run.sh $(BUILD)
@@ -63,4 +75,4 @@ hooks:
 	@tools/hooks/install.sh
 
 clean:
-	rm -rf $(BUILD) ui/dist
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz ui/dist
