@@ -145,7 +145,8 @@ Status run_migrations(Session& session, std::vector<Migration> migrations) {
     if (!version.is_number_integer()) continue;
     applied[version.get<std::int64_t>()] = blob_bytes(row["checksum"]);
   }
-  for (const auto& [version, checksum] : applied) {
+  for (const auto& entry : applied) {
+    const std::int64_t version = entry.first;  // a plain variable: lambdas capture it everywhere
     const bool known = std::any_of(migrations.begin(), migrations.end(),
                                    [&](const Migration& m) { return m.version == version; });
     if (!known) {
