@@ -224,6 +224,11 @@ void Pool::close(std::function<void()> closed) {
   if (done && closed) closed();
 }
 
+bool Pool::is_closed() {
+  std::lock_guard lock(mutex_);
+  return closed_;
+}
+
 std::size_t Pool::size() {
   std::lock_guard lock(mutex_);
   return size_;

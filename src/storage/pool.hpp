@@ -58,6 +58,7 @@ class Pool : public std::enable_shared_from_this<Pool> {
   // Refuses new acquires and fails the waiting ones; `closed` runs once every connection, in use
   // ones included once given back, has been closed.
   void close(std::function<void()> closed = nullptr);
+  bool is_closed();
   std::size_t size();
 
  private:
