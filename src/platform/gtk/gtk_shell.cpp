@@ -5,6 +5,7 @@
 
 #include <iostream>
 #include <memory>
+#include <utility>
 
 #include "app/paths.hpp"
 #include "assets/window_icon.hpp"
@@ -89,7 +90,7 @@ GtkShell::GtkShell(const app::AppContext& context, const bridge::Bridge& bridge,
     : context_(context),
       bridge_(bridge),
       windows_(windows),
-      options_(options),
+      options_(std::move(options)),
       scheme_(*context.assets) {}
 
 GtkShell::~GtkShell() {

@@ -2,9 +2,9 @@
 // The splash drawn by GTK itself: the logo and the turning ring of the splash page, on the
 // window's first frame, with no web page to load first.
 
-#include "assets/asset_table.hpp"
+#include <gtk/gtk.h>
 
-using GtkWidget = struct _GtkWidget;
+#include "assets/asset_table.hpp"
 
 namespace tessarin::platform {
 
