@@ -2,7 +2,7 @@ import { describe, expect, test } from "vitest";
 import type { Locator, Page } from "playwright-core";
 
 import { useBrowserApp } from "../helpers/fixtures.ts";
-import { openApp, screenshot } from "../helpers/browser.ts";
+import { openApp, screenshot, showHome } from "../helpers/browser.ts";
 
 const app = useBrowserApp();
 
@@ -58,6 +58,7 @@ async function createRequest(page: Page, name: string): Promise<void> {
 }
 
 async function openProject(page: Page, name: string): Promise<void> {
+  await showHome(page);
   await page.getByRole("button", { name, exact: true }).click();
   await page.getByRole("button", { name: "New Request" }).waitFor();
 }

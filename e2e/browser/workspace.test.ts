@@ -123,8 +123,8 @@ describe("request workspace", () => {
     await headless.stop();
     headless = await startHeadless({ home });
     const again = await open(headless);
-    await again.getByRole("button", { name: "Workspace journey", exact: true }).click();
-    await again.getByRole("treeitem", { name: "Echo" }).click();
+    // The project's tab reopens by itself, with its request selected.
+    await again.getByRole("treeitem", { name: "Echo", selected: true }).waitFor();
     expect(await urlField(again).inputValue()).toBe(pasted);
     expect(await again.getByRole("radio", { name: "JSON" }).isChecked()).toBe(true);
     expect(await jsonArea(again).inputValue()).toBe(body);

@@ -50,3 +50,9 @@ export async function screenshot(page: Page, name: string): Promise<string> {
   await page.screenshot({ path });
   return path;
 }
+
+/** Waits until the last run's tabs are back, then shows the home tab. */
+export async function showHome(page: Page): Promise<void> {
+  await page.locator("html[data-workspace-restored]").waitFor({ state: "attached" });
+  await page.getByRole("tablist").first().getByRole("tab").first().click();
+}

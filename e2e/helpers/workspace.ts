@@ -2,7 +2,10 @@
 import type { Page } from "playwright-core";
 import { expect } from "vitest";
 
+import { showHome } from "./browser.ts";
+
 export async function createProject(page: Page, name: string): Promise<void> {
+  await showHome(page);
   await page.getByText("New project", { exact: true }).click();
   await page.getByPlaceholder("My Awesome API").fill(name);
   await page.getByRole("button", { name: "Create Project" }).click();

@@ -2,7 +2,9 @@ import { useEffect, useLayoutEffect } from "react";
 import { invokeCommand } from "../services/invokeCommand";
 import { settingsController } from "../services/SettingsController";
 import { applyThemeClass } from "../services/theme";
+import { workspaceSession } from "../services/workspace/WorkspaceSession";
 import { TabContent } from "./TabContent";
+import { CloseProjectDialog } from "./workspace/CloseProjectDialog";
 import { Toasts } from "./Toasts";
 import { useResolvedTheme } from "./useResolvedTheme";
 
@@ -18,6 +20,7 @@ export function AppRoot() {
   useEffect(() => {
     let timer: number | undefined;
     let active = true;
+    void workspaceSession.start();
     void settingsController.loadSettings().then(() => {
       if (!active) return;
       timer = window.setTimeout(() => {
@@ -33,6 +36,7 @@ export function AppRoot() {
   return (
     <>
       <TabContent />
+      <CloseProjectDialog />
       <Toasts theme={resolvedTheme} />
     </>
   );

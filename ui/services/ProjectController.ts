@@ -1,6 +1,7 @@
 import { useAppStore } from "../stores/AppStore";
 import { projectRepository } from "./ProjectRepository";
 import type { Project } from "../types/project";
+import { askBeforeClosing } from "./workspace/closeGuard";
 
 export class ProjectController {
   /** Fills the store with every project, newest first; a failure leaves the list as it was. */
@@ -55,6 +56,7 @@ export class ProjectController {
   }
 
   closeTab(tabId: string): void {
+    if (askBeforeClosing(tabId)) return;
     useAppStore.getState().closeTab(tabId);
   }
 }

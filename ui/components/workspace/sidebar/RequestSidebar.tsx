@@ -5,6 +5,7 @@ import { buildTreeRows, filteredRows } from "../../../services/folders/folderTre
 import type { Folder } from "../../../services/folders/folderTypes";
 import { requestController } from "../../../services/RequestController";
 import type { RequestRecord } from "../../../types/request";
+import { workspaceSession } from "../../../services/workspace/WorkspaceSession";
 import { useFolderStore } from "../../../stores/FolderStore";
 import { useRequestStore } from "../../../stores/RequestStore";
 import { CreateRequestDialog } from "./CreateRequestDialog";
@@ -40,7 +41,9 @@ export function RequestSidebar({
     // A project's rows are read once per run; a project still empty is asked again.
     const loaded = useRequestStore.getState().requestsByProject[projectId];
     if ((loaded?.length ?? 0) > 0 || !projectId) return;
-    void requestController.getRequests(projectId);
+    void requestController
+      .getRequests(projectId)
+      .then(() => workspaceSession.restoreProject(projectId));
   }, [projectId]);
 
   useEffect(() => {
