@@ -18,6 +18,9 @@ HostServices::HostServices(bridge::WindowHost& windows, bridge::UrlLauncher& lau
   commands_.add("release_response", [this](const Json& args, Completion done) {
     http_.release_response(args, std::move(done));
   });
+  commands_.add("save_response", [this](const Json& args, Completion done) {
+    http_.save_response(args, std::move(done));
+  });
 }
 
 HostServices::~HostServices() {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "bridge/args.hpp"
+#include "http/body_file.hpp"
 #include "http/response_limits.hpp"
 #include "http/transfer_loop.hpp"
 #include "http/worker_pool.hpp"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr char kCommand[] = "make_http_request";
 constexpr char kRelease[] = "release_response";
+constexpr char kSave[] = "save_response";
 
 Result<bool> optional_bool_arg(const Json& args, std::string_view key, std::string_view command) {
   auto value = bridge::raw_arg(args, key, command);
@@ -81,6 +83,18 @@ void HttpService::release_response(const Json& args, Completion done) {
   if (!id) return done(Error{id.error()});
   responses_.drop(id.value());
   done(Json(nullptr));
+}
+
+void HttpService::save_response(const Json& args, Completion done) {
+  auto id = bridge::string_arg(args, "id", kSave);
+  if (!id) return done(Error{id.error()});
+  auto path = bridge::string_arg(args, "path", kSave);
+  if (!path) return done(Error{path.error()});
+  auto kept = responses_.find(id.value());
+  if (!kept) return done(Error{"the response is no longer kept; send the request again"});
+  // Writing a large body takes as long as the disk needs: never on the caller's thread.
+  decoders_->post([bytes = std::move(kept->raw), path = std::move(path.value()),
+                   done = std::move(done)] { done(write_body_file(bytes, path)); });
 }
 
 }  // namespace tessarin::http

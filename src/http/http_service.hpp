@@ -27,6 +27,9 @@ class HttpService {
   void make_http_request(const Json& args, Completion done);
   // Argument `id`: forgets a kept body. Answers null, also for an id already gone.
   void release_response(const Json& args, Completion done);
+  // Arguments `id` and `path` (absolute): writes the kept body's bytes as received to the file,
+  // off the caller's thread. Answers the number of bytes written.
+  void save_response(const Json& args, Completion done);
 
   // Bodies kept by calls with `keep_body`; read by the private scheme's body route.
   const ResponseStore& responses() const { return responses_; }

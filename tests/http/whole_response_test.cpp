@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <future>
 
 #include "http/http_service.hpp"
@@ -58,6 +62,13 @@ class WholeResponse : public ::testing::Test {
     std::promise<Result<Json>> answer;
     service_.release_response(Json{{"id", id}},
                               [&](Result<Json> result) { answer.set_value(std::move(result)); });
+    return answer.get_future().get();
+  }
+
+  Result<Json> call_save(const Json& save_args) {
+    std::promise<Result<Json>> answer;
+    service_.save_response(save_args,
+                           [&](Result<Json> result) { answer.set_value(std::move(result)); });
     return answer.get_future().get();
   }
 
@@ -228,6 +239,48 @@ TEST_F(WholeResponse, KeptBodiesAreServedByIdUntilReleased) {
   }());
   ASSERT_FALSE(not_bool.ok());
   EXPECT_NE(not_bool.error().find("`keep_body`"), std::string::npos) << not_bool.error();
+}
+
+TEST_F(WholeResponse, SavingWritesTheBytesAsReceivedOrSaysWhyNot) {
+  const std::string latin1 = "caf\xE9 \x00\xFF";
+  RawServer server([&](const ReceivedRequest&, Connection& c) {
+    c.send(response(200, {{"Content-Type", "text/plain; charset=iso-8859-1"}}, latin1));
+  });
+  auto result = call(service_, kept_args(server.url("/")));
+  ASSERT_TRUE(result.ok()) << result.error();
+  std::string id = result.value()["body_id"];
+  auto dir = std::filesystem::temp_directory_path() /
+             ("tessarin-save-" + std::to_string(::getpid()) + "-" + id.substr(0, 8));
+  std::filesystem::create_directories(dir);
+
+  const std::string path = (dir / "body.txt").string();
+  auto saved = call_save(Json{{"id", id}, {"path", path}});
+  ASSERT_TRUE(saved.ok()) << saved.error();
+  EXPECT_EQ(saved.value(), latin1.size());
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), latin1);
+
+  struct Case {
+    Json args;
+    std::string error;
+  };
+  const std::string missing = (dir / "no-such-folder" / "x.bin").string();
+  const Case cases[] = {
+      {Json{{"id", id}, {"path", missing}},
+       "could not save the response to " + missing + ": No such file or directory"},
+      {Json{{"id", "gone"}, {"path", path}},
+       "the response is no longer kept; send the request again"},
+      {Json{{"id", id}, {"path", "relative.bin"}}, "could not save the response: no path"},
+  };
+  for (const auto& c : cases) {
+    auto failed = call_save(c.args);
+    ASSERT_FALSE(failed.ok()) << c.args.dump();
+    EXPECT_EQ(failed.error(), c.error);
+  }
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++files;
+  EXPECT_EQ(files, 1u) << "a failed save leaves nothing behind";
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ResponseStoreLimits, TheOldestBodiesGoFirstAndTheNewestAlwaysStays) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/body_route.hpp"
 #include "assets/content_security_policy.hpp"
 #include "platform/common/owned.hpp"
 
@@ -20,6 +21,16 @@ BytesPtr bytes_of(std::string body) {
   gsize size = owned->size();
   return BytesPtr(g_bytes_new_with_free_func(
       data, size, [](gpointer text) { delete static_cast<std::string*>(text); }, owned.release()));
+}
+
+// A kept body is shared with the store, never copied: the bytes hold a reference to it.
+BytesPtr bytes_of(http::Bytes body) {
+  if (!body) body = std::make_shared<const std::string>();
+  auto owned = std::make_unique<http::Bytes>(std::move(body));
+  const char* data = (*owned)->data();
+  gsize size = (*owned)->size();
+  return BytesPtr(g_bytes_new_with_free_func(
+      data, size, [](gpointer kept) { delete static_cast<http::Bytes*>(kept); }, owned.release()));
 }
 
 }  // namespace
@@ -39,10 +50,20 @@ void PrivateScheme::register_on(WebKitWebContext* context) {
 }
 
 void PrivateScheme::on_request(WebKitURISchemeRequest* request, void* self) {
-  const assets::AssetHandler& handler = static_cast<PrivateScheme*>(self)->handler_;
-  assets::AssetResponse answer =
-      handler.serve(webkit_uri_scheme_request_get_uri(request), kPrivateOrigin);
-  BytesPtr bytes = bytes_of(std::move(answer.body));
+  const auto* scheme = static_cast<PrivateScheme*>(self);
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  assets::AssetResponse answer;
+  BytesPtr bytes;
+  if (auto kept =
+          app::serve_kept_body(assets::request_path(uri, kPrivateOrigin), scheme->responses_)) {
+    answer.status = kept->status;
+    answer.content_type = kept->content_type;
+    answer.allow_origin = kPrivateOrigin;
+    bytes = bytes_of(std::move(kept->bytes));
+  } else {
+    answer = scheme->handler_.serve(uri, kPrivateOrigin);
+    bytes = bytes_of(std::move(answer.body));
+  }
   auto size = static_cast<gint64>(g_bytes_get_size(bytes.get()));
   ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
   ObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));

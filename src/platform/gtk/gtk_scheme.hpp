@@ -1,9 +1,11 @@
 #pragma once
-// The private origin's URI scheme, answered from the asset table.
+// The private origin's URI scheme, answered from the asset table and, under "__response/",
+// from the response bodies the host keeps.
 
 #include <webkit2/webkit2.h>
 
 #include "assets/asset_handler.hpp"
+#include "http/response_store.hpp"
 
 namespace tessarin::platform {
 
@@ -15,7 +17,8 @@ bool is_private(const char* uri);
 
 class PrivateScheme {
  public:
-  explicit PrivateScheme(const assets::AssetTable& table) : handler_(table) {}
+  PrivateScheme(const assets::AssetTable& table, const http::ResponseStore& responses)
+      : handler_(table), responses_(responses) {}
   PrivateScheme(const PrivateScheme&) = delete;
   PrivateScheme& operator=(const PrivateScheme&) = delete;
 
@@ -26,6 +29,7 @@ class PrivateScheme {
   static void on_request(WebKitURISchemeRequest* request, void* self);
 
   assets::AssetHandler handler_;
+  const http::ResponseStore& responses_;
 };
 
 }  // namespace tessarin::platform

@@ -86,12 +86,12 @@ void show_notice(const std::string& text) {
 }  // namespace
 
 GtkShell::GtkShell(const app::AppContext& context, const bridge::Bridge& bridge,
-                   GtkWindows& windows, ShellOptions options)
+                   const http::ResponseStore& responses, GtkWindows& windows, ShellOptions options)
     : context_(context),
       bridge_(bridge),
       windows_(windows),
       options_(std::move(options)),
-      scheme_(*context.assets) {}
+      scheme_(*context.assets, responses) {}
 
 GtkShell::~GtkShell() {
   for (const Channel& channel : channels_) {

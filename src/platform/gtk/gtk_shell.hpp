@@ -23,8 +23,8 @@ inline constexpr const char* kSplashDocument = "/splashscreen.html";
 
 class GtkShell {
  public:
-  GtkShell(const app::AppContext& context, const bridge::Bridge& bridge, GtkWindows& windows,
-           ShellOptions options);
+  GtkShell(const app::AppContext& context, const bridge::Bridge& bridge,
+           const http::ResponseStore& responses, GtkWindows& windows, ShellOptions options);
   GtkShell(const GtkShell&) = delete;
   GtkShell& operator=(const GtkShell&) = delete;
   ~GtkShell();

@@ -51,7 +51,8 @@ int run(int argc, char** argv) {
   auto host = app::Host::start(windows, launcher, platform::post_to_main);
   if (!host) return 101;
   for (const std::string& text : host->start_notices()) windows.show_notice(text);
-  platform::HeadlessServer server(host->context(), host->bridge(), windows, launcher);
+  platform::HeadlessServer server(host->context(), host->bridge(), windows, launcher,
+                                  host->responses());
   auto origin = server.listen(port);
   if (!origin) {
     std::cerr << origin.error() << std::endl;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/body_route.hpp"
 #include "assets/content_security_policy.hpp"
 #include "bridge/window_labels.hpp"
 #include "platform/common/main_loop.hpp"
@@ -116,8 +117,13 @@ std::string inject_page_scripts(const std::string& html, const std::string& scri
 }
 
 HeadlessServer::HeadlessServer(const app::AppContext& context, const bridge::Bridge& bridge,
-                               const RecordedWindows& windows, const RecordedLauncher& launcher)
-    : assets_(*context.assets), bridge_(bridge), windows_(windows), launcher_(launcher) {}
+                               const RecordedWindows& windows, const RecordedLauncher& launcher,
+                               const http::ResponseStore& responses)
+    : assets_(*context.assets),
+      responses_(responses),
+      bridge_(bridge),
+      windows_(windows),
+      launcher_(launcher) {}
 
 HeadlessServer::~HeadlessServer() {
   if (server_) soup_server_disconnect(server_.get());
@@ -175,7 +181,27 @@ void HeadlessServer::handle(SoupServerMessage* message, const char* path) {
     soup_server_message_set_status(message, SOUP_STATUS_METHOD_NOT_ALLOWED, nullptr);
     return;
   }
+  if (answer_body(message, route)) return;
   answer_asset(message, path, *origin);
+}
+
+bool HeadlessServer::answer_body(SoupServerMessage* message, std::string_view path) {
+  if (!path.starts_with("/")) return false;
+  auto answer = app::serve_kept_body(path.substr(1), responses_);
+  if (!answer) return false;
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+  soup_message_headers_append(headers, "Cache-Control", "no-store");
+  soup_message_headers_set_content_type(headers, answer->content_type.c_str(), nullptr);
+  soup_server_message_set_status(message, static_cast<guint>(answer->status), nullptr);
+  if (!answer->bytes) return true;
+  // Sent from the kept bytes themselves: the reply holds a reference until it is written.
+  auto held = std::make_unique<http::Bytes>(std::move(answer->bytes));
+  const char* data = (*held)->data();
+  gsize size = (*held)->size();
+  Owned<GBytes, g_bytes_unref> bytes(g_bytes_new_with_free_func(
+      data, size, [](gpointer kept) { delete static_cast<http::Bytes*>(kept); }, held.release()));
+  soup_message_body_append_bytes(soup_server_message_get_response_body(message), bytes.get());
+  return true;
 }
 
 void HeadlessServer::answer_bridge(SoupServerMessage* message, const std::string& origin) {

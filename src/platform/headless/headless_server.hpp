@@ -14,6 +14,7 @@
 #include "assets/asset_handler.hpp"
 #include "bridge/bridge.hpp"
 #include "bridge/window_host.hpp"
+#include "http/response_store.hpp"
 #include "platform/common/owned.hpp"
 
 namespace tessarin::platform {
@@ -47,7 +48,8 @@ class RecordedLauncher : public bridge::UrlLauncher {
 class HeadlessServer {
  public:
   HeadlessServer(const app::AppContext& context, const bridge::Bridge& bridge,
-                 const RecordedWindows& windows, const RecordedLauncher& launcher);
+                 const RecordedWindows& windows, const RecordedLauncher& launcher,
+                 const http::ResponseStore& responses);
   HeadlessServer(const HeadlessServer&) = delete;
   HeadlessServer& operator=(const HeadlessServer&) = delete;
   ~HeadlessServer();
@@ -63,8 +65,11 @@ class HeadlessServer {
   std::optional<std::string> own_origin(SoupServerMessage* message) const;
   void answer_bridge(SoupServerMessage* message, const std::string& origin);
   void answer_asset(SoupServerMessage* message, const char* path, const std::string& origin);
+  // Kept response bodies under "/__response/"; false when the path is not theirs.
+  bool answer_body(SoupServerMessage* message, std::string_view path);
 
   assets::AssetHandler assets_;
+  const http::ResponseStore& responses_;
   const bridge::Bridge& bridge_;
   const RecordedWindows& windows_;
   const RecordedLauncher& launcher_;
