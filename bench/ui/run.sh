@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Response tree and JSON editor figures in Debian's Chromium through tessarin-headless.
+# Response tree and JSON editor figures in Debian's Chromium through tessarin-headless, then
+# large bodies from Send to first paint in Chromium and in the real app.
 # Usage: bench/ui/run.sh <build-dir> [rounds]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -9,4 +10,7 @@ build="${1:?usage: bench/ui/run.sh <build-dir> [rounds]}"
 status=0
 node "$here/tree-bench.mjs" "$build" "${2:-3}" || status=1
 node "$here/editor-bench.mjs" "$build" || status=1
+echo
+(cd "$here/../../e2e" && TESSARIN_BUILD="$build" npx vitest run --config vitest.bench.config.ts \
+  --reporter=dot) || status=1
 exit $status

@@ -203,4 +203,27 @@ describe("the whole response", () => {
     await screenshot(page, "response-tree");
     await page.close();
   });
+
+  test("images, broken images, binary bodies and compressed bodies", async () => {
+    const page = await openWorkspace("Other answers");
+    await sendTo(page, "/pixel.png");
+    expect(await view(page, "Preview").getAttribute("aria-checked")).toBe("true");
+    const image = page.getByRole("img", { name: "Response image" });
+    await expect.poll(() => image.evaluate((el) => (el as HTMLImageElement).naturalWidth)).toBe(1);
+
+    await sendTo(page, "/broken.png");
+    await expect.poll(() => page.getByRole("note").textContent()).toMatch(/image cannot be shown/);
+
+    await sendTo(page, "/bytes");
+    expect(await view(page, "Hex").getAttribute("aria-checked")).toBe("true");
+    await expect
+      .poll(() => page.getByTestId("hex-body").textContent())
+      .toMatch(/^00000000\s*00 01 02 41 ff\s*\.\.\.A\.$/);
+
+    await sendTo(page, "/zipped");
+    await expect.poll(() => page.getByRole("note").textContent()).toMatch(/^Compressed with gzip/);
+    await view(page, "Hex").click();
+    await expect.poll(() => page.getByTestId("hex-body").textContent()).toMatch(/^000000001f 8b/);
+    await page.close();
+  });
 });

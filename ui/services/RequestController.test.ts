@@ -220,6 +220,7 @@ describe("RequestController", () => {
       url: "http://127.0.0.1:1/users?a=1",
       headers: {},
       body: null,
+      keep_body: true,
     });
   });
 

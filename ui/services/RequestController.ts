@@ -68,6 +68,8 @@ export class RequestController {
         url: joinUrl(request.url, request.params ?? ""),
         headers: {},
         body: request.body || null,
+        // The body's bytes stay in the host; large ones are fetched by id, not carried here.
+        keep_body: true,
       });
       const previous = findRequest(request.project_id, request.id)?.response?.body_id;
       useRequestStore.getState().updateRequest({ ...target, response, failure: undefined });

@@ -40,8 +40,10 @@ const answers = {
   "plugin:sql|close": v.unknown(),
   make_http_request: httpResponse,
   release_response: v.unknown(),
-  // null when the dialog was cancelled.
-  save_response: v.unknown(),
+  // The chosen path, null when the dialog was cancelled.
+  open_file_dialog: v.nullable(v.string()),
+  // The number of bytes written.
+  save_response: v.number(),
   close_splashscreen: v.unknown(),
 } satisfies Record<string, v.GenericSchema>;
 
@@ -55,9 +57,11 @@ export interface HostArgs {
     url: string;
     headers: Record<string, string>;
     body: string | null;
+    keep_body?: boolean;
   };
   release_response: { id: string };
-  save_response: { id: string; suggested_name: string };
+  open_file_dialog: { kind: "open" | "save"; title?: string; suggested_name?: string };
+  save_response: { id: string; path: string };
   close_splashscreen: Record<string, never>;
 }
 

@@ -20,11 +20,17 @@ export function releaseResponseBody(id: string): void {
   callHost("release_response", { id }).catch(() => undefined);
 }
 
-/** Writes the body's exact bytes to a file the user picks; false when the dialog was cancelled. */
+/**
+ * Asks for a file in the system's save dialog, then has the host write the body's exact bytes
+ * there; the page only passes the path. False when the dialog was cancelled.
+ */
 export async function saveResponseBody(id: string, suggestedName: string): Promise<boolean> {
-  const saved = await callHost("save_response", {
-    id,
+  const path = await callHost("open_file_dialog", {
+    kind: "save",
+    title: "Save response",
     suggested_name: suggestedName,
   });
-  return saved !== null;
+  if (path === null) return false;
+  await callHost("save_response", { id, path });
+  return true;
 }

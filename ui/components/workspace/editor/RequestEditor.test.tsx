@@ -115,6 +115,7 @@ describe("RequestEditor", { timeout: 30_000 }, () => {
       url: "http://h/x?q=1",
       headers: {},
       body: null,
+      keep_body: true,
     });
     expect(screen.getByTestId("response-status")).toHaveTextContent("Status: 200 OK");
     expect(screen.getByTestId("response-time")).toHaveTextContent("Time: 12ms");

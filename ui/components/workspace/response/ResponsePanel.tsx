@@ -60,7 +60,7 @@ export const ResponsePanel = memo(function ResponsePanel({
         toast.success("Response saved");
       }
     } catch (error) {
-      toast.error(`Could not save the response: ${String(error)}`);
+      toast.error(String(error));
     }
   }, [response]);
   return (

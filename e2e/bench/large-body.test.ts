@@ -1,0 +1,217 @@
+// Large JSON responses end to end: Send to the tree's first paint at 10, 50 and 100 MB, with the
+// longest main-thread stall on the way, in Chromium through tessarin-headless and in the real app
+// (WebKitGTK through WebDriver), beside curl fetching the same body and JSON.parse of the same
+// body in the same page. Also the app's memory (PSS of its process tree) above its idle figure.
+// Figures are printed; the targets are reported as met or missed.
+import { execFileSync } from "node:child_process";
+import { readdirSync, readFileSync } from "node:fs";
+import { createServer, type Server } from "node:http";
+import { afterAll, beforeAll, describe, test } from "vitest";
+
+import { launchChromium, openApp } from "../helpers/browser.ts";
+import { startDisplay } from "../helpers/display.ts";
+import { startHeadless } from "../helpers/headless.ts";
+import { freshDir, xdgEnv } from "../helpers/paths.ts";
+import { AppSession } from "../helpers/webdriver.ts";
+import { bigJson } from "../browser/workspaceServer.ts";
+
+// BENCH_SIZES="10,50" measures a subset.
+const SIZES = (process.env.BENCH_SIZES ?? "10,50,100").split(",").map(Number);
+const TARGET_MS: Record<number, number> = { 10: 1000, 50: 4000, 100: 3000 };
+const MAX_TASK_MS = 100;
+
+let server: Server;
+let base: string;
+const bodies = new Map<number, string>();
+
+beforeAll(async () => {
+  // The generator's records run a little short of its estimate: scaled so sizes come out right.
+  for (const mb of SIZES) bodies.set(mb, bigJson(mb * 1.2));
+  server = createServer((req, res) => {
+    const mb = Number(new URL(req.url ?? "/", "http://x").searchParams.get("mb"));
+    res.writeHead(200, { "content-type": "application/json" });
+    res.end(bodies.get(mb) ?? "{}");
+  });
+  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+  base = `http://127.0.0.1:${(server.address() as { port: number }).port}`;
+});
+afterAll(() => new Promise((resolve) => server?.close(resolve)));
+
+interface Figures {
+  paint: number;
+  longest: number;
+}
+
+// In the page: clicks Send and waits for the first tree row on screen; a 4 ms heartbeat
+// measures the longest time the main thread did not answer, until 500 ms after the paint.
+// Plain script text: functions of this file would carry the test runner's helpers with them.
+const MEASURE = `
+  const send = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Send");
+  let longest = 0;
+  let last = performance.now();
+  let live = true;
+  const beat = () => {
+    const now = performance.now();
+    longest = Math.max(longest, now - last - 4);
+    last = now;
+    if (live) setTimeout(beat, 4);
+  };
+  setTimeout(beat, 4);
+  const start = performance.now();
+  const observer = new MutationObserver(() => {
+    if (!document.querySelector("[data-testid=json-tree] [data-row]")) return;
+    observer.disconnect();
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        const paint = performance.now() - start;
+        setTimeout(() => {
+          live = false;
+          done({ paint, longest });
+        }, 500);
+      }, 0),
+    );
+  });
+  observer.observe(document.body, { childList: true, subtree: true });
+  send.click();
+`;
+
+// Starts the measurement; the figures appear as window.__figures, polled from outside (a
+// promise held open across a long stall is not reliably delivered).
+const START = `window.__figures = null; { const done = (f) => (window.__figures = f); ${MEASURE} }`;
+
+// In the page: the same body through the bridge as text, then JSON.parse timed alone.
+const PARSE = `
+  window.__BRIDGE__
+    .invoke("make_http_request", { method: "GET", url, headers: {}, body: null })
+    .then((r) => {
+      const t = performance.now();
+      JSON.parse(r.body);
+      done(performance.now() - t);
+    });
+`;
+
+function curlMs(url: string): number {
+  const seconds = execFileSync("curl", ["-s", "-o", "/dev/null", "-w", "%{time_total}", url]);
+  return Number(seconds.toString()) * 1000;
+}
+
+/** PSS of a process and all its descendants, in MB. */
+function treePss(root: number): number {
+  const children = new Map<number, number[]>();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      children.set(ppid, [...(children.get(ppid) ?? []), Number(name)]);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  let kb = 0;
+  const walk = (pid: number) => {
+    try {
+      const m = /^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"));
+      kb += m ? Number(m[1]) : 0;
+    } catch {
+      // gone meanwhile
+    }
+    for (const c of children.get(pid) ?? []) walk(c);
+  };
+  walk(root);
+  return kb / 1024;
+}
+
+const f = (ms: number) => `${ms.toFixed(0)} ms`;
+
+function report(where: string, mb: number, figures: Figures, parse: number, curl: number): boolean {
+  const size = (bodies.get(mb)?.length ?? 0) / 1024 / 1024;
+  const met = figures.paint <= TARGET_MS[mb] && figures.longest <= MAX_TASK_MS;
+  console.log(
+    `  ${where.padEnd(9)} ${size.toFixed(1).padStart(5)} MB: Send to first paint ${f(figures.paint).padStart(8)}` +
+      ` (target ${f(TARGET_MS[mb])}), longest stall ${f(figures.longest)}; curl ${f(curl)},` +
+      ` JSON.parse ${f(parse)}; ${met ? "met" : "MISSED"}`,
+  );
+  return met;
+}
+
+describe("large JSON bodies, Send to first paint", () => {
+  test("in Chromium through tessarin-headless", async () => {
+    const [browser, headless] = await Promise.all([launchChromium(), startHeadless()]);
+    try {
+      const page = await openApp(browser, headless, { viewport: { width: 1400, height: 900 } });
+      page.setDefaultTimeout(180_000);
+      page.on("crash", () => console.log("  the page crashed"));
+      await page.getByText("New project", { exact: true }).click();
+      await page.getByPlaceholder("My Awesome API").fill("Bench");
+      await page.getByRole("button", { name: "Create Project" }).click();
+      await page.getByRole("button", { name: "Bench", exact: true }).click();
+      console.log("Large bodies (Chromium, tessarin-headless):");
+      for (const mb of SIZES) {
+        const url = `${base}/?mb=${mb}`;
+        await page.getByRole("button", { name: "New Request" }).click();
+        await page.getByPlaceholder("e.g. Get User Profile").fill(`${mb} MB`);
+        await page.getByPlaceholder("e.g. Get User Profile").press("Enter");
+        await page.getByText("Send a request to see the response").waitFor();
+        await page.getByRole("textbox", { name: "Request URL" }).fill(url);
+        await page.evaluate(START);
+        const figures = await (
+          await page.waitForFunction(() => (window as unknown as { __figures: Figures }).__figures)
+        ).jsonValue();
+        const parse = await page.evaluate<number>(
+          `new Promise((done) => { const url = ${JSON.stringify(url)}; ${PARSE} })`,
+        );
+        report("Chromium", mb, figures, parse, curlMs(url));
+      }
+    } finally {
+      await Promise.all([browser.close(), headless.stop()]);
+    }
+  }, 600_000);
+
+  test("in the real app (WebKitGTK)", async () => {
+    const display = await startDisplay();
+    const session = await AppSession.start({ ...display.env, ...xdgEnv(freshDir()) });
+    try {
+      const click = async (text: string, tag = "*") =>
+        session.click(await session.waitFor(() => session.findByText(text, tag)));
+      await click("New project");
+      await session.type(await session.waitFor(() => session.find("#name")), "Bench");
+      await click("Create Project", "button");
+      await session.click(
+        await session.waitFor(() =>
+          session.find("[data-testid='project-card'][aria-label='Bench']"),
+        ),
+      );
+      const app = Number(execFileSync("pgrep", ["-n", "-f", "src/app/tessarin"]).toString());
+      console.log("Large bodies (the real app, WebKitGTK):");
+      for (const mb of SIZES) {
+        const url = `${base}/?mb=${mb}`;
+        await click("New Request", "button");
+        await session.type(
+          await session.waitFor(() => session.find("input[placeholder='e.g. Get User Profile']")),
+          `${mb} MB\n`,
+        );
+        await session.waitFor(() => session.findByText("Send a request to see the response"));
+        await session.type(await session.find("input[aria-label='Request URL']"), url);
+        const idle = treePss(app);
+        await session.execute(START);
+        const figures = await session.waitFor(
+          () => session.execute<Figures | null>("return window.__figures"),
+          300_000,
+        );
+        const used = treePss(app) - idle;
+        const parse = await session.executeAsync<number>(
+          `const url = arguments[0]; const done = arguments[arguments.length - 1]; ${PARSE}`,
+          [url],
+        );
+        report("app", mb, figures, parse, curlMs(url));
+        console.log(
+          `             memory above idle: ${used.toFixed(0)} MB PSS, ${(used / mb).toFixed(1)}x the body (target under 4x)`,
+        );
+      }
+    } finally {
+      await session.stop();
+      await display.stop();
+    }
+  }, 900_000);
+});
