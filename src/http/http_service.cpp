@@ -67,11 +67,10 @@ void HttpService::make_http_request(const Json& args, Completion done) {
     } else if (loop_->failure()) {
       refusal = *loop_->failure();
     } else {
-      loop_->submit(
-          CallArgs{std::move(method.value()), std::move(url.value()), std::move(headers.value()),
-                   std::move(body.value()), keep.value() ? &responses_ : nullptr,
-                   max_response_bytes.value()},
-          std::move(done));
+      loop_->submit(CallArgs{std::move(method.value()), std::move(url.value()),
+                             std::move(headers.value()), std::move(body.value()),
+                             keep.value() ? &responses_ : nullptr, max_response_bytes.value()},
+                    std::move(done));
       return;
     }
   }
