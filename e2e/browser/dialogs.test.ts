@@ -2,7 +2,7 @@ import { describe, expect, test } from "vitest";
 import type { Locator, Page } from "playwright-core";
 
 import { useBrowserApp } from "../helpers/fixtures.ts";
-import { openApp } from "../helpers/browser.ts";
+import { openApp, showHome } from "../helpers/browser.ts";
 import { createProject } from "../helpers/workspace.ts";
 
 const app = useBrowserApp();
@@ -76,6 +76,7 @@ describe("dialogs hold the keyboard", () => {
 
   test("the delete dialog holds the keyboard too", async () => {
     const page = await openApp(app.browser, app.headless);
+    await showHome(page);
     await page.getByText("Manage your projects").waitFor();
     await page.getByRole("button", { name: "Project menu" }).first().click();
     await page.getByRole("menuitem", { name: "Delete" }).click();

@@ -181,6 +181,7 @@ describe("folders and request management", () => {
       .getByRole("combobox", { name: "Destination folder" })
       .selectOption({ label: "Target" });
     await page.getByRole("dialog").getByRole("button", { name: "Move" }).click();
+    await page.getByRole("dialog").waitFor({ state: "detached" });
     await expect.poll(() => requestFolder("Copy renamed")).toBe(await folderId("Target"));
 
     // Delete asks first; Cancel keeps the request, confirming removes it with its rows.

@@ -4,7 +4,7 @@ import { gzipSync } from "node:zlib";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 
-import { launchChromium, openApp, screenshot } from "../helpers/browser.ts";
+import { launchChromium, openApp, screenshot, showHome } from "../helpers/browser.ts";
 import { startHeadless, type Headless } from "../helpers/headless.ts";
 
 const USERS = JSON.stringify({
@@ -65,6 +65,7 @@ async function openWorkspace(project: string): Promise<Page> {
   await page
     .context()
     .grantPermissions(["clipboard-read", "clipboard-write"], { origin: headless.origin });
+  await showHome(page);
   await page.getByText("New project", { exact: true }).click();
   await page.getByPlaceholder("My Awesome API").fill(project);
   await page.getByRole("button", { name: "Create Project" }).click();

@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
 
 import { useBrowserApp } from "../helpers/fixtures.ts";
-import { openApp } from "../helpers/browser.ts";
+import { openApp, showHome } from "../helpers/browser.ts";
 import { createProject, createRequest, jsonArea } from "../helpers/workspace.ts";
 
 const app = useBrowserApp();
@@ -35,6 +35,7 @@ describe("editor and response split", () => {
     expect((await panel.boundingBox())!.height).toBeGreaterThanOrEqual(100);
 
     await page.reload();
+    await showHome(page);
     await page.getByRole("button", { name: "Split", exact: true }).click();
     await page.getByRole("treeitem", { name: "Body" }).click();
     await expect
