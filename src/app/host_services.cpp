@@ -21,6 +21,9 @@ HostServices::HostServices(bridge::WindowHost& windows, bridge::UrlLauncher& lau
   commands_.add("save_response", [this](const Json& args, Completion done) {
     http_.save_response(args, std::move(done));
   });
+  commands_.add("cancel_http_request", [this](const Json& args, Completion done) {
+    http_.cancel_http_request(args, std::move(done));
+  });
 }
 
 HostServices::~HostServices() {

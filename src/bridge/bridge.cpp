@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "bridge/command_table.hpp"
 #include "bridge/page_scripts.hpp"
 
 namespace tessarin::bridge {
@@ -159,6 +160,9 @@ void Bridge::route(std::string_view window, Origin origin, const Message& messag
       if (plugin->name() == plugin_name) return plugin->call(operation, message.args, done);
     }
     return done(Error{"plugin " + std::string(plugin_name) + " not found"});
+  }
+  if (!command_allowed(name, window, origin)) {
+    return done(Error{"Command " + name + " not allowed by ACL"});
   }
   if (!commands_.dispatch(name, message.args, done)) {
     done(Error{"Command " + name + " not found"});

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string_view>
 
+#include "bridge/file_dialog.hpp"
+
 namespace tessarin::bridge {
 
 class WindowHost {
@@ -15,6 +17,12 @@ class WindowHost {
   virtual bool show(std::string_view label) = 0;
   virtual bool focus(std::string_view label) = 0;
   virtual bool close(std::string_view label) = 0;
+  // Main thread. Asks the user for a file in the main window; `done` runs exactly once, on the
+  // main loop. A backend without dialogs answers as if the user cancelled.
+  virtual void choose_file(const FileDialogRequest& request, FileChosen done) {
+    (void)request;
+    done(std::nullopt);
+  }
 };
 
 // Opens an outside address with the system's handler (main thread only).

@@ -46,6 +46,10 @@ std::string charset_label(const std::optional<std::string>& content_type) {
 
 }  // namespace
 
+std::string timed_out_text(std::uint64_t timeout_ms) {
+  return "request timed out after " + std::to_string(timeout_ms) + " ms";
+}
+
 Exchange::Exchange(CallArgs args, Completion done, const HttpOptions& options, WorkerPool& decoders)
     : args_(std::move(args)), done_(std::move(done)), options_(options), decoders_(decoders) {}
 
@@ -69,11 +73,20 @@ CURL* Exchange::start() {
     return nullptr;
   }
   started_ = std::chrono::steady_clock::now();
-  auto plan =
-      plan_request(std::move(method.value()), args_.url, args_.headers, std::move(args_.body));
+  auto plan = plan_request(std::move(method.value()), args_.url, args_.headers,
+                           std::move(args_.body), args_.header_list);
   if (!plan) {
     fail(plan.error());
     return nullptr;
+  }
+  // Files are opened now, when the request goes out, and before anything reaches the wire.
+  if (args_.body_source) {
+    auto opened = OpenedBody::open(*args_.body_source);
+    if (!opened) {
+      fail(opened.error());
+      return nullptr;
+    }
+    plan.value().source = std::move(opened.value());
   }
   plan_ = std::move(plan.value());
   return begin_transfer();
@@ -91,8 +104,10 @@ CURL* Exchange::begin_transfer() {
   check_utf8_ = utf8_broken_ = false;
   utf8_checked_ = 0;
   TransferCallbacks callbacks{this, &Exchange::on_header, &Exchange::on_body};
+  if (plan_->source) upload_ = std::make_unique<TransferBody>(plan_->source);
+  TransferChoices choices{args_.options.verify_tls, upload_.get()};
   CURLcode code = setup_transfer(easy_, *plan_, choose_proxy(proxy_config_, plan_->url.scheme),
-                                 options_, callbacks, &fields_);
+                                 options_, choices, callbacks, &fields_);
   if (code != CURLE_OK) {
     fail(code == CURLE_OUT_OF_MEMORY ? std::string(kClientUnavailable)
                                      : error_for_url(kSendError, plan_->url));
@@ -106,6 +121,7 @@ void Exchange::release_transfer() {
   easy_ = nullptr;
   if (fields_) curl_slist_free_all(fields_);
   fields_ = nullptr;
+  upload_.reset();  // after the handle: the form must outlive the transfer that sends it
 }
 
 size_t Exchange::on_header(char* data, size_t size, size_t count, void* self) {
@@ -124,7 +140,10 @@ size_t Exchange::header_line(std::string_view line) {
   }
   if (!head_.feed(line)) return line.size();
   // The head of a final response is complete: follow it, or stop the clock here.
-  auto step = redirect_step(*plan_, head_.status(), head_.location(), redirects_);
+  const RequestOptions& choice = args_.options;
+  auto step = choice.follow_redirects ? redirect_step(*plan_, head_.status(), head_.location(),
+                                                      redirects_, choice.max_redirects)
+                                      : RedirectStep{FinalResponse{}};
   if (auto* follow = std::get_if<FollowTo>(&step)) {
     next_ = std::move(follow->next);
     return 0;  // ends this transfer; the loop starts the next one
@@ -133,6 +152,7 @@ size_t Exchange::header_line(std::string_view line) {
     redirect_error_ = std::move(failed->error);
     return 0;
   }
+  final_head_ = true;
   time_ms_ = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                             std::chrono::steady_clock::now() - started_)
                                             .count());
@@ -228,6 +248,16 @@ void Exchange::fail_unexpectedly(std::string_view what) {
   fail("the request failed unexpectedly: " + std::string(what));
 }
 
+void Exchange::stop(std::string text) {
+  release_transfer();
+  fail(std::move(text));
+}
+
+std::optional<std::chrono::steady_clock::time_point> Exchange::deadline() const {
+  if (final_head_ || completed_ || timeout_ms() == 0) return std::nullopt;
+  return started_ + std::chrono::milliseconds(timeout_ms());
+}
+
 void Exchange::fail(std::string text) {
   if (completed_) return;
   completed_ = true;
@@ -250,7 +280,11 @@ void Exchange::succeed() {
   parts.info = std::move(info_);
   parts.redirect_ms = redirect_ms_;
   parts.hops = std::move(hops_);
-  parts.request_headers = std::move(args_.headers);
+  // The fields as sent (from `headers` and `header_list` alike) decide what the request accepts.
+  parts.request_headers.emplace();
+  if (plan_) {
+    for (const auto& [name, value] : plan_->headers) (*parts.request_headers)[name] = value;
+  }
   parts.keep_in = args_.keep_in;
   auto task = [parts = std::move(parts), done = std::move(done_)]() mutable {
     Result<Json> response = build_response(std::move(parts));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bridge/result.hpp"
+#include "http/call_args.hpp"
 #include "http/http_options.hpp"
 #include "http/proxy_settings.hpp"
 #include "http/request_plan.hpp"
@@ -20,18 +21,12 @@
 
 namespace tessarin::http {
 
-struct CallArgs {
-  std::string method;
-  std::string url;
-  std::optional<std::map<std::string, std::string>> headers;
-  std::optional<std::string> body;
-  // Where to keep the body's bytes under an id; none keeps nothing after the call.
-  ResponseStore* keep_in = nullptr;
-  std::uint64_t max_response_bytes = kDefaultMaxResponseBytes;
-};
-
 inline constexpr char kClientUnavailable[] = "could not create the HTTP client";
 inline constexpr char kServiceStopped[] = "the HTTP client has shut down";
+inline constexpr char kCancelled[] = "request cancelled";
+
+// "request timed out after {N} ms"
+std::string timed_out_text(std::uint64_t timeout_ms);
 
 class Exchange {
  public:
@@ -49,6 +44,13 @@ class Exchange {
   void abandon();
   // start() or finished() threw: the call ends with `what` and the loop carries on.
   void fail_unexpectedly(std::string_view what);
+  // Ends the call at once with `text` (a timeout or a cancel); the loop has let go of the transfer.
+  void stop(std::string text);
+
+  const std::optional<std::string>& request_id() const { return args_.options.request_id; }
+  // When the wait for the response head ends; nothing without a limit or once the head is here.
+  std::optional<std::chrono::steady_clock::time_point> deadline() const;
+  std::uint64_t timeout_ms() const { return args_.options.timeout_ms.value_or(0); }
 
  private:
   static size_t on_header(char* data, size_t size, size_t count, void* self);
@@ -69,9 +71,11 @@ class Exchange {
   std::optional<RequestPlan> plan_;
   std::chrono::steady_clock::time_point started_;
   std::uint64_t time_ms_ = 0;
+  bool final_head_ = false;
 
   CURL* easy_ = nullptr;
   curl_slist* fields_ = nullptr;
+  std::unique_ptr<TransferBody> upload_;
   ResponseHead head_;
   std::size_t head_bytes_ = 0;
   std::size_t head_lines_ = 0;

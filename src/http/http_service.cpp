@@ -47,18 +47,14 @@ HttpService::~HttpService() {
 }
 
 void HttpService::make_http_request(const Json& args, Completion done) {
-  auto method = bridge::string_arg(args, "method", kCommand);
-  if (!method) return done(Error{method.error()});
-  auto url = bridge::string_arg(args, "url", kCommand);
-  if (!url) return done(Error{url.error()});
-  auto headers = bridge::optional_string_map_arg(args, "headers", kCommand);
-  if (!headers) return done(Error{headers.error()});
-  auto body = bridge::optional_string_arg(args, "body", kCommand);
-  if (!body) return done(Error{body.error()});
+  auto call = read_call_args(args);
+  if (!call) return done(Error{call.error()});
   auto keep = optional_bool_arg(args, "keep_body", kCommand);
   if (!keep) return done(Error{keep.error()});
+  call.value().keep_in = keep.value() ? &responses_ : nullptr;
   auto max_response_bytes = max_response_bytes_arg(args, kCommand);
   if (!max_response_bytes) return done(Error{max_response_bytes.error()});
+  call.value().max_response_bytes = max_response_bytes.value();
   std::string refusal;
   {
     std::lock_guard lock(accepting_mutex_);
@@ -67,14 +63,21 @@ void HttpService::make_http_request(const Json& args, Completion done) {
     } else if (loop_->failure()) {
       refusal = *loop_->failure();
     } else {
-      loop_->submit(CallArgs{std::move(method.value()), std::move(url.value()),
-                             std::move(headers.value()), std::move(body.value()),
-                             keep.value() ? &responses_ : nullptr, max_response_bytes.value()},
-                    std::move(done));
+      loop_->submit(std::move(call.value()), std::move(done));
       return;
     }
   }
   done(Error{std::move(refusal)});
+}
+
+void HttpService::cancel_http_request(const Json& args, Completion done) {
+  auto id = bridge::string_arg(args, "request_id", "cancel_http_request");
+  if (!id) return done(Error{id.error()});
+  {
+    std::lock_guard lock(accepting_mutex_);
+    if (accepting_ && !loop_->failure()) loop_->cancel(std::move(id.value()));
+  }
+  done(Json(nullptr));
 }
 
 void HttpService::release_response(const Json& args, Completion done) {

@@ -24,7 +24,11 @@ class HttpService {
   // Arguments `method`, `url` (texts), `headers` (map of texts), `body` (text), `keep_body`
   // (boolean: keep the body's bytes under `body_id` until released). Returns at once; `done` gets
   // the response record or the error text, from another thread.
+  // Optional: `header_list`, `body_file` or `multipart`, `options` (see call_args.hpp).
   void make_http_request(const Json& args, Completion done);
+  // Argument `request_id`: the calls in flight under that id end with "request cancelled".
+  // Answers null at once, also when nothing was in flight.
+  void cancel_http_request(const Json& args, Completion done);
   // Argument `id`: forgets a kept body. Answers null, also for an id already gone.
   void release_response(const Json& args, Completion done);
   // Arguments `id` and `path` (absolute): writes the kept body's bytes as received to the file,

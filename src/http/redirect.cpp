@@ -19,7 +19,7 @@ bool same_origin(const Url& a, const Url& b) {
 }  // namespace
 
 RedirectStep redirect_step(const RequestPlan& current, std::uint16_t status,
-                           const std::optional<std::string>& location, int followed) {
+                           const std::optional<std::string>& location, int followed, int most) {
   if (!location ||
       (status != 301 && status != 302 && status != 303 && status != 307 && status != 308)) {
     return FinalResponse{};
@@ -27,7 +27,7 @@ RedirectStep redirect_step(const RequestPlan& current, std::uint16_t status,
   auto target = parse_url(*location, &current.url);
   // A Location that is no address leaves the redirect response as the answer.
   if (!target) return FinalResponse{};
-  if (followed >= kMaxRedirects) {
+  if (followed >= most) {
     return RedirectFailed{error_for_url("error following redirect", current.url)};
   }
   if (target->scheme != "http" && target->scheme != "https") {
@@ -46,6 +46,7 @@ RedirectStep redirect_step(const RequestPlan& current, std::uint16_t status,
   if (to_get) {
     next.method = "GET";
     next.body.reset();
+    next.source.reset();
     drop_fields(next.headers,
                 {"content-type", "content-length", "content-encoding", "transfer-encoding"});
   }

@@ -21,8 +21,9 @@ struct RedirectFailed {
 };
 using RedirectStep = std::variant<FinalResponse, FollowTo, RedirectFailed>;
 
-// `followed` is how many redirects this call has already taken.
+// `followed` is how many redirects this call has already taken; `most` how many it may take.
 RedirectStep redirect_step(const RequestPlan& current, std::uint16_t status,
-                           const std::optional<std::string>& location, int followed);
+                           const std::optional<std::string>& location, int followed,
+                           int most = kMaxRedirects);
 
 }  // namespace tessarin::http

@@ -57,12 +57,21 @@ std::string base64(std::string_view bytes) {
   return out;
 }
 
+std::optional<std::string> framing_field_refusal(std::string_view lower_name) {
+  for (std::string_view owned : {"content-length", "transfer-encoding", "connection"}) {
+    if (lower_name == owned) {
+      return "header \"" + std::string(owned) + "\" is set by the HTTP client and cannot be given";
+    }
+  }
+  return std::nullopt;
+}
+
 Result<RequestPlan> plan_request(std::string method, const std::string& url_text,
                                  const std::optional<std::map<std::string, std::string>>& headers,
-                                 std::optional<std::string> body) {
+                                 std::optional<std::string> body, const HeaderList& header_list) {
   auto url = parse_url(url_text);
   if (!url) return Error{kBuilderError};
-  RequestPlan plan{std::move(method), std::move(*url), {}, std::move(body)};
+  RequestPlan plan{std::move(method), std::move(*url), {}, std::move(body), nullptr};
 
   // Credentials travel as a Basic Authorization field and never in the URL, nor in error texts.
   if (!plan.url.username.empty() || !plan.url.password.empty()) {
@@ -79,9 +88,18 @@ Result<RequestPlan> plan_request(std::string method, const std::string& url_text
     for (const auto& [name, value] : *headers) {
       if (!is_valid_header_name(name) || !is_valid_header_value(value)) return Error{kBuilderError};
       std::string lower = text::ascii_lowercase(name);
+      if (auto refusal = framing_field_refusal(lower)) return Error{std::move(*refusal)};
       has_accept = has_accept || lower == "accept";
       plan.headers.emplace_back(std::move(lower), value);
     }
+  }
+  for (const auto& [name, value] : header_list) {
+    if (!is_valid_header_name(name)) return Error{"invalid header name \"" + name + "\""};
+    std::string lower = text::ascii_lowercase(name);
+    if (!is_valid_header_value(value)) return Error{"invalid value for header \"" + lower + "\""};
+    if (auto refusal = framing_field_refusal(lower)) return Error{std::move(*refusal)};
+    has_accept = has_accept || lower == "accept";
+    plan.headers.emplace_back(std::move(lower), value);
   }
   if (!has_accept) plan.headers.emplace_back("accept", "*/*");
 

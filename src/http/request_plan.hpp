@@ -2,12 +2,14 @@
 // What one call asks for, checked and normalised before anything touches the network.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bridge/result.hpp"
+#include "http/body_source.hpp"
 #include "http/url.hpp"
 
 namespace tessarin::http {
@@ -19,6 +21,8 @@ struct RequestPlan {
   Url url;             // without user name and password
   HeaderList headers;  // names in lower case, in the order they go on the wire
   std::optional<std::string> body;
+  // A body read from disk instead of `body`; shared by the transfers of one call.
+  std::shared_ptr<const OpenedBody> source;
 };
 
 inline constexpr char kInvalidMethod[] = "invalid HTTP method";
@@ -30,9 +34,15 @@ std::string error_for_url(std::string_view kind, const Url& url);
 Result<std::string> check_method(const std::string& method);
 
 // URL, credentials, header fields and body, in that order; `method` is already checked.
+// `header_list` follows `headers`, in its own order; its faults get texts naming the field.
 Result<RequestPlan> plan_request(std::string method, const std::string& url,
                                  const std::optional<std::map<std::string, std::string>>& headers,
-                                 std::optional<std::string> body);
+                                 std::optional<std::string> body,
+                                 const HeaderList& header_list = {});
+
+// Fields that frame the message on the wire belong to the client: a caller's value for one of
+// them would let a body be read as a second request. The refusal text, or nothing.
+std::optional<std::string> framing_field_refusal(std::string_view lower_name);
 
 bool is_valid_header_name(std::string_view name);
 bool is_valid_header_value(std::string_view value);

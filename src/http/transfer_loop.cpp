@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <chrono>
 #include <system_error>
 
 #include "http/method.hpp"
@@ -64,6 +66,50 @@ void TransferLoop::submit(CallArgs args, Completion done) {
   curl_multi_wakeup(multi_);
 }
 
+void TransferLoop::cancel(std::string request_id) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;
+    cancels_.push_back(std::move(request_id));
+  }
+  curl_multi_wakeup(multi_);
+}
+
+void TransferLoop::stop_transfers(const std::vector<std::string>& cancelled) {
+  auto now = std::chrono::steady_clock::now();
+  for (auto it = active_.begin(); it != active_.end();) {
+    Exchange& exchange = *it->second;
+    std::optional<std::string> text;
+    const auto& id = exchange.request_id();
+    if (id && std::find(cancelled.begin(), cancelled.end(), *id) != cancelled.end()) {
+      text = kCancelled;
+    } else if (auto deadline = exchange.deadline(); deadline && *deadline <= now) {
+      text = timed_out_text(exchange.timeout_ms());
+    }
+    if (!text) {
+      ++it;
+      continue;
+    }
+    // Removed from the loop before the handle is freed; the connection closes with it.
+    curl_multi_remove_handle(multi_, it->first);
+    std::unique_ptr<Exchange> stopped = std::move(it->second);
+    it = active_.erase(it);
+    stopped->stop(std::move(*text));
+  }
+}
+
+int TransferLoop::poll_timeout(int longest) const {
+  auto now = std::chrono::steady_clock::now();
+  auto wait = std::chrono::milliseconds(longest);
+  for (const auto& [easy, exchange] : active_) {
+    if (auto deadline = exchange->deadline()) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now);
+      wait = std::clamp(left, std::chrono::milliseconds(0), wait);
+    }
+  }
+  return static_cast<int>(wait.count());
+}
+
 void TransferLoop::add(std::unique_ptr<Exchange> exchange, CURL* easy) {
   if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
     exchange->abandon();
@@ -99,11 +145,13 @@ void TransferLoop::run() {
   system_proxy_config();
   normalise_method("get");
   std::vector<std::unique_ptr<Exchange>> starting;
+  std::vector<std::string> cancelled;
   for (;;) {
     {
       std::lock_guard lock(mutex_);
       if (stopping_) break;
       starting.swap(incoming_);
+      cancelled.swap(cancels_);
     }
     for (auto& exchange : starting) {
       if (CURL* easy = guarded(*exchange, [&] { return exchange->start(); })) {
@@ -111,11 +159,14 @@ void TransferLoop::run() {
       }
     }
     starting.clear();
+    stop_transfers(cancelled);
+    cancelled.clear();
     int running = 0;
     curl_multi_perform(multi_, &running);
     collect_finished();
-    // Sleeps until a socket is ready, libcurl's next timer, or a new call wakes us.
-    curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    stop_transfers({});
+    // Sleeps until a socket is ready, libcurl's next timer, a deadline, or a new call wakes us.
+    curl_multi_poll(multi_, nullptr, 0, poll_timeout(1000), nullptr);
   }
   for (auto& [easy, exchange] : active_) {
     curl_multi_remove_handle(multi_, easy);

@@ -28,11 +28,17 @@ class TransferLoop {
 
   // Thread-safe and quick: the call is queued and the loop woken. Only while failure() is empty.
   void submit(CallArgs args, Completion done);
+  // Thread-safe: every call in flight with this request id ends at once with "request cancelled".
+  // An id that names nothing (the call already ended) changes nothing.
+  void cancel(std::string request_id);
 
  private:
   void run();
   void add(std::unique_ptr<Exchange> exchange, CURL* easy);
   void collect_finished();
+  void stop_transfers(const std::vector<std::string>& cancelled);
+  // How long the loop may sleep: until the nearest deadline of a call, at most `longest` ms.
+  int poll_timeout(int longest) const;
 
   const HttpOptions& options_;
   WorkerPool& decoders_;
@@ -41,6 +47,7 @@ class TransferLoop {
 
   std::mutex mutex_;
   std::vector<std::unique_ptr<Exchange>> incoming_;
+  std::vector<std::string> cancels_;
   bool stopping_ = false;
 
   // Owned by the loop thread only.

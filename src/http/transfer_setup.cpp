@@ -59,8 +59,17 @@ CURLcode build_fields(const RequestPlan& plan, curl_slist** list) {
   if (!has_field(plan.headers, "expect")) {
     if (CURLcode code = append(list, "Expect:"); code != CURLE_OK) return code;
   }
-  if (plan.body && !has_field(plan.headers, "content-type")) {
-    if (CURLcode code = append(list, "Content-Type:"); code != CURLE_OK) return code;
+  // A text body gets no type unless the caller gives one; a file gets the one its name suggests;
+  // a multipart form keeps libcurl's, which carries the boundary.
+  if (!has_field(plan.headers, "content-type")) {
+    std::string line;
+    if (plan.body) line = "Content-Type:";
+    if (plan.source && !plan.source->is_multipart() && plan.method != "HEAD") {
+      line = "Content-Type: " + plan.source->file().media_type;
+    }
+    if (!line.empty()) {
+      if (CURLcode code = append(list, line); code != CURLE_OK) return code;
+    }
   }
   return CURLE_OK;
 }
@@ -68,7 +77,8 @@ CURLcode build_fields(const RequestPlan& plan, curl_slist** list) {
 }  // namespace
 
 CURLcode setup_transfer(CURL* easy, const RequestPlan& plan, const ProxyChoice& proxy,
-                        const HttpOptions& options, const TransferCallbacks& callbacks,
+                        const HttpOptions& options, const TransferChoices& choices,
+                        const TransferCallbacks& callbacks,
                         curl_slist** fields) {
   Options o(easy);
   std::string url = plan.url.href(true);
@@ -94,9 +104,9 @@ CURLcode setup_transfer(CURL* easy, const RequestPlan& plan, const ProxyChoice& 
   // No time limits: libcurl's default connect limit is lifted as far as it goes.
   o.set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(INT_MAX)).set(CURLOPT_TIMEOUT_MS, 0L);
 
-  // TLS: always verified, against the given trust store or the system's.
-  o.set(CURLOPT_SSL_VERIFYPEER, 1L)
-      .set(CURLOPT_SSL_VERIFYHOST, 2L)
+  // TLS: verified against the given trust store or the system's, unless the call turned it off.
+  o.set(CURLOPT_SSL_VERIFYPEER, choices.verify_tls ? 1L : 0L)
+      .set(CURLOPT_SSL_VERIFYHOST, choices.verify_tls ? 2L : 0L)
       .set(CURLOPT_SSL_CTX_FUNCTION, &require_server_purpose);
   if (options.ca_file) {
     o.set(CURLOPT_CAINFO, options.ca_file->c_str())
@@ -116,6 +126,10 @@ CURLcode setup_transfer(CURL* easy, const RequestPlan& plan, const ProxyChoice& 
     if (plan.body) {
       o.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(plan.body->size()))
           .set(CURLOPT_POSTFIELDS, plan.body->data());
+    } else if (choices.upload && o.code() == CURLE_OK) {
+      // Files go in large reads: fewer system calls and wakeups for a big upload.
+      o.set(CURLOPT_UPLOAD_BUFFERSIZE, 1024L * 1024);
+      if (CURLcode code = choices.upload->attach(easy); code != CURLE_OK) return code;
     }
   }
   if (o.code() != CURLE_OK) return o.code();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "http/body_source.hpp"
 #include "http/http_options.hpp"
 #include "http/proxy_settings.hpp"
 #include "http/request_plan.hpp"
@@ -19,10 +20,17 @@ struct TransferCallbacks {
   CurlWriteCallback on_body;
 };
 
+// What one call chose for its transfers beyond the plan.
+struct TransferChoices {
+  bool verify_tls = true;
+  TransferBody* upload = nullptr;  // the plan's body from disk, when it has one
+};
+
 // Configures `easy` (fresh from curl_easy_init) for `plan`. `fields` receives the header list,
 // which the caller frees after the transfer. Returns CURLE_OK or the first failing option's code.
 CURLcode setup_transfer(CURL* easy, const RequestPlan& plan, const ProxyChoice& proxy,
-                        const HttpOptions& options, const TransferCallbacks& callbacks,
+                        const HttpOptions& options, const TransferChoices& choices,
+                        const TransferCallbacks& callbacks,
                         curl_slist** fields);
 
 }  // namespace tessarin::http

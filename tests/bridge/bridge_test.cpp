@@ -25,6 +25,15 @@ class RecordingWindows : public WindowHost {
     if (label == "splashscreen") splash_open = false;
     return existed;
   }
+  // Dialogs take the next queued path; an empty queue is a cancelled dialog.
+  void choose_file(const FileDialogRequest& request, FileChosen done) override {
+    log.push_back(request.kind == DialogKind::Save ? "save dialog" : "open dialog");
+    if (chosen.empty()) return done(std::nullopt);
+    std::string path = chosen.front();
+    chosen.pop_front();
+    done(path);
+  }
+  std::deque<std::string> chosen;
   void run_posted() {
     while (!queue.empty()) {
       auto task = std::move(queue.front());
@@ -165,6 +174,19 @@ TEST(Bridge, RoutesEachCallToItsAnswer) {
        err("invalid args `url` for command `make_http_request`: invalid type: sequence, expected "
            "a map")},
       {"main", "greet", {{"name", "Ada"}}, ok("Hello, Ada! You've been greeted from Tessarin!")},
+      {"main", "open_file_dialog", {{"kind", "open"}}, ok(nullptr)},
+      {"splashscreen",
+       "open_file_dialog",
+       {{"kind", "open"}},
+       err("Command open_file_dialog not allowed by ACL")},
+      {"splashscreen",
+       "cancel_http_request",
+       {{"request_id", "r"}},
+       err("Command cancel_http_request not allowed by ACL")},
+      {"main",
+       "open_file_dialog",
+       {{"kind", "folder"}},
+       err("invalid args `kind` for command `open_file_dialog`: expected \"open\" or \"save\"")},
       {"main",
        "greet",
        {{"name", nullptr}},
@@ -204,6 +226,18 @@ TEST(Bridge, PluginOperationsNeedTheLocalOrigin) {
             err("Command plugin:sql|select not allowed by ACL"));
   EXPECT_EQ(f.call("main", "greet", {{"name", "x"}}, Origin::Remote),
             ok("Hello, x! You've been greeted from Tessarin!"));
+}
+
+TEST(Bridge, FileDialogsAnswerTheChosenPathOrNullAndOnlyToTheMainWindowsOwnOrigin) {
+  Fixture f;
+  f.windows.chosen = {"/home/user/upload.bin"};
+  EXPECT_EQ(f.call("main", "open_file_dialog", {{"kind", "save"}, {"suggested_name", "r.json"}}),
+            ok("/home/user/upload.bin"));
+  EXPECT_EQ(f.call("main", "open_file_dialog", {{"kind", "open"}, {"title", "Choose"}}),
+            ok(nullptr));
+  EXPECT_EQ(f.call("main", "open_file_dialog", {{"kind", "open"}}, Origin::Remote),
+            err("Command open_file_dialog not allowed by ACL"));
+  EXPECT_EQ(f.windows.log, (std::vector<std::string>{"save dialog", "open dialog"}));
 }
 
 TEST(Bridge, RefusesCallsWithoutTheWindowsKey) {

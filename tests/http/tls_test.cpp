@@ -164,6 +164,24 @@ TEST_F(Https, CertificatesThatDoNotProveTheServerFailTheCall) {
   }
 }
 
+TEST_F(Https, VerificationTurnedOffAcceptsAWrongHostAndAFileBodyGoesOverHttp2) {
+  ASSERT_TRUE(certificates_->issue("wrong-host", "DNS:other.example", "serverAuth"));
+  std::string base = serve("wrong-host");
+  testing::write_file(dir_.path() / "upload.txt", "file over h2");
+  HttpService service{HttpOptions{certificates_->ca()}};
+  Json unverified = args("PUT", base + "/echo");
+  unverified["options"] = Json{{"verify_tls", false}};
+  unverified["body_file"] = (dir_.path() / "upload.txt").string();
+  auto result = call(service, unverified);
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(result.value()["body"], "file over h2");
+
+  unverified["options"]["verify_tls"] = true;
+  auto verified = call(service, unverified);
+  ASSERT_FALSE(verified.ok());
+  EXPECT_EQ(verified.error(), "error sending request for url (" + base + "/echo)");
+}
+
 TEST_F(Https, AServerThatGoesAwayDuringAnUploadFailsTheCall) {
   ASSERT_TRUE(certificates_->issue("good", "DNS:localhost,IP:127.0.0.1", "serverAuth"));
   std::string url = serve("good") + "/upload";

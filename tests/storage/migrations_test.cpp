@@ -36,6 +36,9 @@ constexpr Expected kExpected[] = {
     {5, "create_workspace_state", 927, 25,
      "fc66712fe5f72571ef2afaf97bc1ac7d6c149e87b6fea7370ad3baa0fb4a84eb895fe4ac472243320df9dccd51f"
      "2595d"},
+    {6, "create_request_options_table", 375, 9,
+     "305b6a716914ef1317ec939f055bf885dafb8653aecd487ed1d3858cb9881f5920056df84ee3e86f37e9b83622d49"
+     "190"},
 };
 
 std::size_t count(const std::string& text, const std::string& what) {
@@ -186,6 +189,46 @@ TEST_F(Cascades, DeletingARequestRemovesItsRows) {
   for (const char* table : {"request_params", "request_headers", "request_body", "request_auth"}) {
     EXPECT_EQ(rows(table), 1) << table;
   }
+}
+
+TEST(RequestOptionsMigration, AnEarlierDatabaseKeepsItsRowsAndGainsAnEmptyOptionsTable) {
+  TempDir dir;
+  const std::string db = "sqlite:tessarin.db";
+  {
+    auto earlier = app_migrations();
+    earlier.resize(5);
+    SqlPlugin old(folder(dir.path()), {{db, earlier}});
+    ok(call(old, "load", {{"db", db}}));
+    for (const char* sql :
+         {"INSERT INTO projects (uid, name) VALUES ('p', 'Project')",
+          "INSERT INTO requests (id, project_id, name, method, url) VALUES ('r', 'p', 'R', 'POST', "
+          "'http://127.0.0.1/x')",
+          "INSERT INTO request_body (id, request_id, body_type, raw_data) VALUES ('b', 'r', 'json', "
+          "'{\"a\":1}')",
+          "INSERT INTO request_params (id, request_id, key, value, description) VALUES ('q', 'r', "
+          "'k', 'v', 'd')"}) {
+      ok(call(old, "execute", {{"db", db}, {"query", sql}, {"values", Json::array()}}));
+    }
+  }
+  SqlPlugin plugin(folder(dir.path()), app_list());
+  ok(call(plugin, "load", {{"db", db}}));
+  auto select = [&](const std::string& sql) {
+    return ok(call(plugin, "select", {{"db", db}, {"query", sql}, {"values", Json::array()}}));
+  };
+  EXPECT_EQ(select("SELECT r.url, b.raw_data, q.description FROM requests r JOIN request_body b "
+                   "ON b.request_id = r.id JOIN request_params q ON q.request_id = r.id"),
+            Json::parse(R"([{"url":"http://127.0.0.1/x","raw_data":"{\"a\":1}","description":"d"}])"));
+  EXPECT_EQ(select("SELECT count(*) AS n FROM request_options")[0]["n"], 0);
+  EXPECT_EQ(select("SELECT max(version) AS v FROM _schema_migrations")[0]["v"], 6);
+
+  auto execute = [&](const std::string& sql) {
+    ok(call(plugin, "execute", {{"db", db}, {"query", sql}, {"values", Json::array()}}));
+  };
+  execute("INSERT INTO request_options (request_id, timeout_ms, verify_tls) VALUES ('r', 0, 0)");
+  EXPECT_EQ(select("SELECT timeout_ms, follow_redirects, verify_tls FROM request_options"),
+            Json::parse(R"([{"timeout_ms":0,"follow_redirects":null,"verify_tls":0}])"));
+  execute("DELETE FROM requests WHERE id = 'r'");
+  EXPECT_EQ(select("SELECT count(*) AS n FROM request_options")[0]["n"], 0);
 }
 
 TEST(MigrationChecksums, TextWithBareLineFeedsIsRefusedByAnExistingDatabase) {

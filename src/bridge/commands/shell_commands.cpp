@@ -1,6 +1,7 @@
 #include "bridge/commands/shell_commands.hpp"
 
 #include "bridge/args.hpp"
+#include "bridge/file_dialog.hpp"
 #include "bridge/window_labels.hpp"
 
 namespace tessarin::bridge {
@@ -25,6 +26,9 @@ void add_shell_commands(CommandDispatcher& dispatcher, WindowHost& windows) {
   dispatcher.add("greet", greet);
   dispatcher.add("close_splashscreen", [&windows](const Json&, const Completion& done) {
     close_splashscreen(windows, done);
+  });
+  dispatcher.add(kDialogCommand, [&windows](const Json& args, Completion done) {
+    open_file_dialog(windows, args, std::move(done));
   });
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The host's own application commands: greet and close_splashscreen.
+// The host's own application commands: greet, close_splashscreen and open_file_dialog.
 
 #include "bridge/command_dispatcher.hpp"
 #include "bridge/window_host.hpp"

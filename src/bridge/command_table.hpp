@@ -1,0 +1,28 @@
+#pragma once
+// Every application command, with the windows that may call it. Commands added after the first
+// three belong to the main window only, and only from the app's own origin.
+
+#include <string_view>
+
+#include "bridge/permission_table.hpp"
+
+namespace tessarin::bridge {
+
+struct CommandRule {
+  std::string_view name;
+  std::string_view window_pattern;  // "*": any window, from any origin, as the first three were
+};
+
+inline constexpr CommandRule kCommandTable[] = {
+    {"greet", "*"},
+    {"close_splashscreen", "*"},
+    {"make_http_request", "*"},
+    {"cancel_http_request", "main"},  // stops a make_http_request call by its request id
+    {"open_file_dialog", "main"},     // the system's file chooser; answers a path or null
+};
+
+// False for a command the table restricts and this window (or origin) may not call. A name the
+// table does not hold is left to the dispatcher, which answers that it is not found.
+bool command_allowed(std::string_view name, std::string_view window_label, Origin origin);
+
+}  // namespace tessarin::bridge

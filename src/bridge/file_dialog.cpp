@@ -1,0 +1,36 @@
+#include "bridge/file_dialog.hpp"
+
+#include "bridge/args.hpp"
+#include "bridge/window_host.hpp"
+
+namespace tessarin::bridge {
+
+Result<FileDialogRequest> read_file_dialog_request(const Json& args) {
+  auto kind = string_arg(args, "kind", kDialogCommand);
+  if (!kind) return Error{kind.error()};
+  FileDialogRequest request;
+  if (kind.value() == "save") {
+    request.kind = DialogKind::Save;
+  } else if (kind.value() != "open") {
+    return Error{invalid_args_text("kind", kDialogCommand, "expected \"open\" or \"save\"")};
+  }
+  auto title = optional_string_arg(args, "title", kDialogCommand);
+  if (!title) return Error{title.error()};
+  auto name = optional_string_arg(args, "suggested_name", kDialogCommand);
+  if (!name) return Error{name.error()};
+  request.title = title.value().value_or("");
+  request.suggested_name = name.value().value_or("");
+  return request;
+}
+
+void open_file_dialog(WindowHost& windows, const Json& args, Completion done) {
+  auto request = read_file_dialog_request(args);
+  if (!request) return done(Error{request.error()});
+  windows.post([&windows, request = std::move(request.value()), done = std::move(done)] {
+    windows.choose_file(request, [done](std::optional<std::string> path) {
+      done(path ? Json(std::move(*path)) : Json(nullptr));
+    });
+  });
+}
+
+}  // namespace tessarin::bridge

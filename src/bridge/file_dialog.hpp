@@ -1,0 +1,34 @@
+#pragma once
+// open_file_dialog: asks the user for a file through the backend's dialog. The page gets a path
+// (or null when the user cancels), never the file's contents.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "bridge/result.hpp"
+
+namespace tessarin::bridge {
+
+class WindowHost;
+
+enum class DialogKind { Open, Save };
+
+struct FileDialogRequest {
+  DialogKind kind = DialogKind::Open;
+  std::string title;           // empty: the backend's own
+  std::string suggested_name;  // a save dialog's starting file name
+};
+
+// Called exactly once on the main loop: the absolute path chosen, or nothing when cancelled.
+using FileChosen = std::function<void(std::optional<std::string>)>;
+
+inline constexpr char kDialogCommand[] = "open_file_dialog";
+
+// Arguments `kind` ("open" or "save"), optional `title` and `suggested_name`.
+Result<FileDialogRequest> read_file_dialog_request(const Json& args);
+
+// Reads the arguments, then opens the dialog on the main loop; answers the path or null.
+void open_file_dialog(WindowHost& windows, const Json& args, Completion done);
+
+}  // namespace tessarin::bridge
