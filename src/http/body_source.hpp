@@ -57,7 +57,7 @@ class OpenedBody {
 
   struct Part {
     std::string name;
-    std::string text;                  // when `file` is null
+    std::string text;  // when `file` is null
     const OpenFile* file = nullptr;
   };
   const std::vector<Part>& parts() const { return parts_; }

@@ -78,8 +78,7 @@ CURLcode build_fields(const RequestPlan& plan, curl_slist** list) {
 
 CURLcode setup_transfer(CURL* easy, const RequestPlan& plan, const ProxyChoice& proxy,
                         const HttpOptions& options, const TransferChoices& choices,
-                        const TransferCallbacks& callbacks,
-                        curl_slist** fields) {
+                        const TransferCallbacks& callbacks, curl_slist** fields) {
   Options o(easy);
   std::string url = plan.url.href(true);
 

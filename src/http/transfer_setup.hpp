@@ -30,7 +30,6 @@ struct TransferChoices {
 // which the caller frees after the transfer. Returns CURLE_OK or the first failing option's code.
 CURLcode setup_transfer(CURL* easy, const RequestPlan& plan, const ProxyChoice& proxy,
                         const HttpOptions& options, const TransferChoices& choices,
-                        const TransferCallbacks& callbacks,
-                        curl_slist** fields);
+                        const TransferCallbacks& callbacks, curl_slist** fields);
 
 }  // namespace tessarin::http

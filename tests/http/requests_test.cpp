@@ -131,18 +131,30 @@ TEST_F(Requests, EachHeaderBodyAndOptionCaseArrivesAsChosenOrFailsWithItsText) {
        [](const ReceivedRequest& sent) {
          EXPECT_EQ(sent.all("authorization"), std::vector<std::string>{"Bearer abc.def"});
        }},
-      {"a name that is not a token", {{"header_list", pairs({{"Bad Name", "v"}})}},
-       "invalid header name \"Bad Name\"", nullptr},
-      {"a value with a line feed", {{"header_list", pairs({{"X-A", "one\r\nX-B: two"}})}},
-       "invalid value for header \"x-a\"", nullptr},
-      {"a value with NUL", {{"header_list", pairs({{"X-A", std::string("a\0b", 3)}})}},
-       "invalid value for header \"x-a\"", nullptr},
-      {"Content-Length from the list", {{"header_list", pairs({{"Content-Length", "1"}})}, {"body", "123456"}},
-       "header \"content-length\" is set by the HTTP client and cannot be given", nullptr},
-      {"Transfer-Encoding from the map", {{"headers", {{"Transfer-Encoding", "chunked"}}}},
-       "header \"transfer-encoding\" is set by the HTTP client and cannot be given", nullptr},
-      {"Connection from the list", {{"header_list", pairs({{"connection", "close"}})}},
-       "header \"connection\" is set by the HTTP client and cannot be given", nullptr},
+      {"a name that is not a token",
+       {{"header_list", pairs({{"Bad Name", "v"}})}},
+       "invalid header name \"Bad Name\"",
+       nullptr},
+      {"a value with a line feed",
+       {{"header_list", pairs({{"X-A", "one\r\nX-B: two"}})}},
+       "invalid value for header \"x-a\"",
+       nullptr},
+      {"a value with NUL",
+       {{"header_list", pairs({{"X-A", std::string("a\0b", 3)}})}},
+       "invalid value for header \"x-a\"",
+       nullptr},
+      {"Content-Length from the list",
+       {{"header_list", pairs({{"Content-Length", "1"}})}, {"body", "123456"}},
+       "header \"content-length\" is set by the HTTP client and cannot be given",
+       nullptr},
+      {"Transfer-Encoding from the map",
+       {{"headers", {{"Transfer-Encoding", "chunked"}}}},
+       "header \"transfer-encoding\" is set by the HTTP client and cannot be given",
+       nullptr},
+      {"Connection from the list",
+       {{"header_list", pairs({{"connection", "close"}})}},
+       "header \"connection\" is set by the HTTP client and cannot be given",
+       nullptr},
       {"a text body with its type",
        {{"header_list", pairs({{"Content-Type", "application/xml"}})}, {"body", "<a>\xC3\xA9</a>"}},
        "",
@@ -184,25 +196,37 @@ TEST_F(Requests, EachHeaderBodyAndOptionCaseArrivesAsChosenOrFailsWithItsText) {
          EXPECT_EQ(parts[2].content, bytes);
          EXPECT_EQ(sent.field("content-length"), std::to_string(sent.body.size()));
        }},
-      {"a file that vanished", {{"body_file", "{dir}/gone.bin"}},
-       "cannot read file {dir}/gone.bin: No such file or directory", nullptr},
+      {"a file that vanished",
+       {{"body_file", "{dir}/gone.bin"}},
+       "cannot read file {dir}/gone.bin: No such file or directory",
+       nullptr},
       {"a multipart file that vanished",
        {{"multipart", {{{"name", "a"}, {"value", "x"}}, {{"name", "f"}, {"file", "{dir}/gone"}}}}},
-       "cannot read file {dir}/gone: No such file or directory", nullptr},
-      {"a folder instead of a file", {{"body_file", "{dir}/folder"}},
-       "cannot read file {dir}/folder: not a regular file", nullptr},
-      {"a relative path", {{"body_file", "note.txt"}},
-       "cannot read file note.txt: the path is not absolute", nullptr},
-      {"two bodies at once", {{"body", "x"}, {"body_file", "{dir}/note.txt"}},
-       "only one of body, body_file and multipart can be given", nullptr},
-      {"a part without a name", {{"multipart", {{{"name", ""}, {"value", "x"}}}}},
+       "cannot read file {dir}/gone: No such file or directory",
+       nullptr},
+      {"a folder instead of a file",
+       {{"body_file", "{dir}/folder"}},
+       "cannot read file {dir}/folder: not a regular file",
+       nullptr},
+      {"a relative path",
+       {{"body_file", "note.txt"}},
+       "cannot read file note.txt: the path is not absolute",
+       nullptr},
+      {"two bodies at once",
+       {{"body", "x"}, {"body_file", "{dir}/note.txt"}},
+       "only one of body, body_file and multipart can be given",
+       nullptr},
+      {"a part without a name",
+       {{"multipart", {{{"name", ""}, {"value", "x"}}}}},
        "invalid args `multipart` for command `make_http_request`: part 1 has an empty name",
        nullptr},
-      {"a negative timeout", {{"options", {{"timeout_ms", -1}}}},
+      {"a negative timeout",
+       {{"options", {{"timeout_ms", -1}}}},
        "invalid args `options` for command `make_http_request`: timeout_ms must be a whole "
        "number of 0 or more",
        nullptr},
-      {"a timeout as text", {{"options", {{"timeout_ms", "abc"}}}},
+      {"a timeout as text",
+       {{"options", {{"timeout_ms", "abc"}}}},
        "invalid args `options` for command `make_http_request`: timeout_ms must be a whole "
        "number of 0 or more",
        nullptr},
@@ -270,21 +294,21 @@ TEST_F(Requests, RedirectOptionsDecideWhatIsFollowedAndFilesAreSentAgain) {
     }
     echo_request(request, c);
   });
-  auto off = call(service_, request("GET", server.url("/r/0"),
-                                    {{"options", {{"follow_redirects", false}}}}));
+  auto off = call(service_,
+                  request("GET", server.url("/r/0"), {{"options", {{"follow_redirects", false}}}}));
   ASSERT_TRUE(off.ok()) << off.error();
   EXPECT_EQ(off.value()["status"], 307);
   EXPECT_EQ(off.value()["headers"]["location"], "/end");
 
-  auto capped = call(service_, request("GET", server.url("/r/2"),
-                                       {{"options", {{"max_redirects", 2}}}}));
+  auto capped =
+      call(service_, request("GET", server.url("/r/2"), {{"options", {{"max_redirects", 2}}}}));
   ASSERT_FALSE(capped.ok());
   EXPECT_EQ(capped.error(), "error following redirect for url (" + server.url("/r/0") + ")");
 
   // A 307 keeps method and body: the file is read again from its start.
-  auto resent = call(service_, request("PUT", server.url("/r/1"),
-                                       {{"body_file", path("blob.bin")},
-                                        {"options", {{"max_redirects", 2}}}}));
+  auto resent = call(
+      service_, request("PUT", server.url("/r/1"),
+                        {{"body_file", path("blob.bin")}, {"options", {{"max_redirects", 2}}}}));
   ASSERT_TRUE(resent.ok()) << resent.error();
   auto sent = server.requests();
   ASSERT_EQ(sent.size(), 7u);  // 1 unfollowed, 3 until the cap, 3 with the file
@@ -301,10 +325,12 @@ TEST_F(Requests, CancelEndsOnlyTheNamedCallAtOnceAndLateCancelsAreHarmless) {
     c.send(response(200, {}, "other"));
   });
   auto held = std::async(std::launch::async, [&] {
-    return call(service_, request("GET", server.url("/hold"), {{"options", {{"request_id", "a"}}}}));
+    return call(service_,
+                request("GET", server.url("/hold"), {{"options", {{"request_id", "a"}}}}));
   });
   auto other = std::async(std::launch::async, [&] {
-    return call(service_, request("GET", server.url("/slow"), {{"options", {{"request_id", "b"}}}}));
+    return call(service_,
+                request("GET", server.url("/slow"), {{"options", {{"request_id", "b"}}}}));
   });
   auto limit = std::chrono::steady_clock::now() + 10s;
   while (server.requests().size() < 2 && std::chrono::steady_clock::now() < limit) {

@@ -203,7 +203,8 @@ TEST(RequestOptionsMigration, AnEarlierDatabaseKeepsItsRowsAndGainsAnEmptyOption
          {"INSERT INTO projects (uid, name) VALUES ('p', 'Project')",
           "INSERT INTO requests (id, project_id, name, method, url) VALUES ('r', 'p', 'R', 'POST', "
           "'http://127.0.0.1/x')",
-          "INSERT INTO request_body (id, request_id, body_type, raw_data) VALUES ('b', 'r', 'json', "
+          "INSERT INTO request_body (id, request_id, body_type, raw_data) VALUES ('b', 'r', "
+          "'json', "
           "'{\"a\":1}')",
           "INSERT INTO request_params (id, request_id, key, value, description) VALUES ('q', 'r', "
           "'k', 'v', 'd')"}) {
@@ -215,9 +216,10 @@ TEST(RequestOptionsMigration, AnEarlierDatabaseKeepsItsRowsAndGainsAnEmptyOption
   auto select = [&](const std::string& sql) {
     return ok(call(plugin, "select", {{"db", db}, {"query", sql}, {"values", Json::array()}}));
   };
-  EXPECT_EQ(select("SELECT r.url, b.raw_data, q.description FROM requests r JOIN request_body b "
-                   "ON b.request_id = r.id JOIN request_params q ON q.request_id = r.id"),
-            Json::parse(R"([{"url":"http://127.0.0.1/x","raw_data":"{\"a\":1}","description":"d"}])"));
+  EXPECT_EQ(
+      select("SELECT r.url, b.raw_data, q.description FROM requests r JOIN request_body b "
+             "ON b.request_id = r.id JOIN request_params q ON q.request_id = r.id"),
+      Json::parse(R"([{"url":"http://127.0.0.1/x","raw_data":"{\"a\":1}","description":"d"}])"));
   EXPECT_EQ(select("SELECT count(*) AS n FROM request_options")[0]["n"], 0);
   EXPECT_EQ(select("SELECT max(version) AS v FROM _schema_migrations")[0]["v"], 6);
 

@@ -6,21 +6,105 @@ import { joinUrl } from "./queryString";
 import { requestRepository } from "./RequestRepository";
 import { releaseResponseBody } from "./responseBodies";
 import { saveFailureText } from "./saveFailure";
+import { requestPartsRepository } from "./RequestPartsRepository";
+import type { HttpRequestArgs } from "./requestParts/assemble";
+import { parseHeaderRows } from "./requestParts/headers";
+import { parseOptions } from "./requestParts/options";
 
 /** A record about to be sent: `params` holds the query string to append ("?a=1" or ""). */
 export type OutgoingRequest = Omit<Partial<RequestRecord>, "params"> &
   Pick<RequestRecord, "id" | "project_id" | "method" | "url"> & { params?: string };
 
 export class RequestController {
+  /** The send id of each request with a call in flight, for cancel. */
+  private inFlight = new Map<string, string>();
+
   /** Loads a project's requests into the store; a failure leaves the store alone and gives []. */
   async getRequests(projectId: string): Promise<RequestRecord[]> {
     try {
-      const rows = await requestRepository.getRequests(projectId);
+      const rows = await this.withParts(projectId, await requestRepository.getRequests(projectId));
       useRequestStore.getState().setRequests(projectId, rows);
       return rows;
     } catch (error) {
       console.error("Failed to get requests:", error);
       return [];
+    }
+  }
+
+  /** Headers, auth and options joined onto the rows; without them a request still loads. */
+  private async withParts(projectId: string, rows: RequestRecord[]): Promise<RequestRecord[]> {
+    try {
+      const parts = await requestPartsRepository.getParts(projectId);
+      const byId = new Map(parts.map((p) => [p.id, p]));
+      return rows.map((row) => {
+        const part = byId.get(row.id);
+        if (!part) return row;
+        const merged: RequestRecord = { ...row };
+        // Only what the database holds: a missing auth or options row leaves the member out.
+        for (const key of ["headers", "auth_type", "auth_data", "options"] as const) {
+          const value: unknown = part[key];
+          if (typeof value === "string") merged[key] = value;
+        }
+        return merged;
+      });
+    } catch (error) {
+      console.error("Failed to get request headers, auth and options:", error);
+      return rows;
+    }
+  }
+
+  /**
+   * Sends assembled arguments for a request; the response lands on its record. While the call
+   * is in flight, cancelRequest ends it with "request cancelled".
+   */
+  async sendRequest(
+    request: Pick<RequestRecord, "id" | "project_id">,
+    args: HttpRequestArgs,
+  ): Promise<HttpResponse> {
+    const sendId = args.options.request_id;
+    const target = { id: request.id, project_id: request.project_id };
+    this.inFlight.set(request.id, sendId);
+    useRequestStore.getState().setSending(request.id, true);
+    try {
+      const response = await callHost("make_http_request", args);
+      const previous = findRequest(request.project_id, request.id)?.response?.body_id;
+      useRequestStore.getState().updateRequest({
+        ...target,
+        response,
+        failure: undefined,
+        response_unverified: !args.options.verify_tls,
+      });
+      // The replaced response's bytes are no longer reachable from any view.
+      if (previous && previous !== response.body_id) releaseResponseBody(previous);
+      return response;
+    } catch (error) {
+      console.error("Failed to execute request:", error);
+      // A cancel is the user's own doing: the panel says so, and no failure is recorded.
+      if (error !== "request cancelled") {
+        const message = error instanceof Error ? error.message : String(error);
+        useRequestStore
+          .getState()
+          .updateRequest({ ...target, failure: { message, at: Date.now() } });
+      }
+      throw error;
+    } finally {
+      if (this.inFlight.get(request.id) === sendId) this.inFlight.delete(request.id);
+      useRequestStore.getState().setSending(request.id, false);
+    }
+  }
+
+  isSending(requestId: string): boolean {
+    return this.inFlight.has(requestId);
+  }
+
+  /** Stops the request's call in flight, if any; harmless when it already ended. */
+  async cancelRequest(requestId: string): Promise<void> {
+    const sendId = this.inFlight.get(requestId);
+    if (!sendId) return;
+    try {
+      await callHost("cancel_http_request", { request_id: sendId });
+    } catch (error) {
+      console.error("Failed to cancel request:", error);
     }
   }
 
@@ -99,6 +183,7 @@ export class RequestController {
     const before = findRequest(projectId, requestId);
     try {
       await requestRepository.updateRequest({ ...changes, id: requestId });
+      await saveParts(requestId, changes);
     } catch (error) {
       console.error("Failed to update request:", error);
       useNoticeStore.getState().post("error", saveFailureText(error));
@@ -114,6 +199,18 @@ export class RequestController {
     useRequestStore.getState().updateRequest({ ...merged, id: requestId, project_id: projectId });
     return true;
   }
+}
+
+async function saveParts(requestId: string, changes: Omit<RequestUpdate, "id">): Promise<void> {
+  const parts = requestPartsRepository;
+  if (changes.headers !== undefined) {
+    await parts.saveHeaders(requestId, parseHeaderRows(changes.headers));
+  }
+  if (changes.auth_type !== undefined) {
+    await parts.saveAuth(requestId, changes.auth_type ?? "none", changes.auth_data ?? "{}");
+  }
+  if (changes.options !== undefined)
+    await parts.saveOptions(requestId, parseOptions(changes.options));
 }
 
 function findRequest(projectId: string, requestId: string): RequestRecord | undefined {

@@ -40,11 +40,12 @@ const answers = {
   "plugin:sql|close": v.unknown(),
   make_http_request: httpResponse,
   release_response: v.unknown(),
-  // The chosen path, null when the dialog was cancelled.
-  open_file_dialog: v.nullable(v.string()),
   // The number of bytes written.
   save_response: v.number(),
   close_splashscreen: v.unknown(),
+  cancel_http_request: v.unknown(),
+  // The chosen path, or null when the dialog was cancelled.
+  open_file_dialog: v.nullable(v.pipe(v.string(), v.minLength(1))),
 } satisfies Record<string, v.GenericSchema>;
 
 export interface HostArgs {
@@ -58,11 +59,27 @@ export interface HostArgs {
     headers: Record<string, string>;
     body: string | null;
     keep_body?: boolean;
+    // Optional members a host of this version reads (see services/requestParts/assemble.ts).
+    header_list?: [string, string][];
+    body_file?: string;
+    multipart?: Array<{ name: string; value: string } | { name: string; file: string }>;
+    options?: {
+      timeout_ms: number;
+      follow_redirects: boolean;
+      max_redirects: number;
+      verify_tls: boolean;
+      request_id: string;
+    };
   };
   release_response: { id: string };
-  open_file_dialog: { kind: "open" | "save"; title?: string; suggested_name?: string };
   save_response: { id: string; path: string };
   close_splashscreen: Record<string, never>;
+  cancel_http_request: { request_id: string };
+  open_file_dialog: {
+    kind: "open" | "save";
+    title?: string | null;
+    suggested_name?: string | null;
+  };
 }
 
 export type HostCommand = keyof typeof answers;

@@ -71,10 +71,21 @@ export interface RequestRecord {
   body_type?: string | null;
   body?: string | null;
   params?: ParamEntry[];
+  /** JSON text of the header rows (request_headers), trailing blank row included while editing. */
+  headers?: string;
+  /** The request_auth row; auth_data is a JSON object (see requestParts/auth.ts). */
+  auth_type?: string | null;
+  auth_data?: string | null;
+  /** JSON text of the per-request options (request_options); null members use the defaults. */
+  options?: string;
+  /** UI only: what each other body type held, so switching type back loses nothing. */
+  body_drafts?: Record<string, string>;
   is_dirty?: boolean;
   response?: HttpResponse;
   /** Set when the last send failed; `response` then holds the previous one, if any. */
   failure?: SendFailure;
+  /** UI only: the response arrived with TLS certificate verification turned off. */
+  response_unverified?: boolean;
 }
 
 /** Changes merged into a stored record; `id` and `project_id` pick the record. */
@@ -92,4 +103,8 @@ export interface RequestUpdate {
   body?: string | null;
   body_type?: string | null;
   params?: ParamEntry[];
+  headers?: string;
+  auth_type?: string | null;
+  auth_data?: string | null;
+  options?: string;
 }

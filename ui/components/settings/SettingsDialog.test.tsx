@@ -144,4 +144,27 @@ describe("SettingsDialog", () => {
     );
     expect(onClose).toHaveBeenCalledTimes(1);
   });
+
+  it("the Requests section shows the stored defaults, writes them, and refuses a bad timeout", async () => {
+    stored = { ...stored, request_timeout: "1500", follow_redirects: "false" };
+    const user = renderDialog();
+    const timeout = await screen.findByRole("textbox", { name: "Request timeout (ms)" });
+    await waitFor(() => expect(timeout).toHaveValue("1500"));
+    expect(screen.getByRole("checkbox", { name: "Follow redirects by default" })).not.toBeChecked();
+    expect(
+      screen.getByRole("checkbox", { name: "Verify TLS certificates by default" }),
+    ).toBeChecked();
+
+    await user.clear(timeout);
+    await user.type(timeout, "-1");
+    expect(timeout).toHaveAttribute("aria-invalid", "true");
+    expect(stored.request_timeout).toBe("1500");
+    await user.clear(timeout);
+    await user.type(timeout, "2500");
+    await user.click(screen.getByRole("checkbox", { name: "Verify TLS certificates by default" }));
+    await waitFor(() =>
+      expect(stored).toMatchObject({ request_timeout: "2500", ssl_verification: "false" }),
+    );
+    expect(timeout).toHaveValue("2500");
+  });
 });

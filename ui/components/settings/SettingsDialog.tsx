@@ -6,6 +6,7 @@ import { settingsController } from "../../services/SettingsController";
 import { useSettingsStore } from "../../stores/SettingsStore";
 import { ModalDialog } from "../dialog/ModalDialog";
 import { AppearanceSection } from "./AppearanceSection";
+import { RequestsSection } from "./RequestsSection";
 
 export function SettingsDialog({ onClose }: { onClose: () => void }) {
   const settings = useSettingsStore((state) => state.settings);
@@ -43,6 +44,11 @@ export function SettingsDialog({ onClose }: { onClose: () => void }) {
             theme={settings.theme}
             language={settings.language}
             editorFontSize={settings.editor_font_size}
+          />
+          <RequestsSection
+            timeout={Number(settings.request_timeout)}
+            followRedirects={settings.follow_redirects !== false}
+            verifyTls={settings.ssl_verification !== false}
           />
           <div className="mb-8 flex items-center justify-between text-xs text-gray-500 dark:text-gray-400">
             <span>

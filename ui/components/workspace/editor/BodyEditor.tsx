@@ -1,9 +1,8 @@
+import { bodyTypes } from "../../../services/requestParts/bodies";
 import { JsonBodyEditor } from "../json/JsonBodyEditor";
+import { BinaryFilePanel, FormFieldsTable, TextBodyPanel } from "./BodyPanels";
 
-export const bodyTypes = [
-  { id: "none", label: "None" },
-  { id: "json", label: "JSON" },
-] as const;
+export { bodyTypes };
 
 export interface BodyEditorProps {
   body: string;
@@ -18,27 +17,6 @@ export const NoBodyPanel = () => (
   </div>
 );
 
-export const FormDataPanel = () => (
-  <p className="text-sm text-gray-500 dark:text-gray-400">
-    Form Data editor will be here (Key-Value pairs)
-  </p>
-);
-
-export const UrlEncodedPanel = () => (
-  <p className="text-sm text-gray-500 dark:text-gray-400">
-    x-www-form-urlencoded editor will be here (Key-Value pairs)
-  </p>
-);
-
-/** Not bound to the request: what is typed here is neither kept nor sent. */
-export const RawTextPanel = () => (
-  <textarea
-    aria-label="Raw body"
-    placeholder="Raw text content..."
-    className="h-64 w-full resize-none rounded-lg border border-gray-300 p-2 font-mono text-sm outline-none focus:border-[#0E61B1] dark:border-gray-700 dark:bg-gray-900 dark:text-gray-100"
-  />
-);
-
 function BodyPanel({ body, setBody, bodyType }: BodyEditorProps) {
   switch (bodyType) {
     case "none":
@@ -50,11 +28,13 @@ function BodyPanel({ body, setBody, bodyType }: BodyEditorProps) {
         </div>
       );
     case "form-data":
-      return <FormDataPanel />;
+      return <FormFieldsTable raw={body} onChange={setBody} files />;
     case "x-www-form-urlencoded":
-      return <UrlEncodedPanel />;
+      return <FormFieldsTable raw={body} onChange={setBody} files={false} />;
     case "raw":
-      return <RawTextPanel />;
+      return <TextBodyPanel raw={body} onChange={setBody} />;
+    case "binary":
+      return <BinaryFilePanel raw={body} onChange={setBody} />;
     default:
       return null;
   }
@@ -64,7 +44,7 @@ export function BodyEditor(props: BodyEditorProps) {
   const { bodyType, setBodyType } = props;
   return (
     <div className="space-y-3">
-      <div className="flex gap-4" role="radiogroup" aria-label="Body type">
+      <div className="flex flex-wrap gap-4" role="radiogroup" aria-label="Body type">
         {bodyTypes.map((type) => {
           const checked = bodyType === type.id;
           return (

@@ -7,9 +7,12 @@ export type EditorTab = (typeof editorTabs)[number];
 export function EditorTabs({
   activeTab,
   setActiveTab,
+  marked = [],
 }: {
   activeTab: EditorTab;
   setActiveTab: (tab: EditorTab) => void;
+  /** Tabs whose title carries a dot (something is set there). */
+  marked?: readonly EditorTab[];
 }) {
   // Arrows, Home and End move between the tabs and show the one reached.
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
@@ -44,6 +47,13 @@ export function EditorTabs({
             }`}
           >
             {tab}
+            {marked.includes(tab) && (
+              <span
+                data-testid={`tab-mark-${tab}`}
+                aria-hidden="true"
+                className="ml-1 inline-block h-1.5 w-1.5 rounded-full bg-[#0E61B1] align-middle dark:bg-blue-400"
+              />
+            )}
           </button>
         );
       })}

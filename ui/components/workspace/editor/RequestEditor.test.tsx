@@ -103,7 +103,7 @@ describe("RequestEditor", { timeout: 30_000 }, () => {
     });
     fireEvent.click(screen.getByRole("button", { name: /Send/ }));
     await act(flushAsync);
-    expect(screen.getByRole("button", { name: /Sending\.\.\./ })).toBeDisabled();
+    expect(screen.getByRole("button", { name: "Cancel" })).toBeEnabled();
     fireEvent.keyDown(urlField(), { key: "Enter" });
     await act(async () => {
       release();
@@ -114,8 +114,16 @@ describe("RequestEditor", { timeout: 30_000 }, () => {
       method: "GET",
       url: "http://h/x?q=1",
       headers: {},
+      header_list: [],
       body: null,
       keep_body: true,
+      options: {
+        timeout_ms: 30000,
+        follow_redirects: true,
+        max_redirects: 10,
+        verify_tls: true,
+        request_id: expect.stringMatching(/^[0-9a-f-]{36}$/),
+      },
     });
     expect(screen.getByTestId("response-status")).toHaveTextContent("Status: 200 OK");
     expect(screen.getByTestId("response-time")).toHaveTextContent("Time: 12ms");
@@ -268,7 +276,7 @@ describe("RequestEditor", { timeout: 30_000 }, () => {
     fireEvent.click(screen.getByRole("button", { name: "Save Request" }));
     await act(flushAsync);
     expect(storedRequest()?.is_dirty).toBe(false);
-    expect(screen.getByRole("button", { name: /Sending\.\.\./ })).toBeDisabled();
+    expect(screen.getByRole("button", { name: "Cancel" })).toBeEnabled();
     await act(async () => {
       release();
       await flushAsync();

@@ -2,7 +2,6 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { toast } from "../../Toasts";
 import {
   applyUrlEdit,
-  buildQueryString,
   fieldQueryString,
   joinUrl,
   parseParams,
@@ -18,9 +17,34 @@ import { ResponsePanel } from "../response/ResponsePanel";
 import { BodyEditor } from "./BodyEditor";
 import { EditorTabs, type EditorTab } from "./EditorTabs";
 import { ParamsTable } from "./ParamsTable";
-import { AuthorizationPanel, HeadersPanel, RequestSettingsPanel } from "./PlaceholderPanels";
+import { AuthorizationPanel } from "./AuthorizationPanel";
+import { HeadersTable } from "./HeadersTable";
+import { RequestOptionsPanel } from "./RequestOptionsPanel";
+import { ResponseNotices } from "./ResponseNotices";
 import { UrlBar } from "./UrlBar";
+import { assembleRequest } from "../../../services/requestParts/assemble";
+import { type AuthConfig, authData, parseAuth } from "../../../services/requestParts/auth";
+import { type HeaderRow, parseHeaderRows } from "../../../services/requestParts/headers";
+import {
+  type RequestOptions,
+  effectiveOptions,
+  parseOptions,
+} from "../../../services/requestParts/options";
+import { useSettingsStore } from "../../../stores/SettingsStore";
 import { MIN_PANEL, useSplitter } from "./useSplitter";
+
+// Host texts a user can act on are shown as they are; other failures get the general toast.
+function userFacingError(error: unknown): string | null {
+  if (typeof error !== "string") return null;
+  const shown = [
+    /^cannot read file /,
+    /^request timed out after /,
+    /^header "/,
+    /^invalid header name /,
+    /^invalid value for header /,
+  ];
+  return shown.some((p) => p.test(error)) ? error : null;
+}
 
 /**
  * Edits one request. The store record is the one source of truth: every edit is
@@ -32,6 +56,22 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
   const body = request.body || "";
   const bodyType = request.body_type || "none";
   const params = useMemo(() => parseParams(request.params), [request.params]);
+  const headers = useMemo(() => parseHeaderRows(request.headers), [request.headers]);
+  const auth = useMemo(
+    () => parseAuth(request.auth_type, request.auth_data),
+    [request.auth_type, request.auth_data],
+  );
+  const options = useMemo(() => parseOptions(request.options), [request.options]);
+  const settings = useSettingsStore((state) => state.settings);
+  const defaults = useMemo(
+    () => ({
+      request_timeout: Number(settings.request_timeout),
+      follow_redirects: settings.follow_redirects !== false,
+      ssl_verification: settings.ssl_verification !== false,
+    }),
+    [settings.request_timeout, settings.follow_redirects, settings.ssl_verification],
+  );
+  const [notice, setNotice] = useState<string | null>(null);
 
   const [activeTab, setActiveTab] = useState<EditorTab>("Body");
   const isSending = useRequestStore((s) => !!s.sendingIds[request.id]);
@@ -50,7 +90,16 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
 
   const handleMethodChange = (next: string) => write({ method: next });
   const setBody = (text: string) => write({ body: text });
-  const setBodyType = (type: string) => write({ body_type: type });
+  // Each body type keeps its own content: switching away stores it, switching back restores it.
+  const setBodyType = (type: string) => {
+    if (type === bodyType) return write({ body_type: type });
+    const drafts = { ...request.body_drafts, [bodyType]: body };
+    write({ body_type: type, body: drafts[type] ?? "", body_drafts: drafts });
+  };
+  const onUpdateHeaders = (rows: HeaderRow[]) => write({ headers: JSON.stringify(rows) });
+  const onAuthChange = (next: AuthConfig) =>
+    write({ auth_type: next.type, auth_data: authData(next) });
+  const onOptionsChange = (next: RequestOptions) => write({ options: JSON.stringify(next) });
   const onUpdateParams = (rows: ParamEntry[]) => write({ params: rows });
   const shownUrl = joinUrl(url, fieldQueryString(params));
   // What the user typed stays in the field while it reads back to the same rows, so a
@@ -63,39 +112,102 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
   };
 
   // Send and save read the latest record, also when called from a window listener.
-  const latest = useRef({ request, method, url, body, bodyType, params });
+  const latest = useRef({
+    request,
+    method,
+    url,
+    body,
+    bodyType,
+    params,
+    headers,
+    auth,
+    options,
+    defaults,
+  });
   // eslint-disable-next-line react-hooks/refs -- nothing renders from it; written here so a handler never reads an older render's values
-  latest.current = { request, method, url, body, bodyType, params };
+  latest.current = {
+    request,
+    method,
+    url,
+    body,
+    bodyType,
+    params,
+    headers,
+    auth,
+    options,
+    defaults,
+  };
+
+  const handleCancel = useCallback(() => {
+    void requestController.cancelRequest(latest.current.request.id);
+  }, []);
 
   const handleSend = useCallback(async () => {
     const cur = latest.current;
     if (cur.url === "" || useRequestStore.getState().sendingIds[cur.request.id]) return;
-    // A request whose body type is None sends no body.
+    // Variables first, in every part; then the request is assembled from what they give.
     const resolved = applyEnvironment(cur.request.project_id, {
       url: cur.url,
       params: cur.params,
-      body: cur.bodyType === "none" ? null : cur.body,
+      headers: cur.headers,
+      auth: cur.auth,
     });
-    if (resolved.unknown.length > 0) {
-      toast.error(unknownVariablesMessage(resolved.unknown));
+    const draft = resolved.value;
+    const assembled = assembleRequest(
+      {
+        method: cur.method,
+        url: draft.url,
+        params: draft.params,
+        headers: draft.headers,
+        auth: draft.auth,
+        // A request whose body type is None sends no body.
+        bodyType: cur.bodyType,
+        body: cur.body,
+        options: effectiveOptions(cur.options, cur.defaults),
+      },
+      crypto.randomUUID(),
+    );
+    if ("error" in assembled) {
+      toast.error(assembled.error);
       return;
     }
-    const out = resolved.value;
+    // Body texts, form values and file paths take variables after assembly, so a value never
+    // breaks the stored form's own notation.
+    const { body: text, body_file, multipart } = assembled.args;
+    const bodies = applyEnvironment(cur.request.project_id, {
+      url: "",
+      params: [],
+      parts: { body: text, body_file, multipart },
+    });
+    const unknown = [...resolved.unknown];
+    for (const name of bodies.unknown) if (!unknown.includes(name)) unknown.push(name);
+    if (unknown.length > 0) {
+      toast.error(unknownVariablesMessage(unknown));
+      return;
+    }
+    const args = { ...assembled.args, ...bodies.value.parts };
+    if (body_file === undefined) delete args.body_file;
+    if (multipart === undefined) delete args.multipart;
+    if (assembled.skipped.length > 0) toast.error(`Not sent: ${assembled.skipped.join("; ")}`);
+    setNotice(null);
     try {
-      await requestController.executeRequest({
-        ...cur.request,
-        method: cur.method,
-        url: out.url,
-        params: buildQueryString(out.params),
-        body: out.body,
-        body_type: cur.bodyType,
-      });
+      await requestController.sendRequest(cur.request, args);
     } catch (error) {
       // The panel shows the host's text; the toast only says that it happened.
       console.error(error);
-      toast.error("Error sending request");
+      if (error === "request cancelled") setNotice("Request cancelled");
+      else toast.error(userFacingError(error) ?? "Error sending request");
     }
   }, []);
+
+  useEffect(() => {
+    if (!isSending) return;
+    const onKeyDown = (e: KeyboardEvent) => {
+      if (e.key === "Escape") handleCancel();
+    };
+    window.addEventListener("keydown", onKeyDown);
+    return () => window.removeEventListener("keydown", onKeyDown);
+  }, [isSending, handleCancel]);
 
   const handleSave = useCallback(async () => {
     const cur = latest.current;
@@ -105,6 +217,10 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
       body: cur.body,
       body_type: cur.bodyType,
       params: cur.params,
+      headers: JSON.stringify(cur.headers),
+      auth_type: cur.auth.type,
+      auth_data: authData(cur.auth),
+      options: JSON.stringify(cur.options),
     });
     if (saved) toast.success("Request saved");
   }, []);
@@ -129,20 +245,29 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
         isLoading={isSending}
         isDirty={!!request.is_dirty}
         handleSend={handleSend}
+        handleCancel={handleCancel}
         handleSave={handleSave}
         handleMethodChange={handleMethodChange}
         handleUrlChange={handleUrlChange}
         handleUrlBlur={() => setDraft(null)}
       />
-      <EditorTabs activeTab={activeTab} setActiveTab={setActiveTab} />
+      <EditorTabs
+        activeTab={activeTab}
+        setActiveTab={setActiveTab}
+        marked={auth.type !== "none" ? ["Authorization"] : []}
+      />
       <div className="min-h-0 flex-1 overflow-y-auto p-4">
         {activeTab === "Body" && (
           <BodyEditor body={body} setBody={setBody} bodyType={bodyType} setBodyType={setBodyType} />
         )}
         {activeTab === "Query Params" && <ParamsTable params={params} onUpdate={onUpdateParams} />}
-        {activeTab === "Authorization" && <AuthorizationPanel />}
-        {activeTab === "Headers" && <HeadersPanel />}
-        {activeTab === "Settings" && <RequestSettingsPanel />}
+        {activeTab === "Authorization" && (
+          <AuthorizationPanel auth={auth} onChange={onAuthChange} />
+        )}
+        {activeTab === "Headers" && <HeadersTable rows={headers} onUpdate={onUpdateHeaders} />}
+        {activeTab === "Settings" && (
+          <RequestOptionsPanel options={options} defaults={defaults} onChange={onOptionsChange} />
+        )}
       </div>
       <div
         role="separator"
@@ -163,6 +288,10 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
         response={request.response}
         failure={request.failure}
         height={responseHeight}
+      />
+      <ResponseNotices
+        notice={notice}
+        unverified={!!request.response && !!request.response_unverified}
       />
     </div>
   );

@@ -1,4 +1,4 @@
-import { Play, Save } from "lucide-react";
+import { Play, Save, X } from "lucide-react";
 import { SelectDropdown, type SelectOption } from "../../SelectDropdown";
 import { methodColors } from "../../../services/methodColors";
 import { VariableInput } from "../environments/VariableInput";
@@ -15,6 +15,8 @@ export interface UrlBarProps {
   isLoading: boolean;
   isDirty: boolean;
   handleSend: () => void;
+  /** While a send is in flight the Send button becomes Cancel. */
+  handleCancel?: () => void;
   handleSave: () => void;
   handleMethodChange: (method: string) => void;
   handleUrlChange: (text: string) => void;
@@ -29,6 +31,7 @@ export function UrlBar({
   isLoading,
   isDirty,
   handleSend,
+  handleCancel,
   handleSave,
   handleMethodChange,
   handleUrlChange,
@@ -60,14 +63,24 @@ export function UrlBar({
           className="min-w-0 flex-1 bg-transparent px-3 py-2 text-sm text-gray-900 outline-none dark:text-gray-100"
         />
       </div>
-      <button
-        type="button"
-        onClick={handleSend}
-        disabled={isLoading}
-        className="flex items-center gap-1 rounded-lg bg-[#0E61B1] px-4 py-2 text-sm font-bold text-white hover:bg-[#0b4f91] active:scale-95 disabled:cursor-not-allowed disabled:opacity-50"
-      >
-        <Play size={16} fill="currentColor" /> {isLoading ? "Sending..." : "Send"}
-      </button>
+      {isLoading && handleCancel ? (
+        <button
+          type="button"
+          onClick={handleCancel}
+          className="flex items-center gap-1 rounded-lg bg-gray-600 px-4 py-2 text-sm font-bold text-white hover:bg-gray-700 active:scale-95"
+        >
+          <X size={16} aria-hidden="true" /> Cancel
+        </button>
+      ) : (
+        <button
+          type="button"
+          onClick={handleSend}
+          disabled={isLoading}
+          className="flex items-center gap-1 rounded-lg bg-[#0E61B1] px-4 py-2 text-sm font-bold text-white hover:bg-[#0b4f91] active:scale-95 disabled:cursor-not-allowed disabled:opacity-50"
+        >
+          <Play size={16} fill="currentColor" /> {isLoading ? "Sending..." : "Send"}
+        </button>
+      )}
       <button
         type="button"
         title="Save Request"

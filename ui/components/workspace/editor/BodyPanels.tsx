@@ -1,0 +1,201 @@
+// Editors of the body types beyond None and JSON. Each works on the raw_data text of its type.
+import { useMemo } from "react";
+import { FileUp, Trash2 } from "lucide-react";
+import { toast } from "../../Toasts";
+import { chooseFile } from "../../../services/fileDialog";
+import {
+  type FormField,
+  isBlankField,
+  parseBinaryPath,
+  parseFormFields,
+  parseTextBody,
+  serialiseBinaryPath,
+  serialiseFormFields,
+  serialiseTextBody,
+  textContentTypes,
+  withTrailingBlankField,
+} from "../../../services/requestParts/bodies";
+
+const cellInput =
+  "w-full rounded border border-transparent bg-transparent px-2 py-1 text-sm text-gray-900 outline-none focus:border-gray-300 dark:text-gray-100 dark:focus:border-gray-600";
+
+async function pickFile(): Promise<string | null> {
+  try {
+    return await chooseFile("open");
+  } catch (error) {
+    console.error("Failed to open the file dialog:", error);
+    toast.error("The file dialog could not be opened");
+    return null;
+  }
+}
+
+const baseName = (path: string) => path.slice(path.lastIndexOf("/") + 1);
+
+export function TextBodyPanel({ raw, onChange }: { raw: string; onChange: (raw: string) => void }) {
+  const body = parseTextBody(raw);
+  return (
+    <div className="space-y-2">
+      <label className="flex items-center gap-2 text-xs text-gray-500 dark:text-gray-400">
+        Content type
+        <input
+          aria-label="Content type"
+          list="text-content-types"
+          className="w-64 rounded border border-gray-300 bg-transparent px-2 py-1 text-sm text-gray-900 dark:border-gray-700 dark:text-gray-100"
+          value={body.content_type}
+          onChange={(e) => onChange(serialiseTextBody({ ...body, content_type: e.target.value }))}
+        />
+        <datalist id="text-content-types">
+          {textContentTypes.map((t) => (
+            <option key={t} value={t} />
+          ))}
+        </datalist>
+      </label>
+      <textarea
+        aria-label="Raw body"
+        placeholder="Raw text content..."
+        spellCheck={false}
+        value={body.text}
+        onChange={(e) => onChange(serialiseTextBody({ ...body, text: e.target.value }))}
+        className="h-64 w-full resize-none rounded-lg border border-gray-300 p-2 font-mono text-sm outline-none focus:border-[#0E61B1] dark:border-gray-700 dark:bg-gray-900 dark:text-gray-100"
+      />
+    </div>
+  );
+}
+
+/** Key/value rows for Form URL-encoded, and name plus text or file for Multipart form. */
+export function FormFieldsTable({
+  raw,
+  onChange,
+  files,
+}: {
+  raw: string;
+  onChange: (raw: string) => void;
+  files: boolean;
+}) {
+  const rows = useMemo(() => withTrailingBlankField(parseFormFields(raw)), [raw]);
+  const write = (next: FormField[]) => onChange(serialiseFormFields(withTrailingBlankField(next)));
+  const edit = (id: string, change: Partial<FormField>) =>
+    write(rows.map((r) => (r.id === id ? { ...r, ...change } : r)));
+  const choose = async (id: string) => {
+    const path = await pickFile();
+    if (path) edit(id, { kind: "file", file: path });
+  };
+
+  return (
+    <table className="w-full border-collapse text-sm">
+      <tbody>
+        {rows.map((row, index) => {
+          const last = index === rows.length - 1 && isBlankField(row) && row.kind === "text";
+          return (
+            <tr key={row.id} className="group border-b border-gray-100 dark:border-gray-800">
+              <td className="w-8 px-1 text-center">
+                {!last && (
+                  <input
+                    type="checkbox"
+                    aria-label="Enabled"
+                    checked={row.enabled}
+                    onChange={(e) => edit(row.id, { enabled: e.target.checked })}
+                  />
+                )}
+              </td>
+              <td className="w-1/3">
+                <input
+                  aria-label="Field name"
+                  placeholder="Name"
+                  className={cellInput}
+                  value={row.name}
+                  onChange={(e) => edit(row.id, { name: e.target.value })}
+                />
+              </td>
+              {files && (
+                <td className="w-24">
+                  <select
+                    aria-label="Field kind"
+                    className={cellInput}
+                    value={row.kind}
+                    onChange={(e) =>
+                      edit(
+                        row.id,
+                        e.target.value === "file" ? { kind: "file" } : { kind: "text", file: null },
+                      )
+                    }
+                  >
+                    <option value="text">Text</option>
+                    <option value="file">File</option>
+                  </select>
+                </td>
+              )}
+              <td>
+                {row.kind === "file" ? (
+                  <span className="flex items-center gap-2">
+                    <button
+                      type="button"
+                      onClick={() => void choose(row.id)}
+                      className="flex items-center gap-1 rounded border border-gray-300 px-2 py-0.5 text-xs dark:border-gray-700 dark:text-gray-200"
+                    >
+                      <FileUp size={14} aria-hidden="true" /> Choose file
+                    </button>
+                    <span
+                      className="truncate text-xs text-gray-600 dark:text-gray-300"
+                      title={row.file ?? ""}
+                    >
+                      {row.file ? baseName(row.file) : "No file chosen"}
+                    </span>
+                  </span>
+                ) : (
+                  <input
+                    aria-label="Field value"
+                    placeholder="Value"
+                    className={cellInput}
+                    value={row.value}
+                    onChange={(e) => edit(row.id, { value: e.target.value })}
+                  />
+                )}
+              </td>
+              <td className="w-8 px-1 text-center">
+                {!last && (
+                  <button
+                    type="button"
+                    aria-label="Delete field"
+                    onClick={() => write(rows.filter((r) => r.id !== row.id))}
+                    className="text-gray-400 opacity-0 group-focus-within:opacity-100 group-hover:opacity-100 hover:text-red-500"
+                  >
+                    <Trash2 size={14} />
+                  </button>
+                )}
+              </td>
+            </tr>
+          );
+        })}
+      </tbody>
+    </table>
+  );
+}
+
+export function BinaryFilePanel({
+  raw,
+  onChange,
+}: {
+  raw: string;
+  onChange: (raw: string) => void;
+}) {
+  const path = parseBinaryPath(raw);
+  const choose = async () => {
+    const chosen = await pickFile();
+    if (chosen) onChange(serialiseBinaryPath(chosen));
+  };
+  return (
+    <div className="flex items-center gap-3">
+      <button
+        type="button"
+        onClick={() => void choose()}
+        className="flex items-center gap-1 rounded border border-gray-300 px-3 py-1 text-sm dark:border-gray-700 dark:text-gray-200"
+      >
+        <FileUp size={16} aria-hidden="true" /> Choose file
+      </button>
+      <span className="truncate text-sm text-gray-600 dark:text-gray-300" title={path ?? ""}>
+        {path ?? "No file chosen"}
+      </span>
+    </div>
+  );
+}

@@ -1,0 +1,139 @@
+import { useId, useState } from "react";
+import {
+  type OptionDefaults,
+  type RequestOptions,
+  DEFAULT_MAX_REDIRECTS,
+  MOST_REDIRECTS,
+  parseWholeNumber,
+} from "../../../services/requestParts/options";
+
+const USE_DEFAULT = "Use default";
+const field =
+  "w-full rounded border border-gray-300 bg-transparent px-2 py-1 text-sm text-gray-900 outline-none focus:border-[#0E61B1] aria-invalid:border-red-500 dark:border-gray-700 dark:text-gray-100";
+const labelText = "mb-1 block text-xs font-semibold text-gray-500 dark:text-gray-400";
+
+/** A whole number or "Use default"; anything else is refused here and never reaches the request. */
+function NumberChoice({
+  label,
+  value,
+  defaultValue,
+  most,
+  onChange,
+}: {
+  label: string;
+  value: number | null;
+  defaultValue: number;
+  most?: number;
+  onChange: (value: number | null) => void;
+}) {
+  const listId = useId();
+  const [text, setText] = useState(value === null ? "" : String(value));
+  const [error, setError] = useState<string | null>(null);
+  const change = (next: string) => {
+    setText(next);
+    if (next.trim() === "" || next === USE_DEFAULT) {
+      setError(null);
+      return onChange(null);
+    }
+    const parsed = parseWholeNumber(next, most);
+    if (typeof parsed === "number") {
+      setError(null);
+      onChange(parsed);
+    } else {
+      setError(parsed.error);
+    }
+  };
+  return (
+    <label className="block">
+      <span className={labelText}>{label}</span>
+      <input
+        aria-label={label}
+        aria-invalid={error ? true : undefined}
+        list={listId}
+        inputMode="numeric"
+        placeholder={`${USE_DEFAULT} (${defaultValue})`}
+        className={field}
+        value={text === USE_DEFAULT ? "" : text}
+        onChange={(e) => change(e.target.value)}
+      />
+      <datalist id={listId}>
+        <option value={USE_DEFAULT} />
+      </datalist>
+      {error && <span className="text-xs text-red-600 dark:text-red-400">{error}</span>}
+    </label>
+  );
+}
+
+function SwitchChoice({
+  label,
+  value,
+  defaultValue,
+  onChange,
+}: {
+  label: string;
+  value: boolean | null;
+  defaultValue: boolean;
+  onChange: (value: boolean | null) => void;
+}) {
+  return (
+    <label className="block">
+      <span className={labelText}>{label}</span>
+      <select
+        aria-label={label}
+        className={field}
+        value={value === null ? "default" : value ? "on" : "off"}
+        onChange={(e) => onChange(e.target.value === "default" ? null : e.target.value === "on")}
+      >
+        <option value="default">{`${USE_DEFAULT} (${defaultValue ? "On" : "Off"})`}</option>
+        <option value="on">On</option>
+        <option value="off">Off</option>
+      </select>
+    </label>
+  );
+}
+
+/** The editor's Settings tab: per-request options over the defaults of the settings dialog. */
+export function RequestOptionsPanel({
+  options,
+  defaults,
+  onChange,
+}: {
+  options: RequestOptions;
+  defaults: OptionDefaults;
+  onChange: (options: RequestOptions) => void;
+}) {
+  const set = (change: Partial<RequestOptions>) => onChange({ ...options, ...change });
+  return (
+    <div className="grid max-w-xl grid-cols-2 gap-4">
+      <NumberChoice
+        label="Timeout (ms)"
+        value={options.timeout_ms}
+        defaultValue={defaults.request_timeout}
+        onChange={(timeout_ms) => set({ timeout_ms })}
+      />
+      <SwitchChoice
+        label="Verify TLS certificates"
+        value={options.verify_tls}
+        defaultValue={defaults.ssl_verification}
+        onChange={(verify_tls) => set({ verify_tls })}
+      />
+      <SwitchChoice
+        label="Follow redirects"
+        value={options.follow_redirects}
+        defaultValue={defaults.follow_redirects}
+        onChange={(follow_redirects) => set({ follow_redirects })}
+      />
+      <NumberChoice
+        label="Max redirects"
+        value={options.max_redirects}
+        defaultValue={DEFAULT_MAX_REDIRECTS}
+        most={MOST_REDIRECTS}
+        onChange={(max_redirects) => set({ max_redirects })}
+      />
+      <p className="col-span-2 text-xs text-gray-500 dark:text-gray-400">
+        The timeout limits the wait for the response head; 0 means no limit. Defaults are set in
+        Settings, under Requests.
+      </p>
+    </div>
+  );
+}

@@ -1,0 +1,118 @@
+// The Authorization tab: what is stored in `request_auth` and the fields it adds when sending.
+//
+// `auth_data` is a JSON object whose members depend on `auth_type`:
+//   "bearer": {"token": text}
+//   "basic":  {"username": text, "password": text}
+//   "apikey": {"key": text, "value": text, "add_to": "header" | "query"}
+//   "none":   {} (a row of type none may also be missing)
+
+export type AuthType = "none" | "bearer" | "basic" | "apikey";
+
+export interface AuthConfig {
+  type: AuthType;
+  token: string;
+  username: string;
+  password: string;
+  key: string;
+  value: string;
+  addTo: "header" | "query";
+}
+
+export const authTypes: ReadonlyArray<{ value: AuthType; label: string }> = [
+  { value: "none", label: "No Auth" },
+  { value: "bearer", label: "Bearer Token" },
+  { value: "basic", label: "Basic Auth" },
+  { value: "apikey", label: "API Key" },
+];
+
+export const noAuth: AuthConfig = {
+  type: "none",
+  token: "",
+  username: "",
+  password: "",
+  key: "",
+  value: "",
+  addTo: "header",
+};
+
+function text(v: unknown): string {
+  return typeof v === "string" ? v : "";
+}
+
+/** From the stored columns; unknown types and unreadable data give "none". */
+export function parseAuth(authType: unknown, authData: unknown): AuthConfig {
+  const type = authTypes.some((t) => t.value === authType) ? (authType as AuthType) : "none";
+  let data: Record<string, unknown> = {};
+  if (typeof authData === "string" && authData !== "") {
+    try {
+      const parsed: unknown = JSON.parse(authData);
+      if (typeof parsed === "object" && parsed !== null) data = parsed as Record<string, unknown>;
+    } catch {
+      data = {};
+    }
+  }
+  return {
+    type,
+    token: text(data.token),
+    username: text(data.username),
+    password: text(data.password),
+    key: text(data.key),
+    value: text(data.value),
+    addTo: data.add_to === "query" ? "query" : "header",
+  };
+}
+
+/** The `auth_data` text for the stored row: only the members of the chosen type. */
+export function authData(auth: AuthConfig): string {
+  switch (auth.type) {
+    case "bearer":
+      return JSON.stringify({ token: auth.token });
+    case "basic":
+      return JSON.stringify({ username: auth.username, password: auth.password });
+    case "apikey":
+      return JSON.stringify({ key: auth.key, value: auth.value, add_to: auth.addTo });
+    default:
+      return "{}";
+  }
+}
+
+/** Base64 of the UTF-8 bytes, as Basic credentials are written. */
+export function base64Utf8(value: string): string {
+  let binary = "";
+  for (const byte of new TextEncoder().encode(value)) binary += String.fromCharCode(byte);
+  return btoa(binary);
+}
+
+export interface AuthFields {
+  headers: Array<[string, string]>;
+  query: Array<[string, string]>;
+}
+
+/** The fields the chosen auth adds, or the reason it cannot be sent. */
+export function authFields(auth: AuthConfig): AuthFields | { error: string } {
+  const lineBreak = /[\r\n\0]/;
+  switch (auth.type) {
+    case "bearer":
+      if (lineBreak.test(auth.token)) return { error: "The bearer token contains a line break" };
+      return { headers: [["Authorization", `Bearer ${auth.token}`]], query: [] };
+    case "basic":
+      if (auth.username.includes(":")) return { error: 'A Basic username cannot contain ":"' };
+      if (lineBreak.test(auth.username + auth.password)) {
+        return { error: "Basic credentials contain a line break" };
+      }
+      return {
+        headers: [["Authorization", `Basic ${base64Utf8(`${auth.username}:${auth.password}`)}`]],
+        query: [],
+      };
+    case "apikey":
+      if (auth.key === "") return { error: "The API key has no name" };
+      if (auth.addTo === "query") return { headers: [], query: [[auth.key, auth.value]] };
+      if (!/^[!#$%&'*+\-.^_`|~0-9A-Za-z]+$/.test(auth.key)) {
+        return { error: "The API key name is not a valid header name" };
+      }
+      if (lineBreak.test(auth.value)) return { error: "The API key value contains a line break" };
+      return { headers: [[auth.key, auth.value]], query: [] };
+    default:
+      return { headers: [], query: [] };
+  }
+}

@@ -1,0 +1,85 @@
+// Per-request options, stored in `request_options`; null in a member means "use the default".
+
+export interface RequestOptions {
+  timeout_ms: number | null;
+  follow_redirects: boolean | null;
+  max_redirects: number | null;
+  verify_tls: boolean | null;
+}
+
+export const defaultOptions: RequestOptions = {
+  timeout_ms: null,
+  follow_redirects: null,
+  max_redirects: null,
+  verify_tls: null,
+};
+
+/** The defaults the stored settings give; redirects are capped at 10 unless a request says so. */
+export interface OptionDefaults {
+  request_timeout: number;
+  follow_redirects: boolean;
+  ssl_verification: boolean;
+}
+
+export const DEFAULT_MAX_REDIRECTS = 10;
+export const MOST_REDIRECTS = 100;
+
+export interface EffectiveOptions {
+  timeout_ms: number;
+  follow_redirects: boolean;
+  max_redirects: number;
+  verify_tls: boolean;
+}
+
+export function effectiveOptions(own: RequestOptions, defaults: OptionDefaults): EffectiveOptions {
+  const timeout = own.timeout_ms ?? defaults.request_timeout;
+  return {
+    timeout_ms: Number.isInteger(timeout) && timeout >= 0 ? timeout : 0,
+    follow_redirects: own.follow_redirects ?? defaults.follow_redirects,
+    max_redirects: own.max_redirects ?? DEFAULT_MAX_REDIRECTS,
+    verify_tls: own.verify_tls ?? defaults.ssl_verification,
+  };
+}
+
+/** A whole number of 0 or more (as typed in a field), or why it is not one. */
+export function parseWholeNumber(text: string, most?: number): number | { error: string } {
+  const trimmed = text.trim();
+  if (!/^\d+$/.test(trimmed)) return { error: "Enter a whole number of 0 or more" };
+  const n = Number(trimmed);
+  if (!Number.isSafeInteger(n)) return { error: "The number is too large" };
+  if (most !== undefined && n > most) return { error: `At most ${most}` };
+  return n;
+}
+
+function nullableInt(v: unknown): number | null {
+  return typeof v === "number" && Number.isInteger(v) && v >= 0 ? v : null;
+}
+function nullableBool(v: unknown): boolean | null {
+  if (v === 1 || v === true) return true;
+  if (v === 0 || v === false) return false;
+  return null;
+}
+
+/** From a `request_options` row (integers for booleans); missing or odd values are defaults. */
+export function optionsFromRow(row: Record<string, unknown> | null | undefined): RequestOptions {
+  if (!row) return { ...defaultOptions };
+  return {
+    timeout_ms: nullableInt(row.timeout_ms),
+    follow_redirects: nullableBool(row.follow_redirects),
+    max_redirects: nullableInt(row.max_redirects),
+    verify_tls: nullableBool(row.verify_tls),
+  };
+}
+
+/** Reads the record's `options` member (JSON text of RequestOptions). */
+export function parseOptions(text: string | null | undefined): RequestOptions {
+  if (!text) return { ...defaultOptions };
+  try {
+    const parsed: unknown = JSON.parse(text);
+    return optionsFromRow(
+      typeof parsed === "object" && parsed !== null ? (parsed as Record<string, unknown>) : null,
+    );
+  } catch {
+    return { ...defaultOptions };
+  }
+}
