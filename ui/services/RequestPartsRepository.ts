@@ -6,7 +6,7 @@ import type { SqlValue } from "./SqlClient";
 
 /** Header rows, auth and options of every request of a project, one row per request. */
 export const SELECT_REQUEST_PARTS = `SELECT r.id,
-  (SELECT json_group_array(json_object('id', h.id, 'key', h.key, 'value', h.value, 'is_active', h.is_active))
+  (SELECT coalesce('[' || group_concat(json_object('id', h.id, 'key', h.key, 'value', h.value, 'is_active', h.is_active)) || ']', '[]')
    FROM (SELECT * FROM request_headers WHERE request_id = r.id ORDER BY rowid) h) AS headers,
   a.auth_type, a.auth_data,
   (SELECT json_object('timeout_ms', o.timeout_ms, 'follow_redirects', o.follow_redirects,
