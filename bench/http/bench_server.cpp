@@ -63,6 +63,22 @@ int serve() {
         }
       },
       nullptr, nullptr);
+  // Uploads: the body is read and dropped as it arrives, so the server stays small.
+  soup_server_add_early_handler(
+      server, "/upload",
+      [](SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer) {
+        soup_message_body_set_accumulate(soup_server_message_get_request_body(msg), FALSE);
+      },
+      nullptr, nullptr);
+  soup_server_add_handler(
+      server, "/upload",
+      [](SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer) {
+        static const char kBody[] = "{\"received\":true}";
+        soup_server_message_set_status(msg, 200, nullptr);
+        soup_server_message_set_response(msg, "application/json", SOUP_MEMORY_STATIC, kBody,
+                                         sizeof kBody - 1);
+      },
+      nullptr, nullptr);
   GError* error = nullptr;
   if (!soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
     std::fprintf(stderr, "cannot listen: %s\n", error->message);

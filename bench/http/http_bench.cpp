@@ -2,6 +2,8 @@
 //   fetch URL                 one call; prints "ms_from_call_to_text peak_rss_kb"
 //   many URL COUNT IN_FLIGHT  COUNT calls, at most IN_FLIGHT running at once
 //   measure FILE CMD [ARGS]   runs CMD; appends "wall_ms peak_rss_kb" of that child to FILE
+//   upload URL FILE binary|multipart
+//                             one call sending FILE from disk; prints "ms peak_rss_kb idle_rss_kb"
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -57,6 +59,58 @@ int fetch(const std::string& url) {
   std::fprintf(stderr, "%zu bytes of text\n",
                response["body"].get_ref<const std::string&>().size());
   std::printf("%.1f %ld\n", elapsed.count(), usage.ru_maxrss);
+  return 0;
+}
+
+long current_rss_kb() {
+  long pages = 0, resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+int upload(const std::string& url, const std::string& file, const std::string& kind) {
+  HttpService service{HttpOptions{}};
+  Json args{{"method", "POST"}, {"url", url}, {"headers", Json::object()}, {"body", nullptr}};
+  if (kind == "multipart") {
+    args["multipart"] = Json::array({Json{{"name", "file"}, {"file", file}}});
+  } else {
+    args["body_file"] = file;
+  }
+  // Idle: the client and its transfer thread are up, nothing has been sent.
+  std::mutex mutex;
+  std::condition_variable done;
+  std::optional<Result<Json>> warm, outcome;
+  service.make_http_request(get(url), [&](Result<Json> result) {
+    std::lock_guard lock(mutex);
+    warm.emplace(std::move(result));
+    done.notify_one();
+  });
+  {
+    std::unique_lock lock(mutex);
+    done.wait(lock, [&] { return warm.has_value(); });
+  }
+  long idle = current_rss_kb();
+  auto started = std::chrono::steady_clock::now();
+  service.make_http_request(args, [&](Result<Json> result) {
+    std::lock_guard lock(mutex);
+    outcome.emplace(std::move(result));
+    done.notify_one();
+  });
+  std::unique_lock lock(mutex);
+  done.wait(lock, [&] { return outcome.has_value(); });
+  if (!outcome->ok() || outcome->value()["status"] != 200) {
+    std::fprintf(stderr, "upload failed: %s\n",
+                 outcome->ok() ? outcome->value()["status"].dump().c_str() : outcome->error().c_str());
+    return 1;
+  }
+  auto elapsed =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  std::printf("%.1f %ld %ld\n", elapsed.count(), usage.ru_maxrss, idle);
   return 0;
 }
 
@@ -122,6 +176,7 @@ int measure(const char* report, char** argv) {
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "fetch" && argc == 3) return fetch(argv[2]);
+  if (mode == "upload" && argc == 5) return upload(argv[2], argv[3], argv[4]);
   if (mode == "many" && argc == 5) {
     return Many(argv[2], std::atoi(argv[3])).run(std::atoi(argv[4]));
   }

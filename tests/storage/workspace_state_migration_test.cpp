@@ -54,7 +54,10 @@ TEST_F(OldDatabase, UpgradeKeepsEveryRowAndAddsTheStateTables) {
                 "JOIN settings s ON s.key = 'theme'"),
             Json::parse(R"([{"name":"Kept","folder":"Folder","url":"http://127.0.0.1/",
                              "description":"d","raw_data":"{}","value":"dark"}])"));
-  EXPECT_EQ(run(plugin, "select", "SELECT max(version) AS v FROM _schema_migrations")[0]["v"], 5);
+  EXPECT_EQ(
+      run(plugin, "select",
+          "SELECT count(*) AS n FROM _schema_migrations WHERE version = 5 AND success = 1")[0]["n"],
+      1);
 
   // The new tables take rows and follow the deletes of what they point at.
   run(plugin, "execute", "INSERT INTO ui_state (key, value) VALUES ('open_tabs', '[\"p\"]')");

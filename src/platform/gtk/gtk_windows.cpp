@@ -2,7 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include "bridge/window_labels.hpp"
 #include "platform/common/main_loop.hpp"
+#include "platform/gtk/gtk_file_dialog.hpp"
 
 namespace tessarin::platform {
 
@@ -29,6 +31,11 @@ bool GtkWindows::close(std::string_view label) {
   if (it == windows_.end()) return false;
   gtk_window_close(GTK_WINDOW(it->second.window));
   return true;
+}
+
+void GtkWindows::choose_file(const bridge::FileDialogRequest& request, bridge::FileChosen done) {
+  auto it = windows_.find(bridge::kMainWindow);
+  show_file_chooser(it == windows_.end() ? nullptr : it->second.window, request, std::move(done));
 }
 
 void GtkWindows::add(std::string label, GtkWidget* window, WebKitWebView* view) {

@@ -18,6 +18,8 @@ class GtkWindows : public bridge::WindowHost {
   bool show(std::string_view label) override;
   bool focus(std::string_view label) override;
   bool close(std::string_view label) override;
+  // GTK's native file chooser, modal to the main window.
+  void choose_file(const bridge::FileDialogRequest& request, bridge::FileChosen done) override;
 
   // Main thread. GTK owns the window; it is forgotten when destroyed, and the main loop ends
   // when the last one goes.

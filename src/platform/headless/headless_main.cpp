@@ -46,13 +46,14 @@ int run(int argc, char** argv) {
   }
   std::signal(SIGPIPE, SIG_IGN);
 
-  platform::RecordedWindows windows;
+  platform::DialogQueue dialogs;
+  platform::RecordedWindows windows(dialogs);
   platform::RecordedLauncher launcher;
   auto host = app::Host::start(windows, launcher, platform::post_to_main);
   if (!host) return 101;
   for (const std::string& text : host->start_notices()) windows.show_notice(text);
   platform::HeadlessServer server(host->context(), host->bridge(), windows, launcher,
-                                  host->responses());
+                                  host->responses(), dialogs);
   auto origin = server.listen(port);
   if (!origin) {
     std::cerr << origin.error() << std::endl;

@@ -92,6 +92,11 @@ bool RecordedWindows::close(std::string_view label) {
   return true;
 }
 
+void RecordedWindows::choose_file(const bridge::FileDialogRequest& request,
+                                  bridge::FileChosen done) {
+  done(dialogs_.answer(request));
+}
+
 Json RecordedWindows::state() const {
   Json state = Json::object();
   state[kMainWindow] =
@@ -118,12 +123,13 @@ std::string inject_page_scripts(const std::string& html, const std::string& scri
 
 HeadlessServer::HeadlessServer(const app::AppContext& context, const bridge::Bridge& bridge,
                                const RecordedWindows& windows, const RecordedLauncher& launcher,
-                               const http::ResponseStore& responses)
+                               const http::ResponseStore& responses, DialogQueue& dialogs)
     : assets_(*context.assets),
       responses_(responses),
       bridge_(bridge),
       windows_(windows),
-      launcher_(launcher) {}
+      launcher_(launcher),
+      dialogs_(dialogs) {}
 
 HeadlessServer::~HeadlessServer() {
   if (server_) soup_server_disconnect(server_.get());
@@ -171,6 +177,8 @@ void HeadlessServer::handle(SoupServerMessage* message, const char* path) {
   std::string_view route = path ? path : "/";
   if (route == "/__bridge" && method == "POST") return answer_bridge(message, *origin);
   if (route == "/__windows" && method == "GET") return reply_json(message, 200, windows_.state());
+  if (route == "/__dialogs" && method == "POST") return answer_dialogs(message);
+  if (route == "/__dialogs" && method == "GET") return reply_json(message, 200, dialogs_.asked());
   if (route == "/__opened" && method == "GET") {
     return reply_json(message, 200, Json(launcher_.opened()));
   }
@@ -202,6 +210,17 @@ bool HeadlessServer::answer_body(SoupServerMessage* message, std::string_view pa
       data, size, [](gpointer kept) { delete static_cast<http::Bytes*>(kept); }, held.release()));
   soup_message_body_append_bytes(soup_server_message_get_response_body(message), bytes.get());
   return true;
+}
+
+void HeadlessServer::answer_dialogs(SoupServerMessage* message) {
+  SoupMessageBody* request_body = soup_server_message_get_request_body(message);
+  Owned<GBytes, g_bytes_unref> bytes(soup_message_body_flatten(request_body));
+  gsize size = 0;
+  const char* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+  Json body = Json::parse(std::string_view(data ? data : "", size), nullptr, false);
+  auto queued = dialogs_.add(body);
+  if (!queued) return reply_json(message, 400, Json{{"error", queued.error()}});
+  reply_json(message, 200, queued.value());
 }
 
 void HeadlessServer::answer_bridge(SoupServerMessage* message, const std::string& origin) {

@@ -16,11 +16,13 @@
 #include "bridge/window_host.hpp"
 #include "http/response_store.hpp"
 #include "platform/common/owned.hpp"
+#include "platform/headless/dialog_queue.hpp"
 
 namespace tessarin::platform {
 
 class RecordedWindows : public bridge::WindowHost {
  public:
+  explicit RecordedWindows(DialogQueue& dialogs) : dialogs_(dialogs) {}
   void post(std::function<void()> task) override;
   bool show(std::string_view label) override;
   bool focus(std::string_view label) override;
@@ -29,9 +31,12 @@ class RecordedWindows : public bridge::WindowHost {
   // Message dialogs the app would show (problems found at start): GET /__notices.
   void show_notice(std::string text) { notices_.push_back(std::move(text)); }
   const std::vector<std::string>& notices() const { return notices_; }
+  // Answered from the queue a test filled through /__dialogs.
+  void choose_file(const bridge::FileDialogRequest& request, bridge::FileChosen done) override;
 
  private:
   std::vector<std::string> notices_;
+  DialogQueue& dialogs_;
   bool main_open_ = true, main_visible_ = false, main_focused_ = false;
   bool splash_open_ = true;
 };
@@ -49,7 +54,7 @@ class HeadlessServer {
  public:
   HeadlessServer(const app::AppContext& context, const bridge::Bridge& bridge,
                  const RecordedWindows& windows, const RecordedLauncher& launcher,
-                 const http::ResponseStore& responses);
+                 const http::ResponseStore& responses, DialogQueue& dialogs);
   HeadlessServer(const HeadlessServer&) = delete;
   HeadlessServer& operator=(const HeadlessServer&) = delete;
   ~HeadlessServer();
@@ -64,6 +69,7 @@ class HeadlessServer {
   // "http://HOST:PORT" when the request names this server, else nothing.
   std::optional<std::string> own_origin(SoupServerMessage* message) const;
   void answer_bridge(SoupServerMessage* message, const std::string& origin);
+  void answer_dialogs(SoupServerMessage* message);
   void answer_asset(SoupServerMessage* message, const char* path, const std::string& origin);
   // Kept response bodies under "/__response/"; false when the path is not theirs.
   bool answer_body(SoupServerMessage* message, std::string_view path);
@@ -73,6 +79,7 @@ class HeadlessServer {
   const bridge::Bridge& bridge_;
   const RecordedWindows& windows_;
   const RecordedLauncher& launcher_;
+  DialogQueue& dialogs_;
   ObjectPtr<SoupServer> server_;
   int port_ = 0;
 };

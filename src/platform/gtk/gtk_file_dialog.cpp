@@ -1,0 +1,56 @@
+#include "platform/gtk/gtk_file_dialog.hpp"
+
+#include <gtk/gtk.h>
+
+#include <memory>
+
+namespace tessarin::platform {
+namespace {
+
+struct Pending {
+  bridge::FileChosen done;
+};
+
+void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+  std::optional<std::string> path;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    if (gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+      path = chosen;
+      g_free(chosen);
+    }
+  }
+  auto* pending = static_cast<Pending*>(data);
+  bridge::FileChosen done = std::move(pending->done);
+  pending->done = nullptr;
+  // The dialog's last reference goes here; its signal data (Pending) goes with it.
+  g_object_unref(dialog);
+  if (done) done(std::move(path));
+}
+
+}  // namespace
+
+void show_file_chooser(GtkWidget* parent, const bridge::FileDialogRequest& request,
+                       bridge::FileChosen done) {
+  bool save = request.kind == bridge::DialogKind::Save;
+  std::string title = !request.title.empty() ? request.title : save ? "Save File" : "Open File";
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      title.c_str(), parent ? GTK_WINDOW(parent) : nullptr,
+      save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+  if (!dialog) return done(std::nullopt);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+  gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
+  if (save) {
+    gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
+    if (!request.suggested_name.empty()) {
+      gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), request.suggested_name.c_str());
+    }
+  }
+  auto pending = std::make_unique<Pending>(Pending{std::move(done)});
+  g_signal_connect_data(
+      dialog, "response", G_CALLBACK(on_response), pending.release(),
+      [](gpointer data, GClosure*) { std::unique_ptr<Pending>(static_cast<Pending*>(data)); },
+      GConnectFlags(0));
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+}  // namespace tessarin::platform
