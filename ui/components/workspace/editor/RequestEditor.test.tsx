@@ -178,7 +178,7 @@ describe("RequestEditor", { timeout: 30_000 }, () => {
     fireEvent.click(screen.getByText("Other"));
     expect(screen.getByRole("button", { name: /^Send$/ })).toBeEnabled();
     fireEvent.click(screen.getByText("Get users"));
-    expect(screen.getByRole("button", { name: /Sending\.\.\./ })).toBeDisabled();
+    expect(screen.getByRole("button", { name: "Cancel" })).toBeEnabled();
     fireEvent.keyDown(urlField(), { key: "Enter" });
     await act(async () => {
       release();
