@@ -71,7 +71,10 @@ Result<std::optional<BodySpec>> read_body_source(const Json& args, bool has_text
 Result<RequestOptions> read_request_options(const Json& value) {
   RequestOptions options;
   if (value.is_null()) return options;
-  if (!value.is_object()) return bad("options", "expected a map");
+  if (!value.is_object()) {
+    return bad("options",
+               "invalid type: " + bridge::describe_unexpected(value) + ", expected a map");
+  }
   for (auto it = value.begin(); it != value.end(); ++it) {
     const std::string& key = it.key();
     const Json& v = *it;
