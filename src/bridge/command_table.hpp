@@ -19,6 +19,8 @@ inline constexpr CommandRule kCommandTable[] = {
     {"make_http_request", "*"},
     {"cancel_http_request", "main"},  // stops a make_http_request call by its request id
     {"open_file_dialog", "main"},     // the system's file chooser; answers a path or null
+    {"release_response", "main"},     // frees a kept response body
+    {"save_response", "main"},        // writes a kept body to a path the user chose
 };
 
 // False for a command the table restricts and this window (or origin) may not call. A name the
