@@ -10,6 +10,7 @@ import {
 import { useNoticeStore } from "../stores/NoticeStore";
 import { useRequestStore } from "../stores/RequestStore";
 import { requestController } from "./RequestController";
+import type { HttpRequestArgs } from "./requestParts/assemble";
 import {
   INSERT_BODY,
   INSERT_PARAM,
@@ -141,6 +142,23 @@ describe("RequestRepository", () => {
 });
 
 describe("RequestController", () => {
+  const args = (overrides: Partial<HttpRequestArgs> = {}): HttpRequestArgs => ({
+    method: "GET",
+    url: "http://127.0.0.1:1/users?a=1",
+    headers: {},
+    header_list: [["Accept", "*/*"]],
+    body: null,
+    options: {
+      timeout_ms: 0,
+      follow_redirects: true,
+      max_redirects: 10,
+      verify_tls: true,
+      request_id: "send-1",
+    },
+    ...overrides,
+  });
+  const send = (overrides: Partial<HttpRequestArgs> = {}) =>
+    requestController.sendRequest(makeRequest(), args(overrides));
   const response: HttpResponse = {
     status: 200,
     status_text: "OK",
@@ -211,17 +229,17 @@ describe("RequestController", () => {
     expect(error).toHaveBeenCalledWith("Failed to update request method:", "busy");
   });
 
-  it("sends base URL plus query, no headers, an empty body as null", async () => {
+  it("sends the assembled arguments, asks the host to keep the body, and sends once at a time", async () => {
     bridge.answer("make_http_request", response);
+    const release = bridge.hold("make_http_request");
     useRequestStore.getState().setRequests("p1", [makeRequest()]);
-    await requestController.executeRequest({ ...makeRequest(), params: "?a=1", body: "" });
-    expect(bridge.callsTo("make_http_request")[0].args).toEqual({
-      method: "GET",
-      url: "http://127.0.0.1:1/users?a=1",
-      headers: {},
-      body: null,
-      keep_body: true,
-    });
+    const first = send();
+    await expect(send()).resolves.toBeNull();
+    release();
+    await expect(first).resolves.toEqual(response);
+    expect(bridge.callsTo("make_http_request").map((c) => c.args)).toEqual([
+      { ...args(), keep_body: true },
+    ]);
   });
 
   it("releases the kept body of the response it replaces, and only that one", async () => {
@@ -234,7 +252,7 @@ describe("RequestController", () => {
       ]);
     bridge.answer("make_http_request", kept("new"));
     bridge.answer("release_response", null);
-    await requestController.executeRequest({ ...makeRequest(), params: "" });
+    await send();
     await vi.waitFor(() => expect(bridge.callsTo("release_response")).toHaveLength(1));
     expect(bridge.callsTo("release_response")[0].args).toEqual({ id: "old" });
     expect(storedRequest()?.response?.body_id).toBe("new");
@@ -244,7 +262,7 @@ describe("RequestController", () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     useRequestStore.getState().setRequests("p1", [makeRequest({ response })]);
     bridge.answer("make_http_request", { status: "200", body: 5 });
-    await expect(requestController.executeRequest({ ...makeRequest(), params: "" })).rejects.toBe(
+    await expect(send()).rejects.toBe(
       'Unexpected answer from the host to make_http_request: status: Invalid type: Expected number but received "200"',
     );
     expect(storedRequest()?.response).toEqual(response);
@@ -255,7 +273,7 @@ describe("RequestController", () => {
     bridge.answer("make_http_request", response);
     const release = bridge.hold("make_http_request");
     useRequestStore.getState().setRequests("p1", [makeRequest(), makeRequest({ id: "r2" })]);
-    const sent = requestController.executeRequest({ ...makeRequest(), params: "", body: "b" });
+    const sent = send({ body: "b" });
     useRequestStore
       .getState()
       .updateRequest({ id: "r1", project_id: "p1", url: "edited", is_dirty: true });
@@ -269,9 +287,7 @@ describe("RequestController", () => {
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
     bridge.fail("make_http_request", "error sending request for url (http://127.0.0.1:1/)");
     useRequestStore.getState().setRequests("p1", [makeRequest({ response })]);
-    await expect(
-      requestController.executeRequest({ ...makeRequest(), params: "" }),
-    ).rejects.toMatch(/^error sending/);
+    await expect(send()).rejects.toMatch(/^error sending/);
     expect(error).toHaveBeenCalledWith(
       "Failed to execute request:",
       "error sending request for url (http://127.0.0.1:1/)",

@@ -2,7 +2,6 @@ import { useNoticeStore } from "../stores/NoticeStore";
 import { useRequestStore } from "../stores/RequestStore";
 import type { HttpResponse, RequestRecord, RequestUpdate } from "../types/request";
 import { callHost } from "./hostCommands";
-import { joinUrl } from "./queryString";
 import { requestRepository } from "./RequestRepository";
 import { releaseResponseBody } from "./responseBodies";
 import { saveFailureText } from "./saveFailure";
@@ -10,10 +9,6 @@ import { requestPartsRepository } from "./RequestPartsRepository";
 import type { HttpRequestArgs } from "./requestParts/assemble";
 import { parseHeaderRows } from "./requestParts/headers";
 import { parseOptions } from "./requestParts/options";
-
-/** A record about to be sent: `params` holds the query string to append ("?a=1" or ""). */
-export type OutgoingRequest = Omit<Partial<RequestRecord>, "params"> &
-  Pick<RequestRecord, "id" | "project_id" | "method" | "url"> & { params?: string };
 
 export class RequestController {
   /** The send id of each request with a call in flight, for cancel. */
@@ -54,19 +49,24 @@ export class RequestController {
   }
 
   /**
-   * Sends assembled arguments for a request; the response lands on its record. While the call
-   * is in flight, cancelRequest ends it with "request cancelled".
+   * Sends assembled arguments for a request unless a send of it is already in flight (then
+   * resolves null). The response lands on the request's own record; a failure is kept there
+   * with the host's text and time, beside the previous response. While the call is in flight,
+   * cancelRequest ends it with "request cancelled".
    */
   async sendRequest(
     request: Pick<RequestRecord, "id" | "project_id">,
     args: HttpRequestArgs,
-  ): Promise<HttpResponse> {
+  ): Promise<HttpResponse | null> {
+    const store = useRequestStore.getState();
+    if (store.sendingIds[request.id]) return null;
     const sendId = args.options.request_id;
     const target = { id: request.id, project_id: request.project_id };
     this.inFlight.set(request.id, sendId);
-    useRequestStore.getState().setSending(request.id, true);
+    store.setSending(request.id, true);
     try {
-      const response = await callHost("make_http_request", args);
+      // The body's bytes stay in the host; large ones are fetched by id, not carried here.
+      const response = await callHost("make_http_request", { ...args, keep_body: true });
       const previous = findRequest(request.project_id, request.id)?.response?.body_id;
       useRequestStore.getState().updateRequest({
         ...target,
@@ -133,40 +133,6 @@ export class RequestController {
       useRequestStore.getState().updateRequest({ id: requestId, project_id: projectId, method });
     } catch (error) {
       console.error("Failed to update request method:", error);
-    }
-  }
-
-  /**
-   * Sends the request unless a send of it is already in flight (then resolves null). The
-   * response lands on the request's own record; a failure is kept there with the host's
-   * text and time, beside the previous response. Nothing else of the record changes.
-   */
-  async executeRequest(request: OutgoingRequest): Promise<HttpResponse | null> {
-    const store = useRequestStore.getState();
-    if (store.sendingIds[request.id]) return null;
-    const target = { id: request.id, project_id: request.project_id };
-    store.setSending(request.id, true);
-    try {
-      const response = await callHost("make_http_request", {
-        method: request.method,
-        url: joinUrl(request.url, request.params ?? ""),
-        headers: {},
-        body: request.body || null,
-        // The body's bytes stay in the host; large ones are fetched by id, not carried here.
-        keep_body: true,
-      });
-      const previous = findRequest(request.project_id, request.id)?.response?.body_id;
-      useRequestStore.getState().updateRequest({ ...target, response, failure: undefined });
-      // The replaced response's bytes are no longer reachable from any view.
-      if (previous && previous !== response.body_id) releaseResponseBody(previous);
-      return response;
-    } catch (error) {
-      console.error("Failed to execute request:", error);
-      const message = error instanceof Error ? error.message : String(error);
-      useRequestStore.getState().updateRequest({ ...target, failure: { message, at: Date.now() } });
-      throw error;
-    } finally {
-      useRequestStore.getState().setSending(request.id, false);
     }
   }
 
