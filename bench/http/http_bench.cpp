@@ -102,8 +102,9 @@ int upload(const std::string& url, const std::string& file, const std::string& k
   std::unique_lock lock(mutex);
   done.wait(lock, [&] { return outcome.has_value(); });
   if (!outcome->ok() || outcome->value()["status"] != 200) {
-    std::fprintf(stderr, "upload failed: %s\n",
-                 outcome->ok() ? outcome->value()["status"].dump().c_str() : outcome->error().c_str());
+    std::fprintf(
+        stderr, "upload failed: %s\n",
+        outcome->ok() ? outcome->value()["status"].dump().c_str() : outcome->error().c_str());
     return 1;
   }
   auto elapsed =

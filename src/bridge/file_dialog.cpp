@@ -12,7 +12,7 @@ Result<FileDialogRequest> read_file_dialog_request(const Json& args) {
   if (kind.value() == "save") {
     request.kind = DialogKind::Save;
   } else if (kind.value() != "open") {
-    return Error{invalid_args_text("kind", kDialogCommand, "expected \"open\" or \"save\"")};
+    return Error{invalid_args_text("kind", kDialogCommand, R"(expected "open" or "save")")};
   }
   auto title = optional_string_arg(args, "title", kDialogCommand);
   if (!title) return Error{title.error()};
@@ -21,6 +21,12 @@ Result<FileDialogRequest> read_file_dialog_request(const Json& args) {
   request.title = title.value().value_or("");
   request.suggested_name = name.value().value_or("");
   return request;
+}
+
+// Taken by value for the overrides, which keep the callback until the user answers.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
+void WindowHost::choose_file(const FileDialogRequest& /*request*/, FileChosen done) {
+  done(std::nullopt);
 }
 
 void open_file_dialog(WindowHost& windows, const Json& args, Completion done) {

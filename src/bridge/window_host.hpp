@@ -19,10 +19,7 @@ class WindowHost {
   virtual bool close(std::string_view label) = 0;
   // Main thread. Asks the user for a file in the main window; `done` runs exactly once, on the
   // main loop. A backend without dialogs answers as if the user cancelled.
-  virtual void choose_file(const FileDialogRequest& request, FileChosen done) {
-    (void)request;
-    done(std::nullopt);
-  }
+  virtual void choose_file(const FileDialogRequest& request, FileChosen done);
 };
 
 // Opens an outside address with the system's handler (main thread only).

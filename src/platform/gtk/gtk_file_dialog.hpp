@@ -1,9 +1,9 @@
 #pragma once
 // GTK's native file chooser for open_file_dialog, modal to the window that asked.
 
-#include "bridge/file_dialog.hpp"
+#include <gtk/gtk.h>
 
-using GtkWidget = struct _GtkWidget;
+#include "bridge/file_dialog.hpp"
 
 namespace tessarin::platform {
 

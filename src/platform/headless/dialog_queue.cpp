@@ -3,7 +3,7 @@
 namespace tessarin::platform {
 
 Result<Json> DialogQueue::add(const Json& body) {
-  if (!body.is_object()) return Error{"expected {\"open\": [paths], \"save\": [paths]}"};
+  if (!body.is_object()) return Error{R"(expected {"open": [paths], "save": [paths]})"};
   for (const auto& [kind, queue] : {std::pair{"open", &open_}, std::pair{"save", &save_}}) {
     auto it = body.find(kind);
     if (it == body.end()) continue;

@@ -122,7 +122,7 @@ describe("RequestEditor", { timeout: 30_000 }, () => {
         follow_redirects: true,
         max_redirects: 10,
         verify_tls: true,
-        request_id: expect.stringMatching(/^[0-9a-f-]{36}$/),
+        request_id: expect.stringMatching(/^[0-9a-f-]{36}$/) as string,
       },
     });
     expect(screen.getByTestId("response-status")).toHaveTextContent("Status: 200 OK");
