@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 
-import { launchChromium, openApp, screenshot } from "../helpers/browser.ts";
+import { launchChromium, openApp, screenshot, showHome } from "../helpers/browser.ts";
 import { startHeadless, type Headless } from "../helpers/headless.ts";
 
 interface Echoed {
@@ -148,6 +148,7 @@ describe("requests that real APIs accept", () => {
 
     // A fresh document reads everything back from the database file.
     await page.reload();
+    await showHome(page);
     await expect
       .poll(() => page.getByRole("button", { name: "Requests journey", exact: true }).count())
       .toBeGreaterThan(0);

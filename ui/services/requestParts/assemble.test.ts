@@ -100,6 +100,15 @@ describe("assembling a request", () => {
       { url: "http://127.0.0.1:9/x?a=1&api%20key=v%26%3D%2F%C3%A9", header_list: [] },
     ],
     [
+      "params and an api key go before the fragment",
+      {
+        url: "http://127.0.0.1:9/x#part",
+        params: [{ id: "p", key: "a", value: "1", is_active: 1 }],
+        auth: auth({ type: "apikey", key: "k", value: "v", addTo: "query" }),
+      },
+      { url: "http://127.0.0.1:9/x?a=1&k=v#part", header_list: [] },
+    ],
+    [
       "a typed Authorization row wins over the tab",
       { headers: [row("authorization", "Custom x")], auth: auth({ type: "bearer", token: "t" }) },
       { header_list: [["authorization", "Custom x"]] },

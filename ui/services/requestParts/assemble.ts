@@ -1,6 +1,6 @@
 // Turns the editor's working copy into the arguments of make_http_request. Pure: no store, no
 // host, no variables; a later step may rewrite the texts of the result before it is sent.
-import { buildQueryString } from "../queryString";
+import { buildQueryString, joinUrl } from "../queryString";
 import type { ParamEntry } from "../../types/request";
 import { type AuthConfig, authFields } from "./auth";
 import {
@@ -145,7 +145,7 @@ export function assembleRequest(
     if (!hasField(rows, field[0])) added.push(field);
   }
 
-  const url = appendQuery(draft.url + buildQueryString([...draft.params]), auth.query);
+  const url = appendQuery(joinUrl(draft.url, buildQueryString([...draft.params])), auth.query);
   const args: HttpRequestArgs = {
     method: draft.method,
     url,
