@@ -21,6 +21,15 @@ export interface OptionDefaults {
   ssl_verification: boolean;
 }
 
+/** The defaults from the settings map as it is stored (missing booleans count as on). */
+export function optionDefaults(settings: Record<string, unknown>): OptionDefaults {
+  return {
+    request_timeout: Number(settings.request_timeout),
+    follow_redirects: settings.follow_redirects !== false,
+    ssl_verification: settings.ssl_verification !== false,
+  };
+}
+
 export const DEFAULT_MAX_REDIRECTS = 10;
 export const MOST_REDIRECTS = 100;
 

@@ -6,10 +6,9 @@ import {
   joinUrl,
   parseParams,
 } from "../../../services/queryString";
-import {
-  applyEnvironment,
-  unknownVariablesMessage,
-} from "../../../services/environments/applyEnvironment";
+import { unknownVariablesMessage } from "../../../services/environments/applyEnvironment";
+import { prepareOutgoing, valuesOf } from "../../../services/requestParts/outgoing";
+import { selectedEnvironment } from "../../../stores/EnvironmentStore";
 import { requestController } from "../../../services/RequestController";
 import type { ParamEntry, RequestChanges, RequestRecord } from "../../../types/request";
 import { useRequestStore } from "../../../stores/RequestStore";
@@ -22,15 +21,16 @@ import { HeadersTable } from "./HeadersTable";
 import { RequestOptionsPanel } from "./RequestOptionsPanel";
 import { ResponseNotices } from "./ResponseNotices";
 import { UrlBar } from "./UrlBar";
-import { assembleRequest } from "../../../services/requestParts/assemble";
 import { type AuthConfig, authData, parseAuth } from "../../../services/requestParts/auth";
 import { type HeaderRow, parseHeaderRows } from "../../../services/requestParts/headers";
 import {
   type RequestOptions,
-  effectiveOptions,
+  optionDefaults,
   parseOptions,
 } from "../../../services/requestParts/options";
 import { useSettingsStore } from "../../../stores/SettingsStore";
+import { isCurlCommand, parseCurl } from "../../../services/curl/parseCurl";
+import { applyToRequest, notCarriedMessage } from "../../../services/curl/importCurl";
 import { MIN_PANEL, useSplitter } from "./useSplitter";
 
 // Host texts a user can act on are shown as they are; other failures get the general toast.
@@ -64,11 +64,12 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
   const options = useMemo(() => parseOptions(request.options), [request.options]);
   const settings = useSettingsStore((state) => state.settings);
   const defaults = useMemo(
-    () => ({
-      request_timeout: Number(settings.request_timeout),
-      follow_redirects: settings.follow_redirects !== false,
-      ssl_verification: settings.ssl_verification !== false,
-    }),
+    () =>
+      optionDefaults({
+        request_timeout: settings.request_timeout,
+        follow_redirects: settings.follow_redirects,
+        ssl_verification: settings.ssl_verification,
+      }),
     [settings.request_timeout, settings.follow_redirects, settings.ssl_verification],
   );
   const [notice, setNotice] = useState<string | null>(null);
@@ -111,6 +112,21 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
     write({ url: edit.url, params: edit.params });
   };
 
+  // A pasted cURL command fills the whole request; any other text is pasted as usual.
+  const handleUrlPaste = (text: string): boolean => {
+    if (!isCurlCommand(text)) return false;
+    const imported = parseCurl(text);
+    if ("error" in imported) {
+      toast.error(`Cannot import the cURL command: ${imported.error}`);
+      return true;
+    }
+    applyToRequest(request, imported);
+    setDraft(null);
+    const note = notCarriedMessage(imported);
+    if (note) toast.info(note);
+    return true;
+  };
+
   // Send and save read the latest record, also when called from a window listener.
   const latest = useRef({
     request,
@@ -145,50 +161,32 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
   const handleSend = useCallback(async () => {
     const cur = latest.current;
     if (cur.url === "" || useRequestStore.getState().sendingIds[cur.request.id]) return;
-    // Variables first, in every part; then the request is assembled from what they give.
-    const resolved = applyEnvironment(cur.request.project_id, {
-      url: cur.url,
-      params: cur.params,
-      headers: cur.headers,
-      auth: cur.auth,
-    });
-    const draft = resolved.value;
-    const assembled = assembleRequest(
+    const environment = selectedEnvironment(cur.request.project_id);
+    const prepared = prepareOutgoing(
       {
         method: cur.method,
-        url: draft.url,
-        params: draft.params,
-        headers: draft.headers,
-        auth: draft.auth,
-        // A request whose body type is None sends no body.
+        url: cur.url,
+        params: cur.params,
+        headers: cur.headers,
+        auth: cur.auth,
         bodyType: cur.bodyType,
         body: cur.body,
-        options: effectiveOptions(cur.options, cur.defaults),
+        options: cur.options,
       },
+      cur.defaults,
+      valuesOf(environment?.variables ?? [], true),
       crypto.randomUUID(),
     );
-    if ("error" in assembled) {
-      toast.error(assembled.error);
+    if ("error" in prepared) {
+      toast.error(prepared.error);
       return;
     }
-    // Body texts, form values and file paths take variables after assembly, so a value never
-    // breaks the stored form's own notation.
-    const { body: text, body_file, multipart } = assembled.args;
-    const bodies = applyEnvironment(cur.request.project_id, {
-      url: "",
-      params: [],
-      parts: { body: text, body_file, multipart },
-    });
-    const unknown = [...resolved.unknown];
-    for (const name of bodies.unknown) if (!unknown.includes(name)) unknown.push(name);
-    if (unknown.length > 0) {
-      toast.error(unknownVariablesMessage(unknown));
+    if (prepared.unknown.length > 0) {
+      toast.error(unknownVariablesMessage(prepared.unknown));
       return;
     }
-    const args = { ...assembled.args, ...bodies.value.parts };
-    if (body_file === undefined) delete args.body_file;
-    if (multipart === undefined) delete args.multipart;
-    if (assembled.skipped.length > 0) toast.error(`Not sent: ${assembled.skipped.join("; ")}`);
+    const args = prepared.args;
+    if (prepared.skipped.length > 0) toast.error(`Not sent: ${prepared.skipped.join("; ")}`);
     setNotice(null);
     try {
       await requestController.sendRequest(cur.request, args);
@@ -250,6 +248,7 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
         handleMethodChange={handleMethodChange}
         handleUrlChange={handleUrlChange}
         handleUrlBlur={() => setDraft(null)}
+        handleUrlPaste={handleUrlPaste}
       />
       <EditorTabs
         activeTab={activeTab}

@@ -22,6 +22,8 @@ export interface UrlBarProps {
   handleUrlChange: (text: string) => void;
   /** The field shows its canonical text again once it loses the focus. */
   handleUrlBlur?: () => void;
+  /** Given the pasted text first; true when it took the paste (a cURL command). */
+  handleUrlPaste?: (text: string) => boolean;
 }
 
 export function UrlBar({
@@ -36,6 +38,7 @@ export function UrlBar({
   handleMethodChange,
   handleUrlChange,
   handleUrlBlur,
+  handleUrlPaste,
 }: UrlBarProps) {
   return (
     <div className="flex items-center gap-2 border-b border-gray-200 p-4 dark:border-gray-800">
@@ -55,6 +58,9 @@ export function UrlBar({
           value={url}
           onChange={(e) => handleUrlChange(e.target.value)}
           onBlur={handleUrlBlur}
+          onPaste={(e) => {
+            if (handleUrlPaste?.(e.clipboardData.getData("text/plain"))) e.preventDefault();
+          }}
           onKeyDown={(e) => {
             if (e.key === "Enter" && !isLoading) handleSend();
           }}

@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useState } from "react";
-import { FilePlus, FolderPlus, Search } from "lucide-react";
+import { FilePlus, FolderPlus, Search, SquareTerminal } from "lucide-react";
 import { folderController } from "../../../services/folders/FolderController";
 import { buildTreeRows, filteredRows } from "../../../services/folders/folderTree";
 import type { Folder } from "../../../services/folders/folderTypes";
@@ -93,6 +93,15 @@ export function RequestSidebar({
             className="rounded-lg p-2 text-gray-500 hover:bg-gray-200 dark:text-gray-400 dark:hover:bg-gray-800"
           >
             <FolderPlus size={16} />
+          </button>
+          <button
+            type="button"
+            title="Import cURL…"
+            aria-label="Import cURL…"
+            onClick={actions.importCurl}
+            className="rounded-lg p-2 text-gray-500 hover:bg-gray-200 dark:text-gray-400 dark:hover:bg-gray-800"
+          >
+            <SquareTerminal size={16} />
           </button>
         </div>
         <div className="relative">

@@ -155,6 +155,8 @@ export function RequestTree({
           { label: "Rename", run: () => actions.renameRequest(row.request) },
           { label: "Duplicate", run: () => actions.duplicateRequest(row.request) },
           { label: "Move to…", run: () => actions.moveRequest(row.request) },
+          { label: "Copy as cURL", run: () => actions.copyAsCurl(row.request) },
+          { label: "Copy as code", run: () => actions.copyAsCode(row.request) },
           { label: "Delete", run: () => actions.deleteRequest(row.request), danger: true },
         ];
 

@@ -7,7 +7,12 @@ import type { Folder } from "../../../services/folders/folderTypes";
 import type { RequestRecord } from "../../../types/request";
 import { useFolderStore } from "../../../stores/FolderStore";
 import { useRequestStore } from "../../../stores/RequestStore";
+import { createFromCurl, notCarriedMessage } from "../../../services/curl/importCurl";
 import { ConfirmDialog } from "./ConfirmDialog";
+import { ImportCurlDialog } from "./ImportCurlDialog";
+import { CopyAsCodeDialog } from "./CopyAsCodeDialog";
+import { toCurl } from "../../../services/curl/toCurl";
+import { type Generator, requestAsText } from "../../../services/snippets/copyRequest";
 import { MoveToDialog } from "./MoveToDialog";
 import { NameDialog } from "./NameDialog";
 
@@ -17,7 +22,9 @@ type Open =
   | { kind: "delete-folder"; folder: Folder }
   | { kind: "rename-request"; request: RequestRecord }
   | { kind: "move-request"; request: RequestRecord }
-  | { kind: "delete-request"; request: RequestRecord };
+  | { kind: "delete-request"; request: RequestRecord }
+  | { kind: "import-curl" }
+  | { kind: "copy-as-code"; request: RequestRecord };
 
 export interface SidebarActions {
   newFolder: (parentId: string | null) => void;
@@ -27,6 +34,9 @@ export interface SidebarActions {
   moveRequest: (request: RequestRecord) => void;
   deleteRequest: (request: RequestRecord) => void;
   duplicateRequest: (request: RequestRecord) => void;
+  importCurl: () => void;
+  copyAsCurl: (request: RequestRecord) => void;
+  copyAsCode: (request: RequestRecord) => void;
 }
 
 /** A failure toast with the reason; the promise still rejects so dialogs stay open. */
@@ -39,6 +49,27 @@ async function reported<T>(what: string, work: Promise<T>): Promise<T> {
   }
 }
 
+/** Copies the request as the generator writes it; the toast names what was copied. */
+async function copyRequest(request: RequestRecord, what: string, generate: Generator) {
+  // The record in the store is the working copy, unsaved edits included.
+  const current =
+    useRequestStore
+      .getState()
+      .requestsByProject[request.project_id]?.find((r) => r.id === request.id) ?? request;
+  const text = requestAsText(current, generate);
+  if (typeof text !== "string") {
+    toast.error(`Cannot copy as ${what}: ${text.error}`);
+    return;
+  }
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch (error) {
+    toast.error(`Failed to copy to the clipboard: ${String(error)}`);
+    return;
+  }
+  toast.success(`${what === "cURL" ? "cURL command" : what} copied to clipboard`);
+}
+
 function plural(n: number, one: string, many: string): string {
   return `${n} ${n === 1 ? one : many}`;
 }
@@ -48,6 +79,7 @@ export function useSidebarDialogs(
   onSelect: (request: RequestRecord) => void,
 ): { actions: SidebarActions; dialog: ReactNode } {
   const [open, setOpen] = useState<Open | null>(null);
+  const [curlText, setCurlText] = useState("");
   const close = () => setOpen(null);
 
   const actions: SidebarActions = {
@@ -57,6 +89,9 @@ export function useSidebarDialogs(
     renameRequest: (request) => setOpen({ kind: "rename-request", request }),
     moveRequest: (request) => setOpen({ kind: "move-request", request }),
     deleteRequest: (request) => setOpen({ kind: "delete-request", request }),
+    importCurl: () => setOpen({ kind: "import-curl" }),
+    copyAsCurl: (request) => void copyRequest(request, "cURL", toCurl),
+    copyAsCode: (request) => setOpen({ kind: "copy-as-code", request }),
     duplicateRequest: (request) => {
       void reported(
         "Failed to duplicate request",
@@ -162,6 +197,32 @@ export function useSidebarDialogs(
             folderController.move(projectId, { kind: "request", id: open.request.id }, target),
           );
         }}
+      />
+    );
+  } else if (open?.kind === "import-curl") {
+    dialog = (
+      <ImportCurlDialog
+        text={curlText}
+        setText={setCurlText}
+        onClose={close}
+        onImport={async (imported) => {
+          const created = await reported(
+            "Failed to import cURL command",
+            createFromCurl(projectId, imported),
+          );
+          setCurlText("");
+          onSelect(created);
+          const note = notCarriedMessage(imported);
+          if (note) toast.info(note);
+        }}
+      />
+    );
+  } else if (open?.kind === "copy-as-code") {
+    dialog = (
+      <CopyAsCodeDialog
+        name={open.request.name}
+        onClose={close}
+        onCopy={(target) => void copyRequest(open.request, target.label, target.generate)}
       />
     );
   }

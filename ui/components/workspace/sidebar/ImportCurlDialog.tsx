@@ -1,0 +1,84 @@
+import { useEffect, useRef, useState, type FormEvent } from "react";
+import { DialogFrame } from "../../home/DialogFrame";
+import { type ImportedRequest, parseCurl } from "../../../services/curl/parseCurl";
+
+export interface ImportCurlDialogProps {
+  /** The typed command, kept by the caller so it survives closing the dialog. */
+  text: string;
+  setText: (text: string) => void;
+  onClose: () => void;
+  /** Creates the request; rejects (after saying why) to keep the dialog open. */
+  onImport: (imported: ImportedRequest) => Promise<void>;
+}
+
+/** Reads a pasted cURL command into a new request of the project. */
+export function ImportCurlDialog({ text, setText, onClose, onImport }: ImportCurlDialogProps) {
+  const [problem, setProblem] = useState<string | null>(null);
+  const [busy, setBusy] = useState(false);
+  const area = useRef<HTMLTextAreaElement>(null);
+
+  useEffect(() => {
+    area.current?.focus();
+    area.current?.select();
+  }, []);
+
+  const submit = async (event: FormEvent) => {
+    event.preventDefault();
+    if (text.trim() === "" || busy) return;
+    const imported = parseCurl(text);
+    if ("error" in imported) {
+      setProblem(imported.error);
+      return;
+    }
+    setBusy(true);
+    try {
+      await onImport(imported);
+      onClose();
+    } catch {
+      // The caller has said what went wrong; the command stays for another try.
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  return (
+    <DialogFrame title="Import cURL" onClose={onClose} headerGap="md">
+      <form onSubmit={submit} className="space-y-3">
+        <textarea
+          ref={area}
+          aria-label="cURL command"
+          placeholder="curl https://…"
+          value={text}
+          spellCheck={false}
+          rows={8}
+          onChange={(e) => {
+            setText(e.target.value);
+            setProblem(null);
+          }}
+          className="w-full resize-y rounded-lg border border-gray-300 px-3 py-2 font-mono text-xs outline-none focus:border-[#0E61B1] dark:border-gray-600 dark:bg-gray-900 dark:text-gray-100"
+        />
+        {problem && (
+          <p role="alert" className="text-sm text-red-600 dark:text-red-400">
+            {problem}
+          </p>
+        )}
+        <div className="flex justify-end gap-2">
+          <button
+            type="button"
+            onClick={onClose}
+            className="rounded-lg px-4 py-2 text-sm text-gray-700 hover:bg-gray-100 dark:text-gray-300 dark:hover:bg-gray-700"
+          >
+            Cancel
+          </button>
+          <button
+            type="submit"
+            disabled={text.trim() === "" || busy}
+            className="rounded-lg bg-[#0E61B1] px-4 py-2 text-sm font-medium text-white hover:bg-[#0b4f91] disabled:cursor-not-allowed disabled:opacity-50"
+          >
+            Import
+          </button>
+        </div>
+      </form>
+    </DialogFrame>
+  );
+}
