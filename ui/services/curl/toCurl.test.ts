@@ -71,6 +71,17 @@ const ownFields = (r: Received) => r.fields.filter(([n]) => !CURL_OWN.has(n.toLo
 describe("Copy as cURL sends the assembled call through bash and curl", () => {
   const cases: Array<[string, () => HttpRequestArgs, (r: Received) => void]> = [
     [
+      "Basic credentials go as -u and arrive as Send's field",
+      () => {
+        const field = `Basic ${Buffer.from(`me:${tricky}`).toString("base64")}`;
+        return args({ header_list: [["Authorization", field]] });
+      },
+      (r) =>
+        expect(ownFields(r)).toEqual([
+          ["Authorization", `Basic ${Buffer.from(`me:${tricky}`).toString("base64")}`],
+        ]),
+    ],
+    [
       "a GET with tricky header values and an encoded query",
       () =>
         args({
@@ -168,7 +179,10 @@ describe("Copy as cURL sends the assembled call through bash and curl", () => {
 
   it.each(cases)("%s", async (_name, make, check) => {
     received = [];
-    const command = toCurl(make());
+    const made = make();
+    const field = made.header_list.find(([n]) => n === "Authorization");
+    const command = toCurl(made, field ? { username: "me", password: tricky } : undefined);
+    if (field && typeof command === "string") expect(command).toContain(" -u ");
     if (typeof command !== "string") throw new Error(command.error);
     await runInBash(command);
     expect(received).toHaveLength(1);

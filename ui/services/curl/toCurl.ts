@@ -1,7 +1,7 @@
 // The curl command line that sends what Send sends: the assembled call, every value quoted for a
 // POSIX shell (bash, zsh, dash with $'...').
 import type { HttpRequestArgs } from "../requestParts/assemble";
-import { fieldsToSend } from "../snippets/common";
+import { type BasicCredentials, fieldsToSend } from "../snippets/common";
 import { shellQuote } from "./shellWords";
 
 const hasField = (args: HttpRequestArgs, name: string) =>
@@ -30,7 +30,10 @@ function bodyWords(args: HttpRequestArgs): string[] {
 }
 
 /** The command, one option per line; or why no shell command can carry the request. */
-export function toCurl(args: HttpRequestArgs): string | { error: string } {
+export function toCurl(
+  args: HttpRequestArgs,
+  credentials?: BasicCredentials,
+): string | { error: string } {
   const texts = [args.url, args.body ?? "", ...args.header_list.flat()];
   for (const part of args.multipart ?? [])
     texts.push(part.name, "file" in part ? part.file : part.value);
@@ -48,7 +51,9 @@ export function toCurl(args: HttpRequestArgs): string | { error: string } {
   else if (!(args.method === (hasBody ? "POST" : "GET"))) lines[0].push("-X", args.method);
   lines[0].push(shellQuote(args.url));
 
-  for (const [name, value] of fieldsToSend(args)) {
+  const { fields, basic } = fieldsToSend(args, credentials);
+  if (basic) lines.push(["-u", shellQuote(`${basic.username}:${basic.password}`)]);
+  for (const [name, value] of fields) {
     // "name;" is how curl sends a field with an empty value.
     lines.push(["-H", shellQuote(value.trim() === "" ? `${name};` : `${name}: ${value}`)]);
   }

@@ -78,6 +78,8 @@ export interface Outgoing {
   skipped: string[];
   /** Names used without a value, left in the text as {{name}}. */
   unknown: string[];
+  /** The Basic credentials after substitution, when the request uses Basic auth. */
+  basic?: { username: string; password: string };
 }
 
 /** The call to make, or why nothing can be sent. */
@@ -123,5 +125,8 @@ export function prepareOutgoing(
   else delete args.body_file;
   if (multipart !== undefined) args.multipart = bodies.value.multipart;
   else delete args.multipart;
-  return { args, skipped: assembled.skipped, unknown };
+  const auth = shaped.value.auth;
+  const basic =
+    auth.type === "basic" ? { username: auth.username, password: auth.password } : undefined;
+  return { args, skipped: assembled.skipped, unknown, basic };
 }

@@ -51,6 +51,29 @@ describe("copies use the chosen environment but never a secret", () => {
     expect(text).not.toMatch(/s3cret/);
   });
 
+  it("Basic credentials with a secret keep the placeholder readable", () => {
+    useEnvironmentStore.getState().setEnvironments("p1", [
+      {
+        id: "e1",
+        project_id: "p1",
+        name: "Local",
+        variables: [{ name: "pw", value: "s3cret", enabled: true, secret: true }],
+      },
+    ]);
+    useEnvironmentStore.getState().setSelected("p1", "e1");
+    const basic = {
+      ...request,
+      auth_type: "basic",
+      auth_data: JSON.stringify({ username: "ada", password: "{{pw}}" }),
+    };
+    for (const generate of [toCurl, ...snippetTargets.map((t) => t.generate)]) {
+      const text = requestAsText(basic, generate) as string;
+      expect(text).toContain("ada");
+      expect(text).toContain("{{pw}}");
+      expect(text).not.toMatch(/s3cret|Authorization: Basic/);
+    }
+  });
+
   it("a request without a URL cannot be copied", () => {
     expect(requestAsText({ ...request, url: "" }, toCurl)).toEqual({
       error: "The request has no URL",

@@ -4,11 +4,15 @@
 import { prepareOutgoing, partsOf, valuesOf } from "../requestParts/outgoing";
 import { optionDefaults } from "../requestParts/options";
 import type { HttpRequestArgs } from "../requestParts/assemble";
+import type { BasicCredentials } from "./common";
 import { selectedEnvironment } from "../../stores/EnvironmentStore";
 import { useSettingsStore } from "../../stores/SettingsStore";
 import type { RequestRecord } from "../../types/request";
 
-export type Generator = (args: HttpRequestArgs) => string | { error: string };
+export type Generator = (
+  args: HttpRequestArgs,
+  basic?: BasicCredentials,
+) => string | { error: string };
 
 export function requestAsText(
   request: RequestRecord,
@@ -24,5 +28,5 @@ export function requestAsText(
     "copy",
   );
   if ("error" in outgoing) return outgoing;
-  return generate(outgoing.args);
+  return generate(outgoing.args, outgoing.basic);
 }

@@ -1,9 +1,15 @@
 // JavaScript fetch, as run by Node 20 or later (an ES module: top-level await, files read with
 // openAsBlob).
 import type { HttpRequestArgs } from "../requestParts/assemble";
-import { type SnippetTarget, baseName, fieldsToSend, literal } from "./common";
+import {
+  type BasicCredentials,
+  type SnippetTarget,
+  baseName,
+  fieldsToSend,
+  literal,
+} from "./common";
 
-function generate(args: HttpRequestArgs): string {
+function generate(args: HttpRequestArgs, credentials?: BasicCredentials): string {
   const lines: string[] = [];
   const usesFiles = args.body_file !== undefined || !!args.multipart?.some((p) => "file" in p);
   if (usesFiles) lines.push('import { openAsBlob } from "node:fs";', "");
@@ -34,9 +40,13 @@ function generate(args: HttpRequestArgs): string {
 
   lines.push(`const response = await fetch(${literal(args.url)}, {`);
   lines.push(`  method: ${literal(args.method)},`);
-  const fields = fieldsToSend(args);
-  if (fields.length > 0) {
+  const { fields, basic } = fieldsToSend(args, credentials);
+  if (fields.length > 0 || basic) {
     lines.push("  headers: [");
+    if (basic) {
+      const pair = literal(`${basic.username}:${basic.password}`);
+      lines.push(`    ["Authorization", "Basic " + Buffer.from(${pair}).toString("base64")],`);
+    }
     for (const [name, value] of fields) lines.push(`    [${literal(name)}, ${literal(value)}],`);
     lines.push("  ],");
   }

@@ -1,7 +1,13 @@
 // Go with net/http: a whole program that builds and runs as it stands.
 import type { HttpRequestArgs } from "../requestParts/assemble";
 import { DEFAULT_MAX_REDIRECTS } from "../requestParts/options";
-import { type SnippetTarget, baseName, fieldsToSend, literal } from "./common";
+import {
+  type BasicCredentials,
+  type SnippetTarget,
+  baseName,
+  fieldsToSend,
+  literal,
+} from "./common";
 
 const CHECK = ["\tif err != nil {", "\t\tpanic(err)", "\t}"];
 
@@ -75,7 +81,7 @@ function clientLines(args: HttpRequestArgs, imports: Set<string>): string[] {
     : ["\tclient := &http.Client{", ...members, "\t}"];
 }
 
-function generate(args: HttpRequestArgs): string {
+function generate(args: HttpRequestArgs, credentials?: BasicCredentials): string {
   const imports = new Set(["fmt", "io", "net/http"]);
   const body = bodyLines(args, imports);
   const lines = [
@@ -83,7 +89,10 @@ function generate(args: HttpRequestArgs): string {
     `\treq, err := http.NewRequest(${literal(args.method)}, ${literal(args.url)}, ${body.body})`,
     ...CHECK,
   ];
-  for (const [name, value] of fieldsToSend(args)) {
+  const { fields, basic } = fieldsToSend(args, credentials);
+  if (basic)
+    lines.push(`\treq.SetBasicAuth(${literal(basic.username)}, ${literal(basic.password)})`);
+  for (const [name, value] of fields) {
     lines.push(`\treq.Header.Add(${literal(name)}, ${literal(value)})`);
   }
   if (args.multipart) lines.push('\treq.Header.Set("Content-Type", form.FormDataContentType())');

@@ -1,13 +1,13 @@
 // The HTTPie command line (3.2 or later, for --raw), quoted for a POSIX shell.
 import type { HttpRequestArgs } from "../requestParts/assemble";
 import { shellQuote } from "../curl/shellWords";
-import { type SnippetTarget, fieldsToSend } from "./common";
+import { type BasicCredentials, type SnippetTarget, fieldsToSend } from "./common";
 
 // In an item, these would be read as the separator between name and value; a value's first
 // "@" or "=" would make "=@" (a file) or "==" (a query parameter) of the separator.
 const escapeName = (name: string) => name.replace(/[\\:=@;]/g, (c) => `\\${c}`);
 
-function generate(args: HttpRequestArgs): string {
+function generate(args: HttpRequestArgs, credentials?: BasicCredentials): string {
   const flags: string[] = [];
   const items: string[] = [];
   let stdin = "";
@@ -15,7 +15,8 @@ function generate(args: HttpRequestArgs): string {
   if (args.options.follow_redirects) {
     flags.push("--follow", `--max-redirects=${args.options.max_redirects}`);
   }
-  const fields = fieldsToSend(args);
+  const { fields, basic } = fieldsToSend(args, credentials);
+  if (basic) flags.push(`--auth=${shellQuote(`${basic.username}:${basic.password}`)}`);
   for (const [name, value] of fields) {
     items.push(shellQuote(value.trim() === "" ? `${name};` : `${name}:${value}`));
   }

@@ -1,14 +1,15 @@
 // Python with the requests package.
 import type { HttpRequestArgs } from "../requestParts/assemble";
-import { type SnippetTarget, fieldsToSend, literal } from "./common";
+import { type BasicCredentials, type SnippetTarget, fieldsToSend, literal } from "./common";
 
-function generate(args: HttpRequestArgs): string {
+function generate(args: HttpRequestArgs, credentials?: BasicCredentials): string {
   const lines = ["import requests", "", `url = ${literal(args.url)}`];
   const call = [`${literal(args.method)}`, "url"];
 
   // A dict holds one value per name: repeated fields are joined as HTTP allows.
   const fields = new Map<string, { name: string; values: string[] }>();
-  for (const [name, value] of fieldsToSend(args)) {
+  const { fields: list, basic } = fieldsToSend(args, credentials);
+  for (const [name, value] of list) {
     const key = name.toLowerCase();
     const field = fields.get(key) ?? { name, values: [] };
     field.values.push(value);
@@ -41,6 +42,10 @@ function generate(args: HttpRequestArgs): string {
   } else if (args.body !== null) {
     lines.push(`data = ${literal(args.body)}.encode("utf-8")`);
     call.push("data=data");
+  }
+  if (basic) {
+    // As bytes: requests would encode text credentials as Latin-1, Send uses UTF-8.
+    call.push(`auth=(${literal(basic.username)}.encode(), ${literal(basic.password)}.encode())`);
   }
   call.push(`allow_redirects=${args.options.follow_redirects ? "True" : "False"}`);
   if (!args.options.verify_tls) call.push("verify=False");

@@ -72,9 +72,13 @@ const query = encodeURIComponent(tricky).replace(/'/g, "%27");
 const text = `{"a": "line 1\\nline 2", "b": ${JSON.stringify(tricky)}, "c": "é ☃ 😀"}\n\ttab`;
 const bytes = Buffer.from(Array.from({ length: 300 }, (_, i) => (i * 37 + 11) % 256));
 
+const basic = { username: "me", password: `p@ss:w'o"rd $x \\` };
+const basicField = `Basic ${Buffer.from(`${basic.username}:${basic.password}`).toString("base64")}`;
+
 interface Case {
   name: string;
   args: () => HttpRequestArgs;
+  basic?: typeof basic;
   fields: Array<[string, string]>;
   check: (r: Received) => void;
 }
@@ -113,13 +117,21 @@ const cases: Case[] = [
     },
   },
   {
-    name: "a PATCH with a file body",
+    name: "a PATCH with a file body and Basic auth",
     args: () => {
       const path = join(dir, `it's a "file".bin`);
       writeFileSync(path, bytes);
-      return base({ method: "PATCH", body_file: path });
+      return base({
+        method: "PATCH",
+        body_file: path,
+        header_list: [["Authorization", basicField]],
+      });
     },
-    fields: [["content-type", "application/octet-stream"]],
+    basic,
+    fields: [
+      ["content-type", "application/octet-stream"],
+      ["authorization", basicField],
+    ],
     check: (r) => {
       expect(r.method).toBe("PATCH");
       expect(r.body.equals(bytes)).toBe(true);
@@ -166,7 +178,7 @@ describe.each(snippetTargets.map((t) => [t.label, t] as [string, SnippetTarget])
           dir,
           `${label.replace(/\W/g, "_")}-${cases.indexOf(c)}.${runners[label].ext}`,
         );
-        writeFileSync(file, target.generate(c.args()));
+        writeFileSync(file, target.generate(c.args(), c.basic));
         await runners[label].run(file);
         expect(received).toHaveLength(1);
         const r = received[0];
