@@ -155,7 +155,9 @@ describe("cURL in and out", () => {
     const viaCurl = await nextReceived(() => run("bash", ["-c", `${curl} -s -o /dev/null`]));
     expect(viaCurl.method).toBe(sent.method);
     expect(viaCurl.url).toBe(sent.url);
-    expect(ownFields(viaCurl)).toEqual(ownFields(sent));
+    // curl puts the field of -u first; the order of different names carries no meaning.
+    const sorted = (r: Received) => ownFields(r).sort(([a], [b]) => a.localeCompare(b));
+    expect(sorted(viaCurl)).toEqual(sorted(sent));
     expect(viaCurl.body.equals(sent.body)).toBe(true);
     await screenshot(page, "curl-pasted");
   });
