@@ -39,6 +39,9 @@ constexpr Expected kExpected[] = {
     {6, "create_request_options_table", 375, 9,
      "305b6a716914ef1317ec939f055bf885dafb8653aecd487ed1d3858cb9881f5920056df84ee3e86f37e9b83622d49"
      "190"},
+    {7, "create_history_table", 1365, 27,
+     "b0a0fc062382f9ce6dc78f2a0a05d614eb98880689cd2bbff952329e418c2ede26d2a68610df107c21601a2fccaf8"
+     "6b9"},
 };
 
 std::size_t count(const std::string& text, const std::string& what) {
@@ -221,7 +224,7 @@ TEST(RequestOptionsMigration, AnEarlierDatabaseKeepsItsRowsAndGainsAnEmptyOption
              "ON b.request_id = r.id JOIN request_params q ON q.request_id = r.id"),
       Json::parse(R"([{"url":"http://127.0.0.1/x","raw_data":"{\"a\":1}","description":"d"}])"));
   EXPECT_EQ(select("SELECT count(*) AS n FROM request_options")[0]["n"], 0);
-  EXPECT_EQ(select("SELECT max(version) AS v FROM _schema_migrations")[0]["v"], 6);
+  EXPECT_EQ(select("SELECT max(version) AS v FROM _schema_migrations")[0]["v"], 7);
 
   auto execute = [&](const std::string& sql) {
     ok(call(plugin, "execute", {{"db", db}, {"query", sql}, {"values", Json::array()}}));

@@ -1,4 +1,5 @@
 import { useEffect, useLayoutEffect } from "react";
+import { historyRecorder } from "../services/history/HistoryRecorder";
 import { invokeCommand } from "../services/invokeCommand";
 import { settingsController } from "../services/SettingsController";
 import { applyThemeClass } from "../services/theme";
@@ -23,6 +24,8 @@ export function AppRoot() {
     void workspaceSession.start();
     void settingsController.loadSettings().then(() => {
       if (!active) return;
+      // Sends older than the kept days go once the setting is known.
+      void historyRecorder.pruneIfDue();
       timer = window.setTimeout(() => {
         invokeCommand("close_splashscreen").catch(() => undefined);
       }, SPLASH_DELAY_MS);

@@ -9,6 +9,14 @@ import { requestPartsRepository } from "./RequestPartsRepository";
 import type { HttpRequestArgs } from "./requestParts/assemble";
 import { parseHeaderRows } from "./requestParts/headers";
 import { parseOptions } from "./requestParts/options";
+import { historyRecorder } from "./history/HistoryRecorder";
+import type { HistorySource } from "../types/history";
+
+/** What the history needs beside the call: the editor's fields and the texts to mask. */
+export interface SendContext {
+  source: HistorySource;
+  secrets: readonly string[];
+}
 
 export class RequestController {
   /** The send id of each request with a call in flight, for cancel. */
@@ -52,11 +60,13 @@ export class RequestController {
    * Sends assembled arguments for a request unless a send of it is already in flight (then
    * resolves null). The response lands on the request's own record; a failure is kept there
    * with the host's text and time, beside the previous response. While the call is in flight,
-   * cancelRequest ends it with "request cancelled".
+   * cancelRequest ends it with "request cancelled". With a context, the send is recorded in
+   * the history once the store has the outcome; a cancelled send is not recorded.
    */
   async sendRequest(
     request: Pick<RequestRecord, "id" | "project_id">,
     args: HttpRequestArgs,
+    context?: SendContext,
   ): Promise<HttpResponse | null> {
     const store = useRequestStore.getState();
     if (store.sendingIds[request.id]) return null;
@@ -64,6 +74,14 @@ export class RequestController {
     const target = { id: request.id, project_id: request.project_id };
     this.inFlight.set(request.id, sendId);
     store.setSending(request.id, true);
+    const sent = context && {
+      id: crypto.randomUUID(),
+      projectId: request.project_id,
+      requestId: request.id,
+      sentAt: Date.now(),
+      args,
+      ...context,
+    };
     try {
       // The body's bytes stay in the host; large ones are fetched by id, not carried here.
       const response = await callHost("make_http_request", { ...args, keep_body: true });
@@ -76,6 +94,7 @@ export class RequestController {
       });
       // The replaced response's bytes are no longer reachable from any view.
       if (previous && previous !== response.body_id) releaseResponseBody(previous);
+      if (sent) historyRecorder.record(sent, { response });
       return response;
     } catch (error) {
       console.error("Failed to execute request:", error);
@@ -85,6 +104,7 @@ export class RequestController {
         useRequestStore
           .getState()
           .updateRequest({ ...target, failure: { message, at: Date.now() } });
+        if (sent) historyRecorder.record(sent, { error: message });
       }
       throw error;
     } finally {

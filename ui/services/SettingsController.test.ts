@@ -86,6 +86,9 @@ describe("SettingsController", () => {
       request_timeout: 30000,
       follow_redirects: true,
       telemetry: false,
+      // Keys without a stored row keep their defaults.
+      history_body_limit_kb: 1024,
+      history_keep_days: 30,
       beta: "on",
     });
   });

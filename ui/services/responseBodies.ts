@@ -1,6 +1,12 @@
 // Response bodies the host keeps by id: fetched from the private origin as bytes, released
 // when no view needs them any more.
+import type { HttpResponse } from "../types/request";
 import { callHost } from "./hostCommands";
+
+/** Whether the record's `body` text is the whole body, or the body waits in the host. */
+export function bodyIsInline(response: HttpResponse): boolean {
+  return !response.body_id || response.body !== "" || (response.sizes?.decoded ?? 0) === 0;
+}
 
 export type BodyPart = "text" | "raw";
 

@@ -1,7 +1,12 @@
 import type { SettingValue } from "../types/settings";
 import { textOf } from "./textOf";
 
-const INTEGER_KEYS = new Set(["editor_font_size", "request_timeout"]);
+const INTEGER_KEYS = new Set([
+  "editor_font_size",
+  "request_timeout",
+  "history_body_limit_kb",
+  "history_keep_days",
+]);
 
 /** Reads a base-10 integer from the start of the text ("14px" and "14.5" give 14); NaN when none. */
 export function parseLeadingInteger(text: string): number {

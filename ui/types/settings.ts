@@ -10,6 +10,10 @@ export interface KnownSettings {
   request_timeout: number;
   follow_redirects: boolean;
   telemetry: boolean;
+  /** Response bytes kept per history entry, in KB. */
+  history_body_limit_kb: number;
+  /** History entries older than this many days are dropped; 0 keeps them all. */
+  history_keep_days: number;
 }
 
 /** Known keys with their types; rows for keys the UI does not know are kept too. */
@@ -24,4 +28,6 @@ export const DEFAULT_SETTINGS: SettingsMap = {
   request_timeout: 30000,
   follow_redirects: true,
   telemetry: false,
+  history_body_limit_kb: 1024,
+  history_keep_days: 30,
 };

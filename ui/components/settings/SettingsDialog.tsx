@@ -6,6 +6,7 @@ import { settingsController } from "../../services/SettingsController";
 import { useSettingsStore } from "../../stores/SettingsStore";
 import { ModalDialog } from "../dialog/ModalDialog";
 import { AppearanceSection } from "./AppearanceSection";
+import { HistorySection } from "./HistorySection";
 import { RequestsSection } from "./RequestsSection";
 
 export function SettingsDialog({ onClose }: { onClose: () => void }) {
@@ -49,6 +50,10 @@ export function SettingsDialog({ onClose }: { onClose: () => void }) {
             timeout={Number(settings.request_timeout)}
             followRedirects={settings.follow_redirects !== false}
             verifyTls={settings.ssl_verification !== false}
+          />
+          <HistorySection
+            bodyLimitKb={Number(settings.history_body_limit_kb)}
+            keepDays={Number(settings.history_keep_days)}
           />
           <div className="mb-8 flex items-center justify-between text-xs text-gray-500 dark:text-gray-400">
             <span>

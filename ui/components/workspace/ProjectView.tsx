@@ -4,7 +4,9 @@ import type { RequestRecord } from "../../types/request";
 import { useRequestStore } from "../../stores/RequestStore";
 import { RequestEditor } from "./editor/RequestEditor";
 import { EnvironmentSelect } from "./environments/EnvironmentSelect";
-import { RequestSidebar } from "./sidebar/RequestSidebar";
+import { useHistoryStore } from "../../stores/HistoryStore";
+import { HistoryEntryView } from "./history/HistoryEntryView";
+import { ProjectSidebar } from "./ProjectSidebar";
 
 const NO_REQUESTS: RequestRecord[] = [];
 
@@ -13,6 +15,10 @@ export function ProjectView({ project }: { project: Project }) {
   const requests = useRequestStore((s) => s.requestsByProject[uid] ?? NO_REQUESTS);
   const activeId = useRequestStore((s) => s.activeRequestIdByProject[uid]);
   const setActiveRequest = useRequestStore((s) => s.setActiveRequest);
+  // While History is on show, its selected entry takes the main area.
+  const historyEntry = useHistoryStore((s) =>
+    s.sidebarTabByProject[uid] === "History" ? s.selectedByProject[uid] : undefined,
+  );
 
   const selected = useMemo(
     () => (activeId ? requests.find((r) => r.id === activeId) : undefined),
@@ -25,7 +31,7 @@ export function ProjectView({ project }: { project: Project }) {
 
   return (
     <div className="flex h-full w-full">
-      <RequestSidebar
+      <ProjectSidebar
         projectId={uid}
         activeRequestId={activeId}
         onSelectRequest={onSelectRequest}
@@ -35,7 +41,9 @@ export function ProjectView({ project }: { project: Project }) {
           <EnvironmentSelect projectId={uid} />
         </header>
         <div className="min-h-0 flex-1">
-          {selected ? (
+          {historyEntry ? (
+            <HistoryEntryView key={historyEntry} entryId={historyEntry} />
+          ) : selected ? (
             <RequestEditor key={selected.id} request={selected} />
           ) : (
             <div className="flex h-full items-center justify-center text-gray-400 dark:text-gray-500">

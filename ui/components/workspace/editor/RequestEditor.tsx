@@ -31,6 +31,7 @@ import {
 import { useSettingsStore } from "../../../stores/SettingsStore";
 import { isCurlCommand, parseCurl } from "../../../services/curl/parseCurl";
 import { applyToRequest, notCarriedMessage } from "../../../services/curl/importCurl";
+import { sendContext } from "../../../services/history/sendContext";
 import { MIN_PANEL, useSplitter } from "./useSplitter";
 
 // Host texts a user can act on are shown as they are; other failures get the general toast.
@@ -189,7 +190,11 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
     if (prepared.skipped.length > 0) toast.error(`Not sent: ${prepared.skipped.join("; ")}`);
     setNotice(null);
     try {
-      await requestController.sendRequest(cur.request, args);
+      await requestController.sendRequest(
+        cur.request,
+        args,
+        sendContext(cur.request.project_id, cur, draft.auth),
+      );
     } catch (error) {
       // The panel shows the host's text; the toast only says that it happened.
       console.error(error);

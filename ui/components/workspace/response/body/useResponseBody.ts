@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useState } from "react";
 import type { HttpResponse } from "../../../../types/request";
-import { fetchResponseBody } from "../../../../services/responseBodies";
+import { bodyIsInline, fetchResponseBody } from "../../../../services/responseBodies";
 import { parseFlatJson, type FlatJson } from "../flatJson";
 import { loadBodyText } from "./bodyClient";
 
@@ -12,11 +12,6 @@ export interface BodyState {
 }
 
 const EMPTY: BodyState = { status: "ready", text: "", tree: null };
-
-/** Whether the record's `body` text is the whole body, or the body waits in the host. */
-export function bodyIsInline(response: HttpResponse): boolean {
-  return !response.body_id || response.body !== "" || (response.sizes?.decoded ?? 0) === 0;
-}
 
 /**
  * The body's text and, for JSON, its parsed rows. Small bodies come in the record; large ones

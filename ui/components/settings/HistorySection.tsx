@@ -1,0 +1,91 @@
+import { useEffect, useState } from "react";
+import { settingsController } from "../../services/SettingsController";
+import { parseWholeNumber } from "../../services/requestParts/options";
+
+const row = "flex items-center justify-between gap-6";
+const hint = "text-sm text-gray-500 dark:text-gray-400";
+const name = "font-medium text-gray-900 dark:text-gray-100";
+
+/** A whole-number setting typed in a field; only a valid number is stored. */
+function NumberSetting({
+  label,
+  description,
+  settingKey,
+  value,
+  least = 0,
+  className = "",
+}: {
+  label: string;
+  description: string;
+  settingKey: string;
+  value: number;
+  least?: number;
+  className?: string;
+}) {
+  const [text, setText] = useState(String(value));
+  const [error, setError] = useState<string | null>(null);
+  // The stored value arrives after the dialog opens; typing keeps what is typed.
+  useEffect(() => {
+    setText((shown) => (parseWholeNumber(shown) === value ? shown : String(value)));
+  }, [value]);
+  const change = (next: string) => {
+    setText(next);
+    const parsed = parseWholeNumber(next);
+    if (typeof parsed !== "number") return setError(parsed.error);
+    if (parsed < least) return setError(`At least ${least}`);
+    setError(null);
+    void settingsController.updateSetting(settingKey, parsed);
+  };
+  return (
+    <div className={`${row} ${className}`}>
+      <div>
+        <div className={name}>{label}</div>
+        <p className={hint}>{description}</p>
+      </div>
+      <div className="text-right">
+        <input
+          aria-label={label}
+          aria-invalid={error ? true : undefined}
+          inputMode="numeric"
+          value={text}
+          onChange={(e) => change(e.target.value)}
+          className="w-32 rounded border border-gray-300 bg-transparent px-2 py-1 text-sm text-gray-900 aria-invalid:border-red-500 dark:border-gray-700 dark:text-gray-100"
+        />
+        {error && <p className="text-xs text-red-600 dark:text-red-400">{error}</p>}
+      </div>
+    </div>
+  );
+}
+
+/** How much of each response the history keeps, and for how long. */
+export function HistorySection({
+  bodyLimitKb,
+  keepDays,
+}: {
+  bodyLimitKb: number;
+  keepDays: number;
+}) {
+  return (
+    <section
+      aria-labelledby="history-heading"
+      className="space-y-6 rounded-xl border border-gray-200 bg-white p-6 dark:border-gray-800 dark:bg-gray-900"
+    >
+      <h3 id="history-heading" className="text-lg font-semibold text-gray-900 dark:text-white">
+        History
+      </h3>
+      <NumberSetting
+        label="History body limit (KB)"
+        description="Response bytes kept per send; the rest is dropped and the entry marked truncated."
+        settingKey="history_body_limit_kb"
+        value={bodyLimitKb}
+      />
+      <NumberSetting
+        label="Keep history for N days"
+        description="Older sends are deleted at start and after sending; 0 keeps them all."
+        settingKey="history_keep_days"
+        value={keepDays}
+        className="border-t border-gray-100 pt-6 dark:border-gray-800"
+      />
+    </section>
+  );
+}

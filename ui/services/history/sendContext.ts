@@ -1,0 +1,51 @@
+// What the history is handed with a send from the editor.
+import { selectedEnvironment } from "../../stores/EnvironmentStore";
+import type { ParamEntry } from "../../types/request";
+import type { SendContext } from "../RequestController";
+import { type AuthConfig, authData } from "../requestParts/auth";
+import { type HeaderRow, isBlankHeader } from "../requestParts/headers";
+import { secretTexts } from "./masking";
+
+export interface EditorFields {
+  method: string;
+  url: string;
+  params: readonly ParamEntry[];
+  headers: readonly HeaderRow[];
+  auth: AuthConfig;
+  bodyType: string;
+  body: string;
+}
+
+/**
+ * The editor's fields as they were (variables unresolved) and the secrets to mask: the auth
+ * as resolved for this send and the values of the environment's secret variables.
+ */
+export function sendContext(
+  projectId: string,
+  fields: EditorFields,
+  resolvedAuth: AuthConfig,
+): SendContext {
+  const secretValues = (selectedEnvironment(projectId)?.variables ?? [])
+    .filter((v) => v.secret && v.enabled)
+    .map((v) => v.value);
+  return {
+    source: {
+      method: fields.method,
+      url: fields.url,
+      params: fields.params.map(({ key, value, description, is_active }) => ({
+        key,
+        value,
+        description: description ?? null,
+        is_active,
+      })),
+      headers: fields.headers
+        .filter((h) => !isBlankHeader(h))
+        .map(({ key, value, is_active }) => ({ key, value, is_active })),
+      auth_type: fields.auth.type,
+      auth_data: authData(fields.auth),
+      body_type: fields.bodyType,
+      body: fields.body,
+    },
+    secrets: secretTexts(resolvedAuth, secretValues),
+  };
+}
