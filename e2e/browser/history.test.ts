@@ -81,7 +81,7 @@ describe("history", () => {
     await expect.poll(() => status(page).textContent()).toContain("200");
     await expect
       .poll(() => page.getByTestId("response-panel").textContent())
-      .toContain('"path":"/users"');
+      .toMatch(/"path":\s*"\/users"/);
     await screenshot(page, "history-entry");
 
     // Restore: the request takes the old URL as an unsaved edit; nothing is written.
@@ -94,7 +94,11 @@ describe("history", () => {
 
     // Open as new request: a saved request of its own.
     await page.getByRole("tab", { name: "History", exact: true }).click();
-    await page.getByRole("list", { name: "History" }).getByRole("listitem").click();
+    await page
+      .getByRole("list", { name: "History" })
+      .getByRole("listitem")
+      .filter({ hasText: "/users" })
+      .click();
     await page.getByRole("button", { name: "Open as new request" }).click();
     await page.getByRole("treeitem", { name: "GET /users" }).waitFor();
     await expect

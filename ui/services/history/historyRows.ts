@@ -4,7 +4,7 @@ import type { HistoryEntry } from "../../types/history";
 export type StatusFilter = "all" | "2xx" | "3xx" | "4xx" | "5xx" | "failed";
 
 export const statusFilters: ReadonlyArray<{ value: StatusFilter; label: string }> = [
-  { value: "all", label: "Any status" },
+  { value: "all", label: "Status" },
   { value: "2xx", label: "2xx" },
   { value: "3xx", label: "3xx" },
   { value: "4xx", label: "4xx" },

@@ -138,7 +138,7 @@ describe("the stored record of a send", () => {
     ]);
   });
 
-  it.each([
+  it.each<[string, Partial<HttpRequestArgs>, string, string | null]>([
     ["a text body", { body: "plain" }, "text", "plain"],
     ["no body", { body: null }, "none", null],
     ["a file body, by its path", { body: null, body_file: "/tmp/a.bin" }, "file", "/tmp/a.bin"],
@@ -157,7 +157,7 @@ describe("the stored record of a send", () => {
         { name: "f", file: "/tmp/f" },
       ]),
     ],
-  ] as const)("keeps %s", (_, args, kind, body) => {
+  ])("keeps %s", (_, args, kind, body) => {
     const record = historyRecord(sent(args), { error: "x" }, 1024);
     expect([record.body_kind, record.request_body]).toEqual([kind, body]);
   });
@@ -213,7 +213,8 @@ describe("restoring a record's fields", () => {
   ])("%s", (_, target, auth, authorization) => {
     const fields = restoredFields(masked, target, ids);
     expect(JSON.parse(fields.auth_data ?? "")).toEqual(auth);
-    expect(JSON.parse(fields.headers ?? "")[0]).toMatchObject({
+    const headers = JSON.parse(fields.headers ?? "") as unknown[];
+    expect(headers[0]).toMatchObject({
       key: "Authorization",
       value: authorization,
     });

@@ -12,8 +12,8 @@ import { ResponsePanel } from "../response/ResponsePanel";
 const button =
   "rounded-lg px-3 py-1.5 text-sm font-medium disabled:cursor-not-allowed disabled:opacity-50";
 
-/** Height of an element as it is laid out, following resizes. */
-function useHeight(): [RefObject<HTMLDivElement | null>, number] {
+/** Height of an element as it is laid out, following resizes; measured once it is `shown`. */
+function useHeight(shown: boolean): [RefObject<HTMLDivElement | null>, number] {
   const ref = useRef<HTMLDivElement>(null);
   const [height, setHeight] = useState(300);
   useLayoutEffect(() => {
@@ -24,7 +24,7 @@ function useHeight(): [RefObject<HTMLDivElement | null>, number] {
     const observer = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(measure);
     observer?.observe(el);
     return () => observer?.disconnect();
-  }, []);
+  }, [shown]);
   return [ref, height];
 }
 
@@ -50,7 +50,7 @@ export function HistoryEntryView({ entryId }: { entryId: string }) {
       !!record?.request_id &&
       !!s.requestsByProject[record.project_id]?.some((r) => r.id === record.request_id),
   );
-  const [panelRef, panelHeight] = useHeight();
+  const [panelRef, panelHeight] = useHeight(!!record);
 
   useEffect(() => {
     let live = true;

@@ -53,7 +53,6 @@ export function HistoryList({
               role="listitem"
               tabIndex={0}
               aria-current={selected ? "true" : undefined}
-              title={new Date(entry.sent_at).toLocaleString()}
               onClick={() => onSelect(entry.id)}
               onKeyDown={(e) => {
                 if (e.key === "Enter" || e.key === " ") {
@@ -75,7 +74,12 @@ export function HistoryList({
                 <span className={`font-semibold ${statusClass(entry.status)}`}>
                   {statusLabel(entry)}
                 </span>
-                <span className="ml-auto text-gray-400">{timeOf(entry.sent_at)}</span>
+                <span
+                  className="ml-auto text-gray-400"
+                  title={new Date(entry.sent_at).toLocaleString()}
+                >
+                  {timeOf(entry.sent_at)}
+                </span>
               </span>
               <span className="truncate text-gray-700 dark:text-gray-300">{entry.url}</span>
             </div>

@@ -60,7 +60,7 @@ export function HistoryPanel({ projectId }: { projectId: string }) {
             onChange={(e) => change({ method: e.target.value })}
             className={`min-w-0 flex-1 px-1 ${field}`}
           >
-            <option value="">Any method</option>
+            <option value="">Method</option>
             {METHODS.map((m) => (
               <option key={m} value={m}>
                 {m}
