@@ -4,6 +4,7 @@ import type { ParamEntry } from "../../types/request";
 import type { SendContext } from "../RequestController";
 import { type AuthConfig, authData } from "../requestParts/auth";
 import { type HeaderRow, isBlankHeader } from "../requestParts/headers";
+import { substituteDeep } from "../environments/resolveOutgoing";
 import { secretTexts } from "./masking";
 
 export interface EditorFields {
@@ -18,13 +19,14 @@ export interface EditorFields {
 
 /**
  * The editor's fields as they were (variables unresolved) and the secrets to mask: the auth
- * as resolved for this send and the values of the environment's secret variables.
+ * with the send's variable values put in, and the values of the environment's secret variables.
  */
 export function sendContext(
   projectId: string,
   fields: EditorFields,
-  resolvedAuth: AuthConfig,
+  values: ReadonlyMap<string, string>,
 ): SendContext {
+  const resolvedAuth = substituteDeep(fields.auth, values).value;
   const secretValues = (selectedEnvironment(projectId)?.variables ?? [])
     .filter((v) => v.secret && v.enabled)
     .map((v) => v.value);

@@ -163,6 +163,7 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
     const cur = latest.current;
     if (cur.url === "" || useRequestStore.getState().sendingIds[cur.request.id]) return;
     const environment = selectedEnvironment(cur.request.project_id);
+    const values = valuesOf(environment?.variables ?? [], true);
     const prepared = prepareOutgoing(
       {
         method: cur.method,
@@ -175,7 +176,7 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
         options: cur.options,
       },
       cur.defaults,
-      valuesOf(environment?.variables ?? [], true),
+      values,
       crypto.randomUUID(),
     );
     if ("error" in prepared) {
@@ -193,7 +194,7 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
       await requestController.sendRequest(
         cur.request,
         args,
-        sendContext(cur.request.project_id, cur, draft.auth),
+        sendContext(cur.request.project_id, cur, values),
       );
     } catch (error) {
       // The panel shows the host's text; the toast only says that it happened.
