@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "app/file_commands.hpp"
+#include "bridge/chosen_paths.hpp"
 #include "bridge/command_dispatcher.hpp"
 #include "bridge/opener_plugin.hpp"
 #include "bridge/window_host.hpp"
@@ -31,6 +33,8 @@ class HostServices {
   storage::SqlPlugin sql_;
   bridge::OpenerPlugin opener_;
   http::HttpService http_;
+  bridge::ChosenPaths chosen_;  // what the file dialogs answered, for the file commands
+  FileCommands files_{chosen_};
   bridge::CommandDispatcher commands_;
 };
 

@@ -21,6 +21,8 @@ inline constexpr CommandRule kCommandTable[] = {
     {"open_file_dialog", "main"},     // the system's file chooser; answers a path or null
     {"release_response", "main"},     // frees a kept response body
     {"save_response", "main"},        // writes a kept body to a path the user chose
+    {"read_text_file", "main"},       // a file chosen in an open dialog, as text (capped)
+    {"write_text_file", "main"},      // text into a file chosen in a save dialog
 };
 
 // False for a command the table restricts and this window (or origin) may not call. A name the

@@ -1,6 +1,7 @@
 #include "bridge/file_dialog.hpp"
 
 #include "bridge/args.hpp"
+#include "bridge/chosen_paths.hpp"
 #include "bridge/window_host.hpp"
 
 namespace tessarin::bridge {
@@ -29,13 +30,16 @@ void WindowHost::choose_file(const FileDialogRequest& /*request*/, FileChosen do
   done(std::nullopt);
 }
 
-void open_file_dialog(WindowHost& windows, const Json& args, Completion done) {
+void open_file_dialog(WindowHost& windows, ChosenPaths& chosen, const Json& args, Completion done) {
   auto request = read_file_dialog_request(args);
   if (!request) return done(Error{request.error()});
-  windows.post([&windows, request = std::move(request.value()), done = std::move(done)] {
-    windows.choose_file(request, [done](std::optional<std::string> path) {
-      done(path ? Json(std::move(*path)) : Json(nullptr));
-    });
+  windows.post([&windows, &chosen, request = std::move(request.value()), done = std::move(done)] {
+    windows.choose_file(request,
+                        [&chosen, kind = request.kind, done](std::optional<std::string> path) {
+                          if (!path) return done(Json(nullptr));
+                          chosen.remember(kind, *path);
+                          done(Json(std::move(*path)));
+                        });
   });
 }
 

@@ -11,6 +11,7 @@
 namespace tessarin::bridge {
 
 class WindowHost;
+class ChosenPaths;
 
 enum class DialogKind { Open, Save };
 
@@ -28,7 +29,8 @@ inline constexpr char kDialogCommand[] = "open_file_dialog";
 // Arguments `kind` ("open" or "save"), optional `title` and `suggested_name`.
 Result<FileDialogRequest> read_file_dialog_request(const Json& args);
 
-// Reads the arguments, then opens the dialog on the main loop; answers the path or null.
-void open_file_dialog(WindowHost& windows, const Json& args, Completion done);
+// Reads the arguments, then opens the dialog on the main loop; answers the path or null. A chosen
+// path is remembered in `chosen` under the dialog's kind.
+void open_file_dialog(WindowHost& windows, ChosenPaths& chosen, const Json& args, Completion done);
 
 }  // namespace tessarin::bridge

@@ -208,7 +208,14 @@ Result<ExecuteSummary> run(Session& session, std::string_view sql, const Json::a
 
 Result<ExecuteSummary> execute_query(Session& session, std::string_view sql,
                                      const Json::array_t& values) {
-  return run(session, sql, values, [](sqlite3_stmt*, std::optional<RowBuilder>&) {});
+  auto summary = run(session, sql, values, [](sqlite3_stmt*, std::optional<RowBuilder>&) {});
+  // A text that opened a transaction and failed part-way must not leave it open: the connection
+  // goes back to the pool, and the next caller's writes would join it or wait on its lock.
+  sqlite3* db = session.handle();
+  if (!summary && db != nullptr && sqlite3_get_autocommit(db) == 0) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  return summary;
 }
 
 Result<Json> select_query(Session& session, std::string_view sql, const Json::array_t& values) {

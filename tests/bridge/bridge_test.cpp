@@ -80,7 +80,7 @@ struct Outcome {
 
 struct Fixture {
   Fixture() : opener(launcher) {
-    add_shell_commands(commands, windows);
+    add_shell_commands(commands, windows, chosen);
     commands.add("make_http_request", [](const Json& args, Completion done) {
       auto url = string_arg(args, "url", "make_http_request");
       if (!url) return done(Error{url.error()});
@@ -118,6 +118,7 @@ struct Fixture {
   }
 
   RecordingWindows windows;
+  ChosenPaths chosen;
   RecordingLauncher launcher;
   CommandDispatcher commands;
   EchoPlugin sql;
@@ -191,6 +192,14 @@ TEST(Bridge, RoutesEachCallToItsAnswer) {
        "release_response",
        {{"id", "r"}},
        err("Command release_response not allowed by ACL")},
+      {"splashscreen",
+       "read_text_file",
+       {{"path", "/tmp/x"}},
+       err("Command read_text_file not allowed by ACL")},
+      {"splashscreen",
+       "write_text_file",
+       {{"path", "/tmp/x"}, {"text", ""}},
+       err("Command write_text_file not allowed by ACL")},
       {"main",
        "open_file_dialog",
        {{"kind", "folder"}},

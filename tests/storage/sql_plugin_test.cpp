@@ -358,6 +358,18 @@ TEST_F(Sql, FailingStatementLeavesEarlierOnesCommitted) {
   EXPECT_EQ(select("SELECT group_concat(i) AS all_i FROM t")[0]["all_i"], "1");
 }
 
+TEST_F(Sql, ATransactionThatFailsPartWayIsRolledBackWhole) {
+  const std::string text =
+      "BEGIN IMMEDIATE; INSERT INTO t (i, u) VALUES (1, 'a'); INSERT INTO t (i, u) VALUES (2, "
+      "'a'); COMMIT";
+  EXPECT_EQ(failure(call(plugin, "execute", args(kDb, text))),
+            "error returned from database: (code: 2067) UNIQUE constraint failed: t.u");
+  EXPECT_EQ(select("SELECT count(*) AS n FROM t")[0]["n"], 0);
+  // No transaction is left open on the pooled connection: the same text works once it can.
+  execute("BEGIN IMMEDIATE; INSERT INTO t (i, u) VALUES (1, 'a'); COMMIT");
+  EXPECT_EQ(select("SELECT group_concat(i) AS all_i FROM t")[0]["all_i"], "1");
+}
+
 TEST_F(Sql, DatabaseErrorsCarryExtendedCodes) {
   execute("CREATE TABLE keyed (id TEXT PRIMARY KEY, name TEXT NOT NULL)");
   execute("INSERT INTO keyed VALUES ('a', 'x')");

@@ -22,13 +22,13 @@ void close_splashscreen(WindowHost& windows, const Completion& done) {
   done(Json(nullptr));
 }
 
-void add_shell_commands(CommandDispatcher& dispatcher, WindowHost& windows) {
+void add_shell_commands(CommandDispatcher& dispatcher, WindowHost& windows, ChosenPaths& chosen) {
   dispatcher.add("greet", greet);
   dispatcher.add("close_splashscreen", [&windows](const Json&, const Completion& done) {
     close_splashscreen(windows, done);
   });
-  dispatcher.add(kDialogCommand, [&windows](const Json& args, Completion done) {
-    open_file_dialog(windows, args, std::move(done));
+  dispatcher.add(kDialogCommand, [&windows, &chosen](const Json& args, Completion done) {
+    open_file_dialog(windows, chosen, args, std::move(done));
   });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The host's own application commands: greet, close_splashscreen and open_file_dialog.
 
+#include "bridge/chosen_paths.hpp"
 #include "bridge/command_dispatcher.hpp"
 #include "bridge/window_host.hpp"
 
@@ -12,6 +13,7 @@ void greet(const Json& args, const Completion& done);
 // Posts show and focus of "main", then close of "splashscreen", and answers null at once.
 void close_splashscreen(WindowHost& windows, const Completion& done);
 
-void add_shell_commands(CommandDispatcher& dispatcher, WindowHost& windows);
+// `chosen` remembers the paths the file dialogs answered; it outlives the dispatcher.
+void add_shell_commands(CommandDispatcher& dispatcher, WindowHost& windows, ChosenPaths& chosen);
 
 }  // namespace tessarin::bridge

@@ -1,0 +1,32 @@
+#pragma once
+// read_text_file and write_text_file: the page names a path, the host reads or writes it. Only
+// a path the user chose in this run's file dialog is reached: an open dialog's for reading, a
+// save dialog's for writing. The disk work runs on a worker, never on the main loop.
+
+#include "bridge/chosen_paths.hpp"
+#include "bridge/command_dispatcher.hpp"
+#include "http/worker_pool.hpp"
+
+namespace tessarin::app {
+
+inline constexpr char kReadTextFile[] = "read_text_file";
+inline constexpr char kWriteTextFile[] = "write_text_file";
+inline constexpr char kNotChosenForReading[] = "the file was not chosen in an open dialog";
+inline constexpr char kNotChosenForWriting[] = "the file was not chosen in a save dialog";
+
+class FileCommands {
+ public:
+  explicit FileCommands(const bridge::ChosenPaths& chosen) : chosen_(chosen) {}
+
+  // `read_text_file {path}` answers the text; `write_text_file {path, text}` the bytes written.
+  void add_to(bridge::CommandDispatcher& dispatcher);
+
+ private:
+  void read(const Json& args, Completion done);
+  void write(const Json& args, Completion done);
+
+  const bridge::ChosenPaths& chosen_;
+  http::WorkerPool disk_{1};
+};
+
+}  // namespace tessarin::app

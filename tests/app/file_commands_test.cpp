@@ -1,0 +1,126 @@
+#include "app/file_commands.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+
+#include "bridge/commands/shell_commands.hpp"
+
+namespace tessarin::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Runs posted work at once; each dialog answers the next queued path, none left is a cancel.
+class QueuedDialogs : public bridge::WindowHost {
+ public:
+  void post(std::function<void()> task) override { task(); }
+  bool show(std::string_view) override { return false; }
+  bool focus(std::string_view) override { return false; }
+  bool close(std::string_view) override { return false; }
+  void choose_file(const bridge::FileDialogRequest&, bridge::FileChosen done) override {
+    if (answers.empty()) return done(std::nullopt);
+    std::string path = answers.front();
+    answers.pop_front();
+    done(path);
+  }
+  std::deque<std::string> answers;
+};
+
+class FileCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tessarin-file-commands-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    bridge::add_shell_commands(commands_, windows_, chosen_);
+    files_.add_to(commands_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The command's answer: {"ok": value} or {"error": text}.
+  Json call(const std::string& name, const Json& args) {
+    auto answer = std::make_shared<std::promise<Json>>();
+    auto future = answer->get_future();
+    EXPECT_TRUE(commands_.dispatch(name, args, [answer](Result<Json> result) {
+      answer->set_value(result ? Json{{"ok", result.value()}} : Json{{"error", result.error()}});
+    }));
+    if (future.wait_for(30s) != std::future_status::ready) return Json{{"error", "no answer"}};
+    return future.get();
+  }
+  Json choose(const std::string& kind, const std::string& path) {
+    windows_.answers.push_back(path);
+    return call("open_file_dialog", {{"kind", kind}});
+  }
+  std::string at(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+  QueuedDialogs windows_;
+  bridge::ChosenPaths chosen_;
+  FileCommands files_{chosen_};
+  bridge::CommandDispatcher commands_;
+};
+
+TEST_F(FileCommandsTest, OnlyAPathChosenInTheDialogOfItsKindIsReadOrWritten) {
+  std::ofstream(at("petstore.yaml")) << "openapi: 3.1.0\n";
+  std::ofstream(at("secret.txt")) << "not for the page";
+  const Json not_for_reading = {{"error", kNotChosenForReading}};
+  const Json not_for_writing = {{"error", kNotChosenForWriting}};
+
+  // Nothing chosen yet: neither file is reached.
+  EXPECT_EQ(call("read_text_file", {{"path", at("petstore.yaml")}}), not_for_reading);
+  EXPECT_EQ(call("write_text_file", {{"path", at("out.json")}, {"text", "{}"}}), not_for_writing);
+
+  EXPECT_EQ(choose("open", at("petstore.yaml")), Json({{"ok", at("petstore.yaml")}}));
+  EXPECT_EQ(call("read_text_file", {{"path", at("petstore.yaml")}}),
+            Json({{"ok", "openapi: 3.1.0\n"}}));
+  // Chosen for reading is not chosen for writing, and another file stays out of reach.
+  EXPECT_EQ(call("write_text_file", {{"path", at("petstore.yaml")}, {"text", "x"}}),
+            not_for_writing);
+  EXPECT_EQ(call("read_text_file", {{"path", at("secret.txt")}}), not_for_reading);
+  EXPECT_EQ(call("read_text_file", {{"path", at("./petstore.yaml")}}), not_for_reading);
+
+  EXPECT_EQ(choose("save", at("out.json")), Json({{"ok", at("out.json")}}));
+  EXPECT_EQ(call("write_text_file", {{"path", at("out.json")}, {"text", "{\"v\": 1}"}}),
+            Json({{"ok", 8}}));
+  EXPECT_EQ(call("read_text_file", {{"path", at("out.json")}}), not_for_reading);
+  std::ifstream written(at("out.json"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "{\"v\": 1}");
+
+  // A cancelled dialog remembers nothing.
+  EXPECT_EQ(call("open_file_dialog", {{"kind", "open"}}), Json({{"ok", nullptr}}));
+}
+
+TEST_F(FileCommandsTest, ArgumentsAndDiskFailuresAnswerOneText) {
+  choose("open", at("gone.json"));
+  struct Case {
+    std::string command;
+    Json args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"read_text_file", Json::object(),
+       "invalid args `path` for command `read_text_file`: command read_text_file missing "
+       "required key path"},
+      {"write_text_file",
+       {{"path", at("x.json")}},
+       "invalid args `text` for command `write_text_file`: command write_text_file missing "
+       "required key text"},
+      {"read_text_file",
+       {{"path", at("gone.json")}},
+       "could not read " + at("gone.json") + ": No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(call(c.command, c.args), Json({{"error", c.error}})) << c.command;
+  }
+}
+
+}  // namespace
+}  // namespace tessarin::app
