@@ -46,6 +46,10 @@ const answers = {
   cancel_http_request: v.unknown(),
   // The chosen path, or null when the dialog was cancelled.
   open_file_dialog: v.nullable(v.pipe(v.string(), v.minLength(1))),
+  // The text of a file chosen in an open dialog.
+  read_text_file: v.string(),
+  // The number of bytes written to a file chosen in a save dialog.
+  write_text_file: v.number(),
 } satisfies Record<string, v.GenericSchema>;
 
 export interface HostArgs {
@@ -80,6 +84,8 @@ export interface HostArgs {
     title?: string | null;
     suggested_name?: string | null;
   };
+  read_text_file: { path: string };
+  write_text_file: { path: string; text: string };
 }
 
 export type HostCommand = keyof typeof answers;

@@ -1,4 +1,4 @@
-import { Settings, User, X } from "lucide-react";
+import { FileInput, Settings, User, X } from "lucide-react";
 import logoDark from "../../assets/logotipo_dark.png";
 import logoLight from "../../assets/logotipo_light.png";
 import { toast } from "../Toasts";
@@ -8,12 +8,21 @@ export interface HomeHeaderProps {
   searchTerm: string;
   onSearchChange: (text: string) => void;
   onOpenSettings: () => void;
+  onImport: () => void;
+  /** True while an import runs: the button waits for it. */
+  importing: boolean;
 }
 
 const roundButton =
   "flex items-center justify-center rounded-full bg-gray-200 p-2 text-gray-700 hover:bg-gray-300 dark:bg-gray-800 dark:text-gray-200 dark:hover:bg-gray-700";
 
-export function HomeHeader({ searchTerm, onSearchChange, onOpenSettings }: HomeHeaderProps) {
+export function HomeHeader({
+  searchTerm,
+  onSearchChange,
+  onOpenSettings,
+  onImport,
+  importing,
+}: HomeHeaderProps) {
   const resolvedTheme = useResolvedTheme();
 
   return (
@@ -44,6 +53,15 @@ export function HomeHeader({ searchTerm, onSearchChange, onOpenSettings }: HomeH
             </button>
           )}
         </div>
+        <button
+          type="button"
+          onClick={onImport}
+          disabled={importing}
+          className="flex items-center gap-2 rounded-full border border-[#0E61B1]/30 bg-white px-4 py-2 text-sm font-medium text-[#0E61B1] hover:bg-[#0E61B1]/5 disabled:opacity-60 dark:border-blue-300/30 dark:bg-gray-800 dark:text-blue-200"
+        >
+          <FileInput size={16} aria-hidden="true" />
+          Import
+        </button>
       </div>
       <div className="flex items-center gap-4">
         <button

@@ -140,9 +140,16 @@ describe("project card menu", () => {
     await screen.findByText("Alpha");
     await user.click(screen.getByRole("button", { name: "Project menu" }));
     expect(screen.getByRole("menu")).toBeInTheDocument();
+    bridge.answer("open_file_dialog", null);
     await user.click(screen.getByRole("menuitem", { name: "Export" }));
-    expect(await screen.findByText("Export not implemented yet")).toBeInTheDocument();
     expect(screen.queryByRole("menu")).toBeNull();
+    // Export asks where to save; a cancelled dialog writes nothing.
+    await waitFor(() =>
+      expect(bridge.callsTo("open_file_dialog")[0]?.args).toMatchObject({
+        kind: "save",
+        suggested_name: "Alpha.tessarin.json",
+      }),
+    );
 
     await user.click(screen.getByRole("button", { name: "Project menu" }));
     await user.click(screen.getByTestId("menu-backdrop"));
@@ -151,6 +158,54 @@ describe("project card menu", () => {
     await user.click(screen.getByRole("button", { name: "Project menu" }));
     expect(screen.queryByRole("menu")).toBeNull();
     expect(useAppStore.getState().tabs).toHaveLength(1);
+    expect(bridge.sqlCalls().filter((c) => c.command === "execute")).toHaveLength(0);
+  });
+});
+
+describe("import", () => {
+  it("imports the chosen file and says what was created and skipped", async () => {
+    const collection = {
+      info: {
+        name: "Shop",
+        schema: "https://schema.getpostman.com/json/collection/v2.1.0/collection.json",
+      },
+      item: [
+        {
+          name: "Orders",
+          item: [{ name: "List", request: { method: "GET", url: "http://127.0.0.1/o" } }],
+        },
+        { name: "Sign", request: { url: "http://127.0.0.1/s", auth: { type: "hawk" } } },
+      ],
+    };
+    bridge.answer("open_file_dialog", "/home/ana/shop.json");
+    bridge.answer("read_text_file", JSON.stringify(collection));
+    const user = renderHome();
+    await user.click(screen.getByRole("button", { name: "Import" }));
+    const dialog = await screen.findByRole("dialog", { name: "Import finished" });
+    expect(dialog).toHaveTextContent(
+      "Created the project Shop from the Postman Collection v2.1 file: 2 requests, 1 folder and 0 environments.",
+    );
+    expect(
+      within(dialog)
+        .getAllByRole("listitem")
+        .map((li) => li.textContent),
+    ).toEqual(['Request "Sign": auth type "hawk" is not supported']);
+    expect(bridge.callsTo("read_text_file")[0]?.args).toEqual({
+      path: "/home/ana/shop.json",
+    });
+    await user.click(within(dialog).getByRole("button", { name: "OK" }));
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("says why a file cannot be imported and creates nothing", async () => {
+    bridge.answer("open_file_dialog", "/home/ana/notes.txt");
+    bridge.answer("read_text_file", "[1, 2]");
+    const user = renderHome();
+    await user.click(screen.getByRole("button", { name: "Import" }));
+    expect(
+      await screen.findByText(/^Import failed: The file is not a format Tessarin imports/),
+    ).toBeInTheDocument();
+    expect(screen.queryByRole("dialog")).toBeNull();
     expect(bridge.sqlCalls().filter((c) => c.command === "execute")).toHaveLength(0);
   });
 });

@@ -1,5 +1,6 @@
 import { Download, Trash2 } from "lucide-react";
 import type { Project } from "../../types/project";
+import { projectExchangeController } from "../../services/interchange/ProjectExchangeController";
 import { toast } from "../Toasts";
 
 export interface ProjectCardMenuProps {
@@ -29,8 +30,13 @@ export function ProjectCardMenu({ project, setIsOpen, deleteThisProject }: Proje
           type="button"
           role="menuitem"
           onClick={() => {
-            toast.success("Export not implemented yet");
             setIsOpen(false);
+            projectExchangeController.exportProject(project).then(
+              (path) => {
+                if (path !== null) toast.success(`Exported "${project.name}" to ${path}`);
+              },
+              (error: unknown) => toast.error(`Export failed: ${String(error)}`),
+            );
           }}
           className="flex w-full items-center gap-2 px-4 py-2 text-left text-gray-600 hover:bg-[#0E61B1]/5 hover:text-[#0E61B1] dark:text-gray-300"
         >

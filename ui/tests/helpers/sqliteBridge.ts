@@ -38,23 +38,38 @@ function hostBinding(query: string, values: unknown[]): BindParams {
   return /\$\d/.test(query) ? named : Object.values(named);
 }
 
+// Every statement of the text in turn, as the host runs them; the rows of the last that has any.
 function run(db: Database, query: string, values: unknown[]): Record<string, unknown>[] {
-  const statement = db.prepare(query);
+  let rows: Record<string, unknown>[] = [];
+  const binding = hostBinding(query, values);
   try {
-    statement.bind(hostBinding(query, values));
-    const rows: Record<string, unknown>[] = [];
-    while (statement.step()) {
-      const row = statement.getAsObject();
-      // Blobs come back as lists of byte values, as the host answers them.
-      for (const [column, value] of Object.entries(row)) {
-        if (value instanceof Uint8Array) row[column] = Array.from(value) as never;
+    for (const statement of db.iterateStatements(query)) {
+      try {
+        statement.bind(binding);
+        const own: Record<string, unknown>[] = [];
+        while (statement.step()) {
+          const row = statement.getAsObject();
+          // Blobs come back as lists of byte values, as the host answers them.
+          for (const [column, value] of Object.entries(row)) {
+            if (value instanceof Uint8Array) row[column] = Array.from(value) as never;
+          }
+          own.push(row);
+        }
+        if (own.length > 0) rows = own;
+      } finally {
+        statement.free();
       }
-      rows.push(row);
     }
-    return rows;
-  } finally {
-    statement.free();
+  } catch (error) {
+    // As the host does: a text that fails inside a transaction it opened leaves none open.
+    try {
+      db.exec("ROLLBACK");
+    } catch {
+      // No transaction was open.
+    }
+    throw error;
   }
+  return rows;
 }
 
 /** Rejects the way the host does: with the plain error text. */

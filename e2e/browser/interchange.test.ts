@@ -1,0 +1,140 @@
+// Export and import through the dialogs' queue, checked in the files written and in the
+// database file the app keeps.
+import { execFileSync } from "node:child_process";
+import { copyFileSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import type { Page } from "playwright-core";
+import { describe, expect, test } from "vitest";
+
+import { openApp, showHome } from "../helpers/browser.ts";
+import { useBrowserApp } from "../helpers/fixtures.ts";
+import { freshDir, repoRoot } from "../helpers/paths.ts";
+import { createProject, createRequest } from "../helpers/workspace.ts";
+
+const app = useBrowserApp();
+const FIXTURES = join(repoRoot, "ui/tests/fixtures/import");
+
+const sqlite = (sql: string) =>
+  execFileSync(
+    "sqlite3",
+    [join(app.headless.home, "config/dev.orvendal.tessarin/tessarin.db"), sql],
+    {
+      encoding: "utf8",
+    },
+  ).trim();
+
+async function queueDialogs(paths: { open?: string[]; save?: string[] }): Promise<void> {
+  const response = await fetch(`${app.headless.origin}/__dialogs`, {
+    method: "POST",
+    headers: { "content-type": "application/json" },
+    body: JSON.stringify(paths),
+  });
+  expect(response.status).toBe(200);
+}
+
+/** Imports the file through the Import button; the summary dialog's text, closed after. */
+async function importFile(page: Page, file: string): Promise<string> {
+  await queueDialogs({ open: [file] });
+  await page.getByRole("button", { name: "Import", exact: true }).click();
+  const dialog = page.getByRole("dialog", { name: "Import finished" });
+  await dialog.waitFor();
+  const text = (await dialog.textContent()) ?? "";
+  await dialog.getByRole("button", { name: "OK" }).click();
+  await dialog.waitFor({ state: "detached" });
+  return text;
+}
+
+describe("project export and import", () => {
+  test("a project goes out to a file and comes back; other tools' files come in", async () => {
+    const dir = freshDir("tessarin-interchange-");
+    const page = await openApp(app.browser, app.headless);
+    await createProject(page, "Trip");
+    await createRequest(page, "Book", "POST");
+    await showHome(page);
+
+    const exported = join(dir, "trip.tessarin.json");
+    await queueDialogs({ save: [exported] });
+    const card = page.getByRole("button", { name: "Trip", exact: true });
+    await card.getByRole("button", { name: "Project menu" }).click();
+    await page.getByRole("menuitem", { name: "Export" }).click();
+    await page.getByText(`Exported "Trip" to ${exported}`).waitFor();
+    const file = JSON.parse(readFileSync(exported, "utf8")) as Record<string, unknown>;
+    expect(file).toMatchObject({
+      format: "tessarin-project",
+      version: 1,
+      project: { name: "Trip" },
+      requests: [{ name: "Book", method: "POST" }],
+    });
+
+    expect(await importFile(page, exported)).toContain(
+      "Created the project Trip from the Tessarin project file: 1 request, 0 folders and 0 environments.",
+    );
+    expect(sqlite("SELECT count(*) FROM projects WHERE name = 'Trip'")).toBe("2");
+    expect(
+      sqlite(
+        "SELECT group_concat(r.method || ' ' || r.name, ',') FROM requests r JOIN projects p ON p.uid = r.project_id WHERE p.name = 'Trip'",
+      ),
+    ).toBe("POST Book,POST Book");
+
+    const postman = join(dir, "shop.json");
+    copyFileSync(join(FIXTURES, "postman-v2.1.json"), postman);
+    const summary = await importFile(page, postman);
+    expect(summary).toContain("8 requests, 1 folder and 1 environment");
+    expect(summary).toContain('Request "Digest only": auth type "digest" is not supported');
+    expect(
+      sqlite(
+        "SELECT count(*) FROM requests r JOIN projects p ON p.uid = r.project_id WHERE p.name = 'Shop'",
+      ),
+    ).toBe("8");
+    // The secret collection variable came in without its value.
+    expect(
+      sqlite("SELECT variables FROM environments WHERE name = 'Shop variables'"),
+    ).not.toContain("s3cr3t");
+
+    // A description with $refs, parsed in the worker.
+    const openapi = join(dir, "pets.yaml");
+    copyFileSync(join(FIXTURES, "openapi-3.1.yaml"), openapi);
+    expect(await importFile(page, openapi)).toContain("from the OpenAPI 3.1.0 file: 5 requests");
+
+    // A file dropped on the home screen is imported the same way.
+    const har = readFileSync(join(FIXTURES, "archive.har"), "utf8");
+    await page.getByTestId("home-screen").evaluate((home, text) => {
+      const data = new DataTransfer();
+      data.items.add(new File([text], "archive.har", { type: "application/json" }));
+      home.dispatchEvent(
+        new DragEvent("drop", { dataTransfer: data, bubbles: true, cancelable: true }),
+      );
+    }, har);
+    const dropped = page.getByRole("dialog", { name: "Import finished" });
+    await dropped.waitFor();
+    expect(await dropped.textContent()).toContain(
+      "Created the project Checkout session from the HAR 1.2 file: 4 requests",
+    );
+    await dropped.getByRole("button", { name: "OK" }).click();
+    await dropped.waitFor({ state: "detached" });
+
+    // A file that is none of these creates nothing and says why.
+    const notes = join(dir, "notes.txt");
+    writeFileSync(notes, "- just\n- a list\n");
+    await queueDialogs({ open: [notes] });
+    await page.getByRole("button", { name: "Import", exact: true }).click();
+    await page.getByText(/^Import failed: The file is not a format Tessarin imports/).waitFor();
+    expect(sqlite("SELECT count(*) FROM projects")).toBe("5");
+    await page.close();
+  });
+
+  test("the host reads and writes only files chosen in its dialogs", async () => {
+    const dir = freshDir("tessarin-interchange-");
+    const other = join(dir, "other.txt");
+    writeFileSync(other, "private");
+    expect(await app.headless.call("read_text_file", { path: other })).toEqual({
+      ok: false,
+      error: "the file was not chosen in an open dialog",
+    });
+    expect(await app.headless.call("write_text_file", { path: other, text: "x" })).toEqual({
+      ok: false,
+      error: "the file was not chosen in a save dialog",
+    });
+    expect(readFileSync(other, "utf8")).toBe("private");
+  });
+});

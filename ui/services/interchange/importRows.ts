@@ -1,0 +1,163 @@
+// A project document as the rows of a new project, every id fresh: a file imported twice gives
+// two projects that share nothing.
+import { authData, parseAuth } from "../requestParts/auth";
+import { optionsFromRow } from "../requestParts/options";
+import type { BodyDoc, FolderDoc, ProjectDocument, RequestDoc } from "./projectDocument";
+
+type Row = Record<string, string | number | null>;
+
+export interface ImportRows {
+  project: {
+    uid: string;
+    name: string;
+    description: string;
+    iconColor: string;
+    lastOpenAt: string;
+  };
+  folders: Row[];
+  requests: Row[];
+  bodies: Row[];
+  params: Row[];
+  headers: Row[];
+  auth: Row[];
+  options: Row[];
+  environments: Row[];
+}
+
+export interface ImportCounts {
+  folders: number;
+  requests: number;
+  environments: number;
+}
+
+function rawData(body: BodyDoc, newId: () => string): string | null {
+  switch (body.type) {
+    case "none":
+      return null;
+    case "json":
+      return body.text;
+    case "raw":
+      return JSON.stringify({ content_type: body.content_type, text: body.text });
+    case "binary":
+      return JSON.stringify({ path: body.path });
+    default:
+      return JSON.stringify({ fields: body.fields.map((f) => ({ id: newId(), ...f })) });
+  }
+}
+
+const flag = (value: boolean | null) => (value === null ? null : value ? 1 : 0);
+
+export function importRows(
+  doc: ProjectDocument,
+  newId: () => string = () => crypto.randomUUID(),
+  now: () => string = () => new Date().toISOString(),
+): ImportRows {
+  const rows: ImportRows = {
+    project: {
+      uid: newId(),
+      name: doc.project.name,
+      description: doc.project.description,
+      iconColor: doc.project.icon_color,
+      lastOpenAt: now(),
+    },
+    folders: [],
+    requests: [],
+    bodies: [],
+    params: [],
+    headers: [],
+    auth: [],
+    options: [],
+    environments: [],
+  };
+
+  const addRequest = (request: RequestDoc, folderId: string | null) => {
+    const id = newId();
+    rows.requests.push({
+      id,
+      collection_id: folderId,
+      name: request.name,
+      method: request.method.toUpperCase(),
+      url: request.url,
+    });
+    rows.bodies.push({
+      id: newId(),
+      request_id: id,
+      body_type: request.body.type,
+      raw_data: rawData(request.body, newId),
+    });
+    for (const p of request.params) {
+      rows.params.push({
+        id: newId(),
+        request_id: id,
+        key: p.key,
+        value: p.value,
+        description: p.description,
+        is_active: p.enabled ? 1 : 0,
+      });
+    }
+    for (const h of request.headers) {
+      if (h.key === "" && h.value === "") continue;
+      rows.headers.push({
+        id: newId(),
+        request_id: id,
+        key: h.key,
+        value: h.value,
+        is_active: h.enabled ? 1 : 0,
+      });
+    }
+    if (request.auth.type !== "none") {
+      // Through the editor's own reader and writer, so the stored text is what it would save.
+      const { type: _type, ...data } = request.auth;
+      const auth = parseAuth(request.auth.type, JSON.stringify(data));
+      rows.auth.push({
+        id: newId(),
+        request_id: id,
+        auth_type: auth.type,
+        auth_data: authData(auth),
+      });
+    }
+    const options = optionsFromRow(request.options);
+    if (Object.values(options).some((value) => value !== null)) {
+      rows.options.push({
+        request_id: id,
+        timeout_ms: options.timeout_ms,
+        follow_redirects: flag(options.follow_redirects),
+        max_redirects: options.max_redirects,
+        verify_tls: flag(options.verify_tls),
+      });
+    }
+  };
+
+  const addFolder = (folder: FolderDoc, parentId: string | null) => {
+    const id = newId();
+    rows.folders.push({ id, parent_id: parentId, name: folder.name });
+    for (const child of folder.folders) addFolder(child, id);
+    for (const request of folder.requests) addRequest(request, id);
+  };
+  for (const folder of doc.folders) addFolder(folder, null);
+  for (const request of doc.requests) addRequest(request, null);
+
+  for (const environment of doc.environments) {
+    rows.environments.push({
+      id: newId(),
+      name: environment.name,
+      variables: JSON.stringify(
+        environment.variables.map(({ name, value, enabled, secret }) => ({
+          name,
+          value: secret ? "" : value,
+          enabled,
+          secret,
+        })),
+      ),
+    });
+  }
+  return rows;
+}
+
+export function importCounts(rows: ImportRows): ImportCounts {
+  return {
+    folders: rows.folders.length,
+    requests: rows.requests.length,
+    environments: rows.environments.length,
+  };
+}
