@@ -1,5 +1,5 @@
 import { create } from "zustand";
-import type { HistoryEntry } from "../types/history";
+import type { HistoryEntry, HistoryFilter } from "../types/history";
 
 export type SidebarTab = "Requests" | "History";
 
@@ -9,6 +9,9 @@ export interface HistoryState {
   sidebarTabByProject: Record<string, SidebarTab>;
   /** The entry shown in the main area while the History tab is on show. */
   selectedByProject: Record<string, string>;
+  /** Each project's filter, kept while the user switches tabs. */
+  filterByProject: Record<string, HistoryFilter>;
+  setFilter: (projectId: string, filter: HistoryFilter) => void;
   setEntries: (projectId: string, entries: HistoryEntry[]) => void;
   /** Puts a new send on top of a list already read; an unread list stays unread. */
   addEntry: (entry: HistoryEntry) => void;
@@ -21,10 +24,13 @@ export const initialHistoryState = {
   entriesByProject: {} as Record<string, HistoryEntry[]>,
   sidebarTabByProject: {} as Record<string, SidebarTab>,
   selectedByProject: {} as Record<string, string>,
+  filterByProject: {} as Record<string, HistoryFilter>,
 };
 
 export const useHistoryStore = create<HistoryState>()((set) => ({
   ...initialHistoryState,
+  setFilter: (projectId, filter) =>
+    set((state) => ({ filterByProject: { ...state.filterByProject, [projectId]: filter } })),
   setEntries: (projectId, entries) =>
     set((state) => ({
       entriesByProject: { ...state.entriesByProject, [projectId]: [...entries] },

@@ -40,3 +40,12 @@ export interface HistoryRecord extends HistoryEntry {
   response_body: string | null;
   body_truncated: boolean;
 }
+
+export type StatusFilter = "all" | "2xx" | "3xx" | "4xx" | "5xx" | "failed";
+
+/** What the History list shows: URL text, one method ("" for all) and a status class. */
+export interface HistoryFilter {
+  url: string;
+  method: string;
+  status: StatusFilter;
+}

@@ -167,4 +167,24 @@ describe("SettingsDialog", () => {
     );
     expect(timeout).toHaveValue("2500");
   });
+
+  it("the History section shows the defaults, stores whole numbers and refuses other text", async () => {
+    const user = renderDialog();
+    const limit = await screen.findByRole("textbox", { name: "History body limit (KB)" });
+    const days = screen.getByRole("textbox", { name: "Keep history for N days" });
+    expect([limit, days].map((f) => (f as HTMLInputElement).value)).toEqual(["1024", "30"]);
+
+    await user.clear(days);
+    await user.type(days, "x");
+    expect(days).toHaveAttribute("aria-invalid", "true");
+    expect(stored.history_keep_days).toBeUndefined();
+    await user.clear(days);
+    await user.type(days, "7");
+    await user.clear(limit);
+    await user.type(limit, "64");
+    await waitFor(() =>
+      expect(stored).toMatchObject({ history_keep_days: "7", history_body_limit_kb: "64" }),
+    );
+    expect(useSettingsStore.getState().settings.history_keep_days).toBe(7);
+  });
 });

@@ -1,7 +1,7 @@
 // The History list's rows: the project's sends filtered, newest first, under a row per day.
-import type { HistoryEntry } from "../../types/history";
+import type { HistoryEntry, HistoryFilter, StatusFilter } from "../../types/history";
 
-export type StatusFilter = "all" | "2xx" | "3xx" | "4xx" | "5xx" | "failed";
+export type { HistoryFilter, StatusFilter };
 
 export const statusFilters: ReadonlyArray<{ value: StatusFilter; label: string }> = [
   { value: "all", label: "Status" },
@@ -11,13 +11,6 @@ export const statusFilters: ReadonlyArray<{ value: StatusFilter; label: string }
   { value: "5xx", label: "5xx" },
   { value: "failed", label: "Failed" },
 ];
-
-export interface HistoryFilter {
-  url: string;
-  /** "" for every method. */
-  method: string;
-  status: StatusFilter;
-}
 
 export const noFilter: HistoryFilter = { url: "", method: "", status: "all" };
 

@@ -22,7 +22,7 @@ const field =
 export function HistoryPanel({ projectId }: { projectId: string }) {
   const entries = useHistoryStore((s) => s.entriesByProject[projectId]);
   const selectedId = useHistoryStore((s) => s.selectedByProject[projectId]);
-  const [filter, setFilter] = useState<HistoryFilter>(noFilter);
+  const filter = useHistoryStore((s) => s.filterByProject[projectId] ?? noFilter);
   const [confirming, setConfirming] = useState(false);
 
   useEffect(() => {
@@ -35,7 +35,10 @@ export function HistoryPanel({ projectId }: { projectId: string }) {
   // "Today" and "Yesterday" are seen from when the panel opened.
   const [now] = useState(() => Date.now());
   const rows = useMemo(() => historyRows(list, filter, now), [list, filter, now]);
-  const change = (part: Partial<HistoryFilter>) => setFilter((f) => ({ ...f, ...part }));
+  const change = (part: Partial<HistoryFilter>) => {
+    const store = useHistoryStore.getState();
+    store.setFilter(projectId, { ...(store.filterByProject[projectId] ?? noFilter), ...part });
+  };
 
   return (
     <aside className="flex h-full w-64 shrink-0 flex-col border-r border-gray-200 bg-gray-50 dark:border-gray-800 dark:bg-gray-900">
