@@ -66,7 +66,7 @@ describe("settings dialog", () => {
     await openSettings(page);
   });
 
-  test("Español and the font slider are stored with their notices", async () => {
+  test("Español is stored with its notice; the font slider and word wrap take effect at once", async () => {
     const dialog = page.getByRole("dialog");
     await dialog.getByRole("button", { name: "Language" }).click();
     await dialog.getByRole("option", { name: "Español" }).click();
@@ -76,16 +76,33 @@ describe("settings dialog", () => {
       .poll(() => dialog.getByRole("button", { name: "Language" }).textContent())
       .toBe("Español");
 
-    // Five quick presses move the slider five steps; the last value is stored, one notice.
+    // Five quick presses move the slider five steps; the last value is stored.
     const slider = dialog.getByRole("slider");
     await slider.focus();
     for (let i = 0; i < 5; i++) await page.keyboard.press("ArrowRight");
     expect(await slider.inputValue()).toBe("19");
     await expect.poll(async () => (await stored()).editor_font_size).toBe("19");
-    await expect.poll(() => toast(page, "Font size not implemented yet").count()).toBe(1);
-    expect(await page.locator(".Toastify__toast").count()).toBeLessThanOrEqual(2);
+    expect(await toast(page, "Font size not implemented yet").count()).toBe(0);
     expect(await dialog.getByText("19", { exact: true }).isVisible()).toBe(true);
     expect(await dialog.getByRole("button", { name: "Close settings" }).isVisible()).toBe(true);
+    // What the editors and views read: the size on the root, the wrap flag on the root.
+    const editorStyle = () =>
+      page.evaluate(() => {
+        const probe = document.createElement("pre");
+        probe.className = "editor-text wrap-text whitespace-pre-wrap";
+        document.body.append(probe);
+        const style = getComputedStyle(probe);
+        const out = [style.fontSize, style.whiteSpace];
+        probe.remove();
+        return out;
+      });
+    expect(await editorStyle()).toEqual(["19px", "pre-wrap"]);
+
+    const wrap = dialog.getByRole("checkbox", { name: "Word wrap" });
+    expect(await wrap.isChecked()).toBe(true);
+    await wrap.click();
+    await expect.poll(async () => (await stored()).word_wrap).toBe("false");
+    expect(await editorStyle()).toEqual(["19px", "pre"]);
   });
 
   test("a credit link opens in the system browser and the page stays", async () => {

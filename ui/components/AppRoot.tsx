@@ -5,6 +5,7 @@ import { settingsController } from "../services/SettingsController";
 import { applyThemeClass } from "../services/theme";
 import { workspaceSession } from "../services/workspace/WorkspaceSession";
 import { TabContent } from "./TabContent";
+import { useEditorAppearance } from "./useEditorAppearance";
 import { CloseProjectDialog } from "./workspace/CloseProjectDialog";
 import { Toasts } from "./Toasts";
 import { useResolvedTheme } from "./useResolvedTheme";
@@ -13,6 +14,7 @@ export const SPLASH_DELAY_MS = 50;
 
 export function AppRoot() {
   const resolvedTheme = useResolvedTheme("light");
+  useEditorAppearance();
 
   useLayoutEffect(() => {
     applyThemeClass(resolvedTheme);

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
-import { Globe, Monitor, Moon, Sun, Type } from "lucide-react";
+import { Globe, Monitor, Moon, Sun, Type, WrapText } from "lucide-react";
 import { settingsController } from "../../services/SettingsController";
 import { SelectDropdown, type SelectOption } from "../SelectDropdown";
 import { toast } from "../Toasts";
@@ -21,6 +21,7 @@ export interface AppearanceSectionProps {
   theme: string;
   language: string;
   editorFontSize: number;
+  wordWrap?: boolean;
 }
 
 function Row({
@@ -52,7 +53,12 @@ function Row({
   );
 }
 
-export function AppearanceSection({ theme, language, editorFontSize }: AppearanceSectionProps) {
+export function AppearanceSection({
+  theme,
+  language,
+  editorFontSize,
+  wordWrap = true,
+}: AppearanceSectionProps) {
   const chooseTheme = (value: string) => {
     void settingsController.updateSetting("theme", value);
     toast.success(`Theme changed to ${value.toLowerCase()}`);
@@ -65,10 +71,7 @@ export function AppearanceSection({ theme, language, editorFontSize }: Appearanc
   // and one notice follows the last write of a run of changes.
   const [fontSize, setFontSize] = useState(editorFontSize);
   const fontWrites = useRef(
-    coalesce(
-      (size: number) => settingsController.updateSetting("editor_font_size", size),
-      () => toast.info("Font size not implemented yet"),
-    ),
+    coalesce((size: number) => settingsController.updateSetting("editor_font_size", size)),
   );
   const writing = useRef(false);
   useEffect(() => {
@@ -158,6 +161,22 @@ export function AppearanceSection({ theme, language, editorFontSize }: Appearanc
               {String(fontSize)}
             </span>
           </div>
+        </Row>
+        <Row
+          divided
+          icon={<WrapText size={18} aria-hidden="true" className="text-gray-500" />}
+          label="Word wrap"
+          hint="Wrap long lines in text editors and text views"
+        >
+          <input
+            type="checkbox"
+            aria-label="Word wrap"
+            checked={wordWrap}
+            onChange={(event) =>
+              void settingsController.updateSetting("word_wrap", event.target.checked)
+            }
+            className="size-4 accent-[#0E61B1]"
+          />
         </Row>
       </div>
     </section>

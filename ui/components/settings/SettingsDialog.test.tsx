@@ -82,7 +82,7 @@ describe("SettingsDialog", () => {
     );
   });
 
-  it("stores the language and font size with their notices", async () => {
+  it("stores the language with its notice, the font size and word wrap without one", async () => {
     const user = renderDialog();
     await screen.findByText("English");
     await user.click(screen.getByRole("button", { name: "Language" }));
@@ -93,7 +93,7 @@ describe("SettingsDialog", () => {
     );
 
     // Five quick steps while the first write is under way: the slider follows each at once,
-    // the first and the last value are written, and one notice follows.
+    // and only the first and the last value are written.
     const slider = screen.getByRole("slider", { name: "Editor Font Size" });
     const release = bridge.hold("plugin:sql|execute");
     for (const size of ["15", "16", "17", "18", "19"]) {
@@ -106,12 +106,17 @@ describe("SettingsDialog", () => {
     });
     await waitFor(() => expect(useSettingsStore.getState().settings.editor_font_size).toBe(19));
     expect(slider).toHaveValue("19");
+    const wrap = screen.getByRole("checkbox", { name: "Word wrap" });
+    expect(wrap).toBeChecked();
+    fireEvent.click(wrap);
+    await waitFor(() => expect(wrap).not.toBeChecked());
     expect(writes()).toEqual([
       ["language", "es"],
       ["editor_font_size", "15"],
       ["editor_font_size", "19"],
+      ["word_wrap", "false"],
     ]);
-    expect(screen.getAllByText("Font size not implemented yet")).toHaveLength(1);
+    expect(screen.queryByText(/Font size not implemented yet/)).toBeNull();
   });
 
   it("keeps the old value and shows the error notice when a write fails", async () => {

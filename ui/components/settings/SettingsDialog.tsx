@@ -45,6 +45,7 @@ export function SettingsDialog({ onClose }: { onClose: () => void }) {
             theme={settings.theme}
             language={settings.language}
             editorFontSize={settings.editor_font_size}
+            wordWrap={settings.word_wrap !== false}
           />
           <RequestsSection
             timeout={Number(settings.request_timeout)}

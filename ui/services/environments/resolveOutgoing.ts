@@ -36,7 +36,10 @@ export function substituteDeep<T>(
   return { value: walk(value as Plain) as T, unknown };
 }
 
-/** Query rows with their key and value substituted, inserted values percent-encoded. */
+/**
+ * Query rows with their key and value substituted. Values go in as they are: the query is
+ * percent-encoded once, when the rows are joined to the URL.
+ */
 export function substituteParams(
   params: readonly ParamEntry[],
   values: ReadonlyMap<string, string>,
@@ -46,8 +49,8 @@ export function substituteParams(
   const note = (names: string[]) => names.forEach((n) => unknown.includes(n) || unknown.push(n));
   const out = params.map((p) => {
     if (p.is_active !== 1) return p;
-    const key = substitute(p.key, values, dynamic, encodeURIComponent);
-    const value = substitute(p.value, values, dynamic, encodeURIComponent);
+    const key = substitute(p.key, values, dynamic);
+    const value = substitute(p.value, values, dynamic);
     note(key.unknown);
     note(value.unknown);
     return { ...p, key: key.text, value: value.text };

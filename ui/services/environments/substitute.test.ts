@@ -66,7 +66,7 @@ describe("substitute", () => {
 });
 
 describe("outgoing parts", () => {
-  it("substitutes query rows, encoding values, and leaves inactive rows alone", () => {
+  it("substitutes query rows with values as they are, and leaves inactive rows alone", () => {
     const rows = [
       { id: "1", key: "q", value: "{{token}}", is_active: 1 },
       { id: "2", key: "{{host}}", value: "{{nope}}", is_active: 1 },
@@ -74,8 +74,8 @@ describe("outgoing parts", () => {
     ];
     const out = substituteParams(rows, values, fixed);
     expect(out.value.map((r) => [r.key, r.value])).toEqual([
-      ["q", "a%20b%26c%3Dd%2F%C3%A9"],
-      ["127.0.0.1%3A8080", "{{nope}}"],
+      ["q", "a b&c=d/é"],
+      ["127.0.0.1:8080", "{{nope}}"],
       ["off", "{{missing}}"],
     ]);
     expect(out.unknown).toEqual(["nope"]);

@@ -56,7 +56,7 @@ export function TextBodyPanel({ raw, onChange }: { raw: string; onChange: (raw: 
         spellCheck={false}
         value={body.text}
         onChange={(e) => onChange(serialiseTextBody({ ...body, text: e.target.value }))}
-        className="h-64 w-full resize-none rounded-lg border border-gray-300 p-2 font-mono text-sm outline-none focus:border-[#0E61B1] dark:border-gray-700 dark:bg-gray-900 dark:text-gray-100"
+        className="editor-text wrap-text h-64 w-full resize-none rounded-lg border border-gray-300 p-2 font-mono outline-none focus:border-[#0E61B1] dark:border-gray-700 dark:bg-gray-900 dark:text-gray-100"
       />
     </div>
   );

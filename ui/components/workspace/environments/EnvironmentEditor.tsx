@@ -116,6 +116,10 @@ function EnvironmentPane({
           <Trash2 size={14} aria-hidden="true" /> Delete
         </button>
       </div>
+      <p role="note" className="mb-3 text-xs text-amber-700 dark:text-amber-400">
+        Secret values are masked here but kept in this app&apos;s database: no desktop keyring is
+        connected.
+      </p>
       <table className="w-full text-left text-xs text-gray-500">
         <thead>
           <tr>

@@ -11,7 +11,8 @@ import { WindowedText } from "../response/TextBodyView";
 import { marksAfterChange, typeKey } from "./autoClose";
 import type { EditResult } from "./editorKeys";
 import { highlightJson } from "./highlightJson";
-import { LINE_PX, lineWindow } from "./visibleLines";
+import { useEditorMetrics } from "../../useEditorAppearance";
+import { lineWindow } from "./visibleLines";
 
 /**
  * Past this many characters a text area takes too long per keystroke to lay out,
@@ -28,7 +29,7 @@ export interface JsonCodeEditorProps {
 /** The view's height before it is measured (and where layout is not measured at all). */
 const FALLBACK_VIEW_PX = 2000;
 
-const layer = "absolute inset-0 m-0 p-2 font-mono text-sm leading-5 whitespace-pre";
+const layer = "editor-text absolute inset-0 m-0 p-2 font-mono whitespace-pre";
 
 function frameClass(isValidJson: boolean): string {
   return `relative h-full w-full overflow-hidden rounded-lg border bg-gray-50 font-mono text-sm dark:bg-gray-900 ${
@@ -86,18 +87,19 @@ function EditableBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
   // the text, so it scrolls with the text area. Escaped markup only: highlightJson escapes
   // &, < and > before adding its spans.
   const [view, setView] = useState({ top: 0, height: FALLBACK_VIEW_PX });
+  const { linePx } = useEditorMetrics();
   const markup = useMemo(() => {
-    const shown = lineWindow(value, view.top, view.height);
+    const shown = lineWindow(value, view.top, view.height, linePx);
     const drawn = shown.text.split("\n").length;
-    const above = shown.first * LINE_PX;
-    const below = Math.max(0, shown.total - shown.first - drawn) * LINE_PX;
+    const above = shown.first * linePx;
+    const below = Math.max(0, shown.total - shown.first - drawn) * linePx;
     return (
       (above ? `<div style="height:${above}px"></div>` : "") +
       highlightJson(shown.text) +
       "\n" +
       (below ? `<div style="height:${below}px"></div>` : "")
     );
-  }, [value, view]);
+  }, [value, view, linePx]);
 
   const syncScroll = useCallback(() => {
     const area = areaRef.current;

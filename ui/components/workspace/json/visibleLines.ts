@@ -1,6 +1,6 @@
 // The colour layer draws only the lines in view, so a keystroke costs the same at 1 KB and 1 MB.
 
-/** Line height and padding of both layers, in pixels (leading-5 and p-2). */
+/** Line height at the default font size and padding of both layers, in pixels (p-2). */
 export const LINE_PX = 20;
 export const PAD_PX = 8;
 /** Lines drawn beyond each edge of the view, so a quick scroll shows colour at once. */
@@ -16,9 +16,14 @@ export interface LineWindow {
 }
 
 /** The lines to draw for a view `height` pixels high scrolled to `scrollTop`. */
-export function lineWindow(text: string, scrollTop: number, height: number): LineWindow {
-  const first = Math.max(0, Math.floor((scrollTop - PAD_PX) / LINE_PX) - MARGIN);
-  const count = Math.ceil(height / LINE_PX) + 2 * MARGIN;
+export function lineWindow(
+  text: string,
+  scrollTop: number,
+  height: number,
+  linePx = LINE_PX,
+): LineWindow {
+  const first = Math.max(0, Math.floor((scrollTop - PAD_PX) / linePx) - MARGIN);
+  const count = Math.ceil(height / linePx) + 2 * MARGIN;
   let line = 0;
   let start = 0;
   while (line < first) {

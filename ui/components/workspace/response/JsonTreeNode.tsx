@@ -53,6 +53,8 @@ export interface JsonTreeNodeProps {
   onToggle: (row: number) => void;
   selected?: boolean;
   highlighted?: boolean;
+  /** Height of a row in pixels; it follows the editor font size. */
+  rowPx?: number;
 }
 
 /** One line of the response tree: an opening line, a value line or a closing line. */
@@ -63,6 +65,7 @@ export const JsonTreeNode = memo(function JsonTreeNode({
   onToggle,
   selected = false,
   highlighted = false,
+  rowPx = ROW_HEIGHT,
 }: JsonTreeNodeProps) {
   const kind = tree.kind[row];
   const depth = tree.depth[row];
@@ -71,13 +74,13 @@ export const JsonTreeNode = memo(function JsonTreeNode({
   const isClose = kind === RowKind.Close;
   const isOpen = kind === RowKind.OpenObject || kind === RowKind.OpenArray;
   const style: CSSProperties = {
-    height: ROW_HEIGHT,
+    height: rowPx,
     paddingLeft: guides + (isClose ? INDENT_PX : 0),
   };
 
   return (
     <div
-      className={`relative flex items-center font-mono text-sm leading-6 whitespace-nowrap hover:bg-gray-100 dark:hover:bg-gray-800/60 ${
+      className={`editor-row-text relative flex items-center font-mono whitespace-nowrap hover:bg-gray-100 dark:hover:bg-gray-800/60 ${
         highlighted
           ? "bg-yellow-100 dark:bg-yellow-900/40"
           : selected

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import type { FlatJson } from "./flatJson";
+import { useEditorMetrics } from "../../useEditorAppearance";
 import { INDENT_PX, JsonTreeNode, MAX_VALUE_CHARS, ROW_HEIGHT } from "./JsonTreeNode";
 import { TreeMenu, type TreeAction } from "./TreeMenu";
 import { ancestors, jsonPathOf, openRowsFrom, valueText } from "./treePaths";
@@ -8,6 +9,7 @@ import { MAX_SCROLL_PX, useWindowedRows } from "./useWindowedRows";
 
 const PAD = 16;
 const NONE: ReadonlySet<number> = new Set();
+/** Width of a monospace character at the default 14 px editor font. */
 const CHAR_PX = 8.5;
 
 export interface JsonTreeViewProps {
@@ -35,7 +37,10 @@ export function JsonTreeView({ tree, reveal, highlight, onCopy }: JsonTreeViewPr
   const [menu, setMenu] = useState<{ row: number; x: number; y: number } | null>(null);
   const collapsed = state.tree === tree ? state.rows : NONE;
   const rows = useMemo(() => visibleRows(tree, collapsed), [tree, collapsed]);
-  const win = useWindowedRows(scrollRef, rows.length, ROW_HEIGHT, PAD);
+  const { fontPx, linePx } = useEditorMetrics();
+  // Rows grow with the editor font; the default 14 px text keeps the 24 px row.
+  const rowPx = Math.max(ROW_HEIGHT, linePx + 4);
+  const win = useWindowedRows(scrollRef, rows.length, rowPx, PAD);
   const current = selected && selected.tree === tree ? selected.row : null;
 
   const setCollapsed = useCallback(
@@ -54,31 +59,36 @@ export function JsonTreeView({ tree, reveal, highlight, onCopy }: JsonTreeViewPr
     [setCollapsed],
   );
 
-  const scrollToRow = useCallback((row: number, list: Int32Array) => {
-    const el = scrollRef.current;
-    if (!el) return;
-    let at = 0;
-    let hi = list.length - 1;
-    while (at < hi) {
-      const mid = (at + hi) >> 1;
-      if (list[mid] < row) at = mid + 1;
-      else hi = mid;
-    }
-    const viewport = el.clientHeight || 600;
-    const content = list.length * ROW_HEIGHT;
-    const extent = Math.min(content, MAX_SCROLL_PX);
-    const shown = Math.max(0, el.scrollTop - PAD);
-    const position =
-      extent === content ? shown : (shown / Math.max(1, extent - viewport)) * (content - viewport);
-    const y = at * ROW_HEIGHT;
-    if (y >= position && y + ROW_HEIGHT <= position + viewport) return;
-    const target = Math.max(0, y - viewport / 3);
-    el.scrollTop =
-      PAD +
-      (extent === content
-        ? target
-        : (target / Math.max(1, content - viewport)) * (extent - viewport));
-  }, []);
+  const scrollToRow = useCallback(
+    (row: number, list: Int32Array) => {
+      const el = scrollRef.current;
+      if (!el) return;
+      let at = 0;
+      let hi = list.length - 1;
+      while (at < hi) {
+        const mid = (at + hi) >> 1;
+        if (list[mid] < row) at = mid + 1;
+        else hi = mid;
+      }
+      const viewport = el.clientHeight || 600;
+      const content = list.length * rowPx;
+      const extent = Math.min(content, MAX_SCROLL_PX);
+      const shown = Math.max(0, el.scrollTop - PAD);
+      const position =
+        extent === content
+          ? shown
+          : (shown / Math.max(1, extent - viewport)) * (content - viewport);
+      const y = at * rowPx;
+      if (y >= position && y + rowPx <= position + viewport) return;
+      const target = Math.max(0, y - viewport / 3);
+      el.scrollTop =
+        PAD +
+        (extent === content
+          ? target
+          : (target / Math.max(1, content - viewport)) * (extent - viewport));
+    },
+    [rowPx],
+  );
 
   // Bring a find match into view: expand its collapsed parents first.
   const pendingReveal = useRef<number | null>(null);
@@ -141,7 +151,8 @@ export function JsonTreeView({ tree, reveal, highlight, onCopy }: JsonTreeViewPr
     }
   };
 
-  const width = Math.ceil(Math.min(tree.widest, MAX_VALUE_CHARS * 2) * CHAR_PX) + 2 * INDENT_PX;
+  const charPx = (CHAR_PX * fontPx) / 14;
+  const width = Math.ceil(Math.min(tree.widest, MAX_VALUE_CHARS * 2) * charPx) + 2 * INDENT_PX;
   const drawn = [];
   for (let i = win.first; i < win.last; i++) {
     const row = rows[i];
@@ -154,6 +165,7 @@ export function JsonTreeView({ tree, reveal, highlight, onCopy }: JsonTreeViewPr
         onToggle={onToggle}
         selected={row === current}
         highlighted={row === highlight}
+        rowPx={rowPx}
       />,
     );
   }

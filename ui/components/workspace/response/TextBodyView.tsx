@@ -1,13 +1,18 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { rowOfOffset, rowPrefix, rowSpan, splitLines } from "./textRows";
 import { MAX_SCROLL_PX, useWindowedRows } from "./useWindowedRows";
+import { useEditorMetrics } from "../../useEditorAppearance";
 
 /** Up to this size the text is one wrapped block; beyond it only the rows on screen are drawn. */
 export const WINDOWED_TEXT_ABOVE = 100_000;
-const LINE_PX = 20;
 const PAD = 16;
+/**
+ * Columns of a row when lines are not wrapped: a line is one row, scrolled sideways, up to this
+ * length, so that one minified line of many megabytes is never laid out whole.
+ */
+const UNWRAPPED_COLS = 10_000;
 
-const textClass = "font-mono text-sm leading-5 text-gray-800 dark:text-gray-200";
+const textClass = "editor-text font-mono text-gray-800 dark:text-gray-200";
 
 /** A found range of the text, marked and scrolled into view. */
 export interface TextMatch {
@@ -40,7 +45,7 @@ export function TextBodyView({ data, match }: { data: string; match?: TextMatch 
       <pre
         ref={ref}
         data-testid="text-body"
-        className={`p-4 break-all whitespace-pre-wrap ${textClass}`}
+        className={`wrap-text p-4 break-all whitespace-pre-wrap ${textClass}`}
       >
         {marked(data, 0, match)}
       </pre>
@@ -61,11 +66,13 @@ export function WindowedText({
 }) {
   const scrollRef = useRef<HTMLDivElement>(null);
   const probeRef = useRef<HTMLSpanElement>(null);
-  const [cols, setCols] = useState(120);
+  const [fitCols, setCols] = useState(120);
+  const { fontPx, linePx, wrap } = useEditorMetrics();
+  const cols = wrap ? fitCols : UNWRAPPED_COLS;
   const lines = useMemo(() => splitLines(data), [data]);
   const prefix = useMemo(() => rowPrefix(lines, cols), [lines, cols]);
   const count = prefix[prefix.length - 1];
-  const win = useWindowedRows(scrollRef, count, LINE_PX, PAD);
+  const win = useWindowedRows(scrollRef, count, linePx, PAD);
 
   useLayoutEffect(() => {
     const el = scrollRef.current;
@@ -81,7 +88,7 @@ export function WindowedText({
     const observer = new ResizeObserver(fit);
     observer.observe(el);
     return () => observer.disconnect();
-  }, []);
+  }, [fontPx]);
 
   // A new match scrolls its screen row into view.
   useEffect(() => {
@@ -89,21 +96,21 @@ export function WindowedText({
     if (!match || !el) return;
     const row = rowOfOffset(lines, prefix, cols, match.start);
     const viewport = el.clientHeight || 600;
-    const content = count * LINE_PX;
+    const content = count * linePx;
     const extent = Math.min(content, MAX_SCROLL_PX);
-    const target = Math.max(0, row * LINE_PX - viewport / 3);
+    const target = Math.max(0, row * linePx - viewport / 3);
     el.scrollTop =
       PAD +
       (extent === content
         ? target
         : (target / Math.max(1, content - viewport)) * Math.max(0, extent - viewport));
-  }, [match, lines, prefix, cols, count]);
+  }, [match, lines, prefix, cols, count, linePx]);
 
   const drawn = [];
   for (let r = win.first; r < win.last; r++) {
     const [start, end] = rowSpan(lines, prefix, cols, r);
     drawn.push(
-      <div key={r} className="whitespace-pre" style={{ height: LINE_PX }}>
+      <div key={r} className="whitespace-pre" style={{ height: linePx }}>
         {marked(data.slice(start, end), start, match)}
       </div>,
     );
