@@ -5,25 +5,8 @@
 set -euo pipefail
 build="${1:?usage: bench/upload/run.sh <build-dir> [rounds]}"
 rounds="${2:-3}"
-find_bin() { find "$build" -type f -name "$1" -perm -u+x | head -n1; }
-bench="$(find_bin tessarin_http_bench)"
-server_bin="$(find_bin tessarin_http_bench_server)"
-[[ -x "$bench" && -x "$server_bin" ]] || { echo "HTTP bench programs not built under $build" >&2; exit 1; }
-command -v curl >/dev/null || { echo "curl is not installed" >&2; exit 1; }
-
-work="$(mktemp -d)"
-server=""
-cleanup() {
-  if [[ -n "$server" ]]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-"$server_bin" >"$work/port" &
-server=$!
-for _ in $(seq 200); do [[ -s "$work/port" ]] && break; sleep 0.05; done
-port="$(head -n1 "$work/port")"
-[[ -n "$port" ]] || { echo "bench server did not start" >&2; exit 1; }
+# shellcheck source=bench/http/start_server.sh
+source "$(dirname "$0")/../http/start_server.sh"
 url="http://127.0.0.1:$port/upload"
 
 # 1 GiB of varied bytes (not a sparse file): the page cache holds it after the first read.
