@@ -1,0 +1,59 @@
+// One Web Worker made on first use, with each request matched to its reply by number. Where no
+// worker can be made (tests without one), send answers null and the caller does the job itself.
+
+interface Numbered {
+  seq: number;
+}
+
+type Pending<Reply> = { resolve: (reply: Reply) => void; reject: (error: Error) => void };
+
+export class WorkerChannel<Request extends Numbered, Reply extends Numbered> {
+  private worker: Worker | null | undefined;
+  private nextSeq = 1;
+  private readonly pending = new Map<number, Pending<Reply>>();
+
+  /**
+   * `make` creates the worker (written where the worker's file is, so the bundler finds it);
+   * `failure` is the error every waiting request gets when the worker fails.
+   */
+  constructor(
+    private readonly make: () => Worker,
+    private readonly failure: string,
+  ) {}
+
+  /** Posts the request built for the next number, or null when there is no worker. */
+  send(build: (seq: number) => Request, transfer: Transferable[] = []): Promise<Reply> | null {
+    const worker = this.get();
+    if (!worker) return null;
+    const request = build(this.nextSeq++);
+    return new Promise((resolve, reject) => {
+      this.pending.set(request.seq, { resolve, reject });
+      worker.postMessage(request, transfer);
+    });
+  }
+
+  private get(): Worker | null {
+    if (this.worker !== undefined) return this.worker;
+    try {
+      this.worker = typeof Worker === "undefined" ? null : this.make();
+    } catch {
+      this.worker = null;
+    }
+    const worker = this.worker;
+    if (worker) {
+      worker.onmessage = (event: MessageEvent<Reply>) => {
+        const waiting = this.pending.get(event.data.seq);
+        this.pending.delete(event.data.seq);
+        waiting?.resolve(event.data);
+      };
+      worker.onerror = () => {
+        // A worker that cannot start: everything waiting fails, later jobs run in the page.
+        for (const waiting of this.pending.values()) waiting.reject(new Error(this.failure));
+        this.pending.clear();
+        worker.terminate();
+        this.worker = null;
+      };
+    }
+    return worker;
+  }
+}
