@@ -210,11 +210,15 @@ describe("parseCurl turns a command into a request", () => {
     ],
     [
       "-F makes a multipart form, @ a file part",
-      `curl -F name=value -F 'file=@/tmp/a.png;type=image/png' -F 'q=@"/tmp/x;y"' --form-string 'lit=@not' http://127.0.0.1/a`,
+      `curl -F 'name=value;type=text/x-a' -F 'file=@/tmp/a.png;type=image/png' -F 'q=@"/tmp/x;y"' --form-string 'lit=@not' http://127.0.0.1/a`,
       {
         method: "POST",
         bodyType: "form-data",
         body: ["name=value", "file=@/tmp/a.png", "q=@/tmp/x;y", "lit=@not"],
+        notCarried: [
+          "-F name=value;type=text/x-a (the part's options)",
+          "-F file=@/tmp/a.png;type=image/png (the part's options)",
+        ],
       },
     ],
     [

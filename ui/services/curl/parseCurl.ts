@@ -75,6 +75,8 @@ function urlencodePiece(value: string): DataPiece | null {
   return { text: name === "" ? encoded : `${name}=${encoded}` };
 }
 
+const PART_OPTIONS = /;(?=type=|filename=|headers=|encoder=)/;
+
 // -F "name=value", "name=@file;type=…;filename=…", "name=<file".
 function formField(value: string, literal: boolean): Omit<FormField, "id"> | null {
   const eq = value.indexOf("=");
@@ -84,13 +86,14 @@ function formField(value: string, literal: boolean): Omit<FormField, "id"> | nul
   const text = { name, value: content, kind: "text" as const, file: null, enabled: true };
   if (literal) return text;
   if (content.startsWith("<")) return null;
-  if (!content.startsWith("@")) return text;
+  // curl reads ";type=…" after a value as the part's type, which a form field does not keep.
+  if (!content.startsWith("@")) return { ...text, value: content.split(PART_OPTIONS)[0] };
   let path = content.slice(1);
   if (path.startsWith('"')) {
     const close = path.indexOf('"', 1);
     path = close > 0 ? path.slice(1, close).replace(/\\(["\\])/g, "$1") : path.slice(1);
   } else {
-    path = path.split(/;(?=type=|filename=|headers=|encoder=)/)[0];
+    path = path.split(PART_OPTIONS)[0];
   }
   if (path === "" || path === "-") return null;
   return { name, value: "", kind: "file", file: path, enabled: true };
@@ -129,6 +132,7 @@ const handlers: Record<CarriedFlag, Handler> = {
     const field = formField(v, false);
     if (field) c.form.push({ field, as });
     else c.notCarried.push(`${as} ${v}`);
+    if (field && PART_OPTIONS.test(v)) c.notCarried.push(`${as} ${v} (the part's options)`);
   },
   "form-string": (c, v, as) => {
     const field = formField(v, true);
