@@ -2,10 +2,9 @@
 // the chosen environment; "Copy as cURL" and "Copy as code" with its non-secret values, so a
 // copy says exactly what Send would send.
 import { parseParams } from "../queryString";
-import { type Resolved, substituteDeep } from "../environments/resolveOutgoing";
+import { substituteDeep, substituteParams } from "../environments/resolveOutgoing";
 import {
   type DynamicValues,
-  substitute,
   systemDynamicValues,
   variableValues,
 } from "../environments/substitute";
@@ -54,24 +53,6 @@ export function valuesOf(
   return variableValues(withSecrets ? variables : variables.filter((v) => !v.secret));
 }
 
-// Query rows get their values as text: the query string is encoded once, when it is built.
-function substituteRows(
-  params: readonly ParamEntry[],
-  values: ReadonlyMap<string, string>,
-  dynamic: DynamicValues,
-): Resolved<ParamEntry[]> {
-  const unknown: string[] = [];
-  const text = (s: string) => {
-    const r = substitute(s, values, dynamic);
-    for (const name of r.unknown) if (!unknown.includes(name)) unknown.push(name);
-    return r.text;
-  };
-  const value = params.map((p) =>
-    p.is_active === 1 ? { ...p, key: text(p.key), value: text(p.value) } : p,
-  );
-  return { value, unknown };
-}
-
 export interface Outgoing {
   args: HttpRequestArgs;
   /** Header rows left out, for the toast. */
@@ -96,7 +77,7 @@ export function prepareOutgoing(
     values,
     dynamic,
   );
-  const query = substituteRows(parts.params, values, dynamic);
+  const query = substituteParams(parts.params, values, dynamic);
   const assembled = assembleRequest(
     {
       method: parts.method,
