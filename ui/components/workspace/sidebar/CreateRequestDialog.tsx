@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import { METHODS } from "../../../services/methodColors";
 import { DialogHeader, ModalDialog } from "../../dialog/ModalDialog";
+import { DialogActions } from "../../dialog/DialogActions";
 
 export interface CreateRequestDialogProps {
   isOpen: boolean;
@@ -88,22 +89,12 @@ export function CreateRequestDialog({ isOpen, onClose, onCreate }: CreateRequest
             ))}
           </div>
         </div>
-        <div className="flex justify-end gap-2 pt-2">
-          <button
-            type="button"
-            onClick={onClose}
-            className="rounded-lg px-4 py-2 text-sm text-gray-700 hover:bg-gray-100 dark:text-gray-300 dark:hover:bg-gray-700"
-          >
-            Cancel
-          </button>
-          <button
-            type="submit"
-            disabled={disabled}
-            className="rounded-lg bg-[#0E61B1] px-4 py-2 text-sm font-medium text-white hover:bg-[#0b4f91] disabled:cursor-not-allowed disabled:opacity-50"
-          >
-            {creating ? "Creating..." : "Create Request"}
-          </button>
-        </div>
+        <DialogActions
+          onCancel={onClose}
+          submitLabel={creating ? "Creating..." : "Create Request"}
+          disabled={disabled}
+          className="pt-2"
+        />
       </form>
     </ModalDialog>
   );

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import { DialogFrame } from "../../home/DialogFrame";
 import { type ImportedRequest, parseCurl } from "../../../services/curl/parseCurl";
+import { DialogActions } from "../../dialog/DialogActions";
 
 export interface ImportCurlDialogProps {
   /** The typed command, kept by the caller so it survives closing the dialog. */
@@ -62,22 +63,11 @@ export function ImportCurlDialog({ text, setText, onClose, onImport }: ImportCur
             {problem}
           </p>
         )}
-        <div className="flex justify-end gap-2">
-          <button
-            type="button"
-            onClick={onClose}
-            className="rounded-lg px-4 py-2 text-sm text-gray-700 hover:bg-gray-100 dark:text-gray-300 dark:hover:bg-gray-700"
-          >
-            Cancel
-          </button>
-          <button
-            type="submit"
-            disabled={text.trim() === "" || busy}
-            className="rounded-lg bg-[#0E61B1] px-4 py-2 text-sm font-medium text-white hover:bg-[#0b4f91] disabled:cursor-not-allowed disabled:opacity-50"
-          >
-            Import
-          </button>
-        </div>
+        <DialogActions
+          onCancel={onClose}
+          submitLabel="Import"
+          disabled={text.trim() === "" || busy}
+        />
       </form>
     </DialogFrame>
   );

@@ -2,6 +2,7 @@ import { useMemo, useState } from "react";
 import { DialogFrame } from "../../home/DialogFrame";
 import { canMoveInto, folderPath } from "../../../services/folders/folderTree";
 import type { Folder, TreeItemRef } from "../../../services/folders/folderTypes";
+import { DialogActions } from "../../dialog/DialogActions";
 
 export interface MoveToDialogProps {
   name: string;
@@ -53,21 +54,7 @@ export function MoveToDialog({ name, item, folders, current, onClose, onMove }: 
             </option>
           ))}
         </select>
-        <div className="flex justify-end gap-2">
-          <button
-            type="button"
-            onClick={onClose}
-            className="rounded-lg px-4 py-2 text-sm text-gray-700 hover:bg-gray-100 dark:text-gray-300 dark:hover:bg-gray-700"
-          >
-            Cancel
-          </button>
-          <button
-            type="submit"
-            className="rounded-lg bg-[#0E61B1] px-4 py-2 text-sm font-medium text-white hover:bg-[#0b4f91]"
-          >
-            Move
-          </button>
-        </div>
+        <DialogActions onCancel={onClose} submitLabel="Move" />
       </form>
     </DialogFrame>
   );

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import { DialogFrame } from "../../home/DialogFrame";
+import { DialogActions } from "../../dialog/DialogActions";
 
 export interface NameDialogProps {
   title: string;
@@ -54,22 +55,11 @@ export function NameDialog({
           onChange={(e) => setName(e.target.value)}
           className="w-full rounded-lg border border-gray-300 px-3 py-2 text-sm outline-none focus:border-[#0E61B1] dark:border-gray-600 dark:bg-gray-900 dark:text-gray-100"
         />
-        <div className="flex justify-end gap-2">
-          <button
-            type="button"
-            onClick={onClose}
-            className="rounded-lg px-4 py-2 text-sm text-gray-700 hover:bg-gray-100 dark:text-gray-300 dark:hover:bg-gray-700"
-          >
-            Cancel
-          </button>
-          <button
-            type="submit"
-            disabled={name.trim() === "" || busy}
-            className="rounded-lg bg-[#0E61B1] px-4 py-2 text-sm font-medium text-white hover:bg-[#0b4f91] disabled:cursor-not-allowed disabled:opacity-50"
-          >
-            {submitLabel}
-          </button>
-        </div>
+        <DialogActions
+          onCancel={onClose}
+          submitLabel={submitLabel}
+          disabled={name.trim() === "" || busy}
+        />
       </form>
     </DialogFrame>
   );
