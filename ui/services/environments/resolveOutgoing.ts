@@ -57,3 +57,9 @@ export function substituteParams(
   });
   return { value: out, unknown };
 }
+
+/** The toast text for a send stopped by names without a value. */
+export function unknownVariablesMessage(names: readonly string[]): string {
+  const list = names.map((n) => `{{${n}}}`).join(", ");
+  return names.length === 1 ? `Unknown variable: ${list}` : `Unknown variables: ${list}`;
+}

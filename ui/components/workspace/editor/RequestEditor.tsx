@@ -6,7 +6,7 @@ import {
   joinUrl,
   parseParams,
 } from "../../../services/queryString";
-import { unknownVariablesMessage } from "../../../services/environments/applyEnvironment";
+import { unknownVariablesMessage } from "../../../services/environments/resolveOutgoing";
 import { prepareOutgoing, valuesOf } from "../../../services/requestParts/outgoing";
 import { selectedEnvironment } from "../../../stores/EnvironmentStore";
 import { requestController } from "../../../services/RequestController";
