@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <thread>
 
 #include "http/http_service.hpp"
@@ -90,15 +89,22 @@ class Https : public ::testing::Test {
     testing::write_file(dir_.path() / "www" / "hello.txt", "hello over h2");
   }
 
-  // Starts nghttpd with the named certificate; returns the base URL.
-  std::string serve(const std::string& certificate) {
+  // Starts nghttpd with the named certificate; returns the base URL. A verbose server logs every
+  // frame it receives to {certificate}-frames.log.
+  std::string serve(const std::string& certificate, bool verbose = false) {
     std::uint16_t port = testing::free_port();
+    std::vector<std::string> argv{nghttpd_,
+                                  "-a",
+                                  "127.0.0.1",
+                                  "--echo-upload",
+                                  "-d",
+                                  (dir_.path() / "www").string(),
+                                  std::to_string(port),
+                                  certificates_->path(certificate + ".key"),
+                                  certificates_->path(certificate + ".pem")};
+    if (verbose) argv.insert(argv.begin() + 1, "-v");
     servers_.push_back(std::make_unique<ChildProcess>(
-        std::vector<std::string>{nghttpd_, "-a", "127.0.0.1", "--echo-upload", "-d",
-                                 (dir_.path() / "www").string(), std::to_string(port),
-                                 certificates_->path(certificate + ".key"),
-                                 certificates_->path(certificate + ".pem")},
-        (dir_.path() / "nghttpd.log").string()));
+        argv, certificates_->path(verbose ? certificate + "-frames.log" : "nghttpd.log")));
     EXPECT_TRUE(testing::wait_for_port(port)) << "nghttpd did not start";
     return "https://localhost:" + std::to_string(port);
   }
@@ -184,14 +190,18 @@ TEST_F(Https, VerificationTurnedOffAcceptsAWrongHostAndAFileBodyGoesOverHttp2) {
 
 TEST_F(Https, AServerThatGoesAwayDuringAnUploadFailsTheCall) {
   ASSERT_TRUE(certificates_->issue("good", "DNS:localhost,IP:127.0.0.1", "serverAuth"));
-  std::string url = serve("good") + "/upload";
+  std::string url = serve("good", true) + "/upload";
   HttpService service{HttpOptions{certificates_->ca()}};
-  std::thread stop_server([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The server goes once it has received the first frame of the body.
+  bool body_arrived = false;
+  std::thread stop_server([this, &body_arrived] {
+    body_arrived =
+        testing::wait_for_text(certificates_->path("good-frames.log"), "recv DATA frame");
     servers_.back().reset();
   });
   auto result = call(service, args("POST", url, Json::object(), std::string(256u << 20, 'u')));
   stop_server.join();
+  EXPECT_TRUE(body_arrived) << "the server never logged a frame of the body";
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), "error sending request for url (" + url + ")");
 }

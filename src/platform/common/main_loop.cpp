@@ -1,46 +1,31 @@
 #include "platform/common/main_loop.hpp"
 
-#include <glib.h>
-
-#include <deque>
-#include <mutex>
-
 namespace tessarin::platform {
-namespace {
 
-struct Queue {
-  std::mutex lock;
-  std::deque<std::function<void()>> tasks;
-  bool scheduled = false;
-};
-
-Queue& queue() {
-  static auto* q = new Queue;  // outlives every thread that may still post at exit
-  return *q;
+MainQueue::~MainQueue() {
+  std::deque<std::function<void()>> dropped;
+  std::lock_guard guard(lock_);
+  if (source_ != 0) g_source_remove(source_);
+  source_ = 0;
+  dropped.swap(tasks_);
 }
 
-gboolean drain(gpointer) {
-  Queue& q = queue();
+gboolean MainQueue::drain(gpointer self) {
+  auto& queue = *static_cast<MainQueue*>(self);
   std::deque<std::function<void()>> batch;
   {
-    std::lock_guard guard(q.lock);
-    batch.swap(q.tasks);
-    q.scheduled = false;
+    std::lock_guard guard(queue.lock_);
+    batch.swap(queue.tasks_);
+    queue.source_ = 0;
   }
   for (auto& task : batch) task();
   return G_SOURCE_REMOVE;
 }
 
-}  // namespace
-
-void post_to_main(std::function<void()> task) {
-  Queue& q = queue();
-  std::lock_guard guard(q.lock);
-  q.tasks.push_back(std::move(task));
-  if (!q.scheduled) {
-    q.scheduled = true;
-    g_idle_add_full(G_PRIORITY_DEFAULT, drain, nullptr, nullptr);
-  }
+void MainQueue::post(std::function<void()> task) {
+  std::lock_guard guard(lock_);
+  tasks_.push_back(std::move(task));
+  if (source_ == 0) source_ = g_idle_add_full(G_PRIORITY_DEFAULT, drain, this, nullptr);
 }
 
 }  // namespace tessarin::platform

@@ -29,9 +29,12 @@ int run(int argc, char** argv) {
 
   // Registration in order (SQL service, link opener, commands), then the context on its own
   // thread, then the windows.
-  platform::GtkWindows windows;
+  platform::MainQueue main_queue;
+  platform::GtkWindows windows(main_queue);
   platform::GioLauncher launcher;
-  auto host = app::Host::start(windows, launcher, platform::post_to_main);
+  auto host = app::Host::start(windows, launcher, [&main_queue](std::function<void()> task) {
+    main_queue.post(std::move(task));
+  });
   if (!host) return 101;
   options.notices = host->start_notices();
 

@@ -3,13 +3,12 @@
 #include <gtk/gtk.h>
 
 #include "bridge/window_labels.hpp"
-#include "platform/common/main_loop.hpp"
 #include "platform/gtk/gtk_file_dialog.hpp"
 
 namespace tessarin::platform {
 
 void GtkWindows::post(std::function<void()> task) {
-  post_to_main(std::move(task));
+  queue_.post(std::move(task));
 }
 
 bool GtkWindows::show(std::string_view label) {

@@ -9,11 +9,13 @@
 #include <webkit2/webkit2.h>
 
 #include "bridge/window_host.hpp"
+#include "platform/common/main_loop.hpp"
 
 namespace tessarin::platform {
 
 class GtkWindows : public bridge::WindowHost {
  public:
+  explicit GtkWindows(MainQueue& queue) : queue_(queue) {}
   void post(std::function<void()> task) override;
   bool show(std::string_view label) override;
   bool focus(std::string_view label) override;
@@ -33,6 +35,7 @@ class GtkWindows : public bridge::WindowHost {
   };
   static void on_destroy(GtkWidget* window, void* self);
 
+  MainQueue& queue_;
   std::map<std::string, Entry, std::less<>> windows_;
 };
 

@@ -46,10 +46,13 @@ int run(int argc, char** argv) {
   }
   std::signal(SIGPIPE, SIG_IGN);
 
+  platform::MainQueue main_queue;
   platform::DialogQueue dialogs;
-  platform::RecordedWindows windows(dialogs);
+  platform::RecordedWindows windows(main_queue, dialogs);
   platform::RecordedLauncher launcher;
-  auto host = app::Host::start(windows, launcher, platform::post_to_main);
+  auto host = app::Host::start(windows, launcher, [&main_queue](std::function<void()> task) {
+    main_queue.post(std::move(task));
+  });
   if (!host) return 101;
   for (const std::string& text : host->start_notices()) windows.show_notice(text);
   platform::HeadlessServer server(host->context(), host->bridge(), windows, launcher,

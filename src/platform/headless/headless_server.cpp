@@ -8,7 +8,6 @@
 #include "app/body_route.hpp"
 #include "assets/content_security_policy.hpp"
 #include "bridge/window_labels.hpp"
-#include "platform/common/main_loop.hpp"
 
 namespace tessarin::platform {
 namespace {
@@ -72,7 +71,7 @@ std::string script_hash(const std::string& script) {
 }  // namespace
 
 void RecordedWindows::post(std::function<void()> task) {
-  post_to_main(std::move(task));
+  queue_.post(std::move(task));
 }
 
 bool RecordedWindows::show(std::string_view label) {

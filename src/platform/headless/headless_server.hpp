@@ -15,6 +15,7 @@
 #include "bridge/bridge.hpp"
 #include "bridge/window_host.hpp"
 #include "http/response_store.hpp"
+#include "platform/common/main_loop.hpp"
 #include "platform/common/owned.hpp"
 #include "platform/headless/dialog_queue.hpp"
 
@@ -22,7 +23,7 @@ namespace tessarin::platform {
 
 class RecordedWindows : public bridge::WindowHost {
  public:
-  explicit RecordedWindows(DialogQueue& dialogs) : dialogs_(dialogs) {}
+  RecordedWindows(MainQueue& queue, DialogQueue& dialogs) : queue_(queue), dialogs_(dialogs) {}
   void post(std::function<void()> task) override;
   bool show(std::string_view label) override;
   bool focus(std::string_view label) override;
@@ -35,6 +36,7 @@ class RecordedWindows : public bridge::WindowHost {
   void choose_file(const bridge::FileDialogRequest& request, bridge::FileChosen done) override;
 
  private:
+  MainQueue& queue_;
   std::vector<std::string> notices_;
   DialogQueue& dialogs_;
   bool main_open_ = true, main_visible_ = false, main_focused_ = false;

@@ -24,6 +24,9 @@ class TempDir {
 std::uint16_t free_port();
 // Waits until something accepts connections on 127.0.0.1:port.
 bool wait_for_port(std::uint16_t port, int timeout_ms = 10000);
+// Waits until the file holds `text` (a child's log, for instance).
+bool wait_for_text(const std::filesystem::path& path, const std::string& text,
+                   int timeout_ms = 30000);
 // The absolute path of a program found on PATH (or its usual sbin folders), or empty.
 std::string find_program(const std::string& name);
 // Runs a command to completion; true when it exited with 0.
