@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "http/http_service.hpp"
 #include "support/call.hpp"
@@ -50,7 +51,7 @@ class Proxies : public ::testing::Test {
 
   // True when the request reached the server through the proxy (which adds its Via field).
   bool went_through_proxy() {
-    auto result = call(service_, args("GET", server_.url("/via")));
+    auto result = call(service(), args("GET", server_.url("/via")));
     EXPECT_TRUE(result.ok()) << result.error();
     if (!result.ok()) return false;
     EXPECT_EQ(result.value()["body"], "reached");
@@ -64,7 +65,13 @@ class Proxies : public ::testing::Test {
   std::unique_ptr<testing::ChildProcess> proxy_;
   RawServer server_{
       [](const ReceivedRequest&, Connection& c) { c.send(response(200, {}, "reached")); }};
-  HttpService service_{HttpOptions{}};
+  // Built at first use, once the test has set its variables: the service's thread reads the
+  // environment as it starts, and setenv while another thread reads it is a data race.
+  HttpService& service() {
+    if (!service_) service_.emplace(HttpOptions{});
+    return *service_;
+  }
+  std::optional<HttpService> service_;
 };
 
 TEST_F(Proxies, WithoutVariablesTheRequestGoesDirect) {
@@ -105,7 +112,7 @@ TEST_F(Proxies, ACgiEnvironmentUsesNoProxyAtAll) {
 
 TEST_F(Proxies, AnUnreachableProxyIsASendingError) {
   ::setenv("HTTP_PROXY", dead_proxy_url().c_str(), 1);
-  auto result = call(service_, args("GET", server_.url("/x")));
+  auto result = call(service(), args("GET", server_.url("/x")));
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), "error sending request for url (" + server_.url("/x") + ")");
 }

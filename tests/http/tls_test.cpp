@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "http/http_service.hpp"
@@ -192,14 +193,16 @@ TEST_F(Https, AServerThatGoesAwayDuringAnUploadFailsTheCall) {
   ASSERT_TRUE(certificates_->issue("good", "DNS:localhost,IP:127.0.0.1", "serverAuth"));
   std::string url = serve("good", true) + "/upload";
   HttpService service{HttpOptions{certificates_->ca()}};
-  // The server goes once it has received the first frame of the body.
+  // The server goes once it has received the first frame of the body. Under a sanitizer the
+  // client takes many seconds to prepare 256 MiB, hence the long limits.
   bool body_arrived = false;
   std::thread stop_server([this, &body_arrived] {
     body_arrived =
-        testing::wait_for_text(certificates_->path("good-frames.log"), "recv DATA frame");
+        testing::wait_for_text(certificates_->path("good-frames.log"), "recv DATA frame", 120000);
     servers_.back().reset();
   });
-  auto result = call(service, args("POST", url, Json::object(), std::string(256u << 20, 'u')));
+  auto result = call(service, args("POST", url, Json::object(), std::string(256u << 20, 'u')),
+                     std::chrono::seconds(180));
   stop_server.join();
   EXPECT_TRUE(body_arrived) << "the server never logged a frame of the body";
   ASSERT_FALSE(result.ok());
