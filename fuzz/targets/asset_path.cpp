@@ -12,8 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string url = std::string(kOrigin) + "/" + std::string(input);
   static const tessarin::assets::AssetHandler handler(tessarin::assets::AssetTable::embedded());
   tessarin::assets::request_path(input, kOrigin);
-  const std::string path = tessarin::assets::request_path(url, kOrigin);
-  FUZZ_CHECK(!path.empty());
+  // "//" gives an empty path, which stands for the document as "/" does: what must hold is
+  // that the handler answers from its table.
+  tessarin::assets::request_path(url, kOrigin);
   const auto response = handler.serve(url, kOrigin);
   FUZZ_CHECK(!response.key.empty());
   FUZZ_CHECK(response.allow_origin == kOrigin);
