@@ -96,13 +96,14 @@ describe("settings dialog", () => {
         probe.remove();
         return out;
       });
-    expect(await editorStyle()).toEqual(["19px", "pre-wrap"]);
+    await expect.poll(editorStyle).toEqual(["19px", "pre-wrap"]);
 
     const wrap = dialog.getByRole("checkbox", { name: "Word wrap" });
     expect(await wrap.isChecked()).toBe(true);
     await wrap.click();
     await expect.poll(async () => (await stored()).word_wrap).toBe("false");
-    expect(await editorStyle()).toEqual(["19px", "pre"]);
+    // The root takes the setting once the store has it, just after the write.
+    await expect.poll(editorStyle).toEqual(["19px", "pre"]);
   });
 
   test("a credit link opens in the system browser and the page stays", async () => {
