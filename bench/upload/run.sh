@@ -27,7 +27,9 @@ for _ in $(seq "$rounds"); do
   for kind in binary multipart; do
     "$bench" upload "$url" "$work/upload.bin" "$kind" >>"$work/ours_$kind"
   done
-  "$bench" measure "$work/curl_binary" curl -s -o /dev/null --data-binary "@$work/upload.bin" "$url"
+  # curl's --data-binary @file holds the whole file in memory and refuses 1 GiB here
+  # ("out of memory"); -T streams it from disk, as our call does, sent as a POST.
+  "$bench" measure "$work/curl_binary" curl -s -o /dev/null -X POST -H "Expect:" -T "$work/upload.bin" "$url"
   "$bench" measure "$work/curl_multipart" curl -s -o /dev/null -F "file=@$work/upload.bin" "$url"
 done
 
@@ -41,9 +43,9 @@ for kind in binary multipart; do
   theirs="$(col "$work/curl_$kind" 1 | median)"
   # Peak resident memory of the whole process minus its resident memory just before the upload.
   above="$(awk '{ print $2 - $3 }' "$work/ours_$kind" | maximum)"
-  label="$([[ $kind == binary ]] && echo "(u1) whole body, --data-binary" || echo "(u2) multipart part, -F")"
+  label="$([[ $kind == binary ]] && echo "(u1) whole body, -T" || echo "(u2) multipart part, -F")"
   printf '%-34s %9.0f ms %9.0f ms %8s %20s   (targets <= 1.20x, < 64 MB)\n' \
     "$label" "$ours" "$theirs" "$(ratio "$ours" "$theirs")" "$(mb "$above")"
 done
-echo "curl's time is its whole process (start-up included; --data-binary reads the file into"
-echo "memory first); tessarin's is one call, timed inside the program."
+echo "curl's time is its whole process (start-up included); tessarin's is one call, timed"
+echo "inside the program."
