@@ -2,42 +2,15 @@
 // the call as assembled, byte for byte, whatever the values hold.
 import { execFile } from "node:child_process";
 import { mkdtempSync, writeFileSync } from "node:fs";
-import { type IncomingMessage, createServer } from "node:http";
-import type { AddressInfo } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
+import { type Received, recordingServer } from "../../tests/helpers/recordingServer";
 import type { HttpRequestArgs } from "../requestParts/assemble";
 import { toCurl } from "./toCurl";
 
-interface Received {
-  method: string;
-  url: string;
-  fields: Array<[string, string]>;
-  body: Buffer;
-}
-
-let received: Received[] = [];
-const server = createServer((req: IncomingMessage, res) => {
-  const chunks: Buffer[] = [];
-  req.on("data", (c: Buffer) => chunks.push(c));
-  req.on("end", () => {
-    const fields: Array<[string, string]> = [];
-    for (let i = 0; i < req.rawHeaders.length; i += 2) {
-      fields.push([req.rawHeaders[i], req.rawHeaders[i + 1]]);
-    }
-    received.push({ method: req.method!, url: req.url!, fields, body: Buffer.concat(chunks) });
-    res.end("ok");
-  });
-});
-let origin = "";
+const loopback = recordingServer();
 const dir = mkdtempSync(join(tmpdir(), "to-curl-"));
-
-beforeAll(async () => {
-  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
-  origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
-});
-afterAll(() => new Promise<void>((resolve) => server.close(() => resolve())));
 
 function runInBash(command: string): Promise<void> {
   return new Promise((resolve, reject) => {
@@ -52,7 +25,7 @@ function runInBash(command: string): Promise<void> {
 const options = { timeout_ms: 0, follow_redirects: false, max_redirects: 10, verify_tls: true };
 const args = (over: Partial<HttpRequestArgs>): HttpRequestArgs => ({
   method: "GET",
-  url: `${origin}/`,
+  url: `${loopback.origin}/`,
   headers: {},
   header_list: [],
   body: null,
@@ -85,7 +58,7 @@ describe("Copy as cURL sends the assembled call through bash and curl", () => {
       "a GET with tricky header values and an encoded query",
       () =>
         args({
-          url: `${origin}/p%20a/th?q=${encodeURIComponent(tricky)}&x=1`,
+          url: `${loopback.origin}/p%20a/th?q=${encodeURIComponent(tricky)}&x=1`,
           header_list: [
             ["X-Tricky", tricky],
             ["X-Empty", ""],
@@ -178,15 +151,15 @@ describe("Copy as cURL sends the assembled call through bash and curl", () => {
   ];
 
   it.each(cases)("%s", async (_name, make, check) => {
-    received = [];
+    loopback.received.length = 0;
     const made = make();
     const field = made.header_list.find(([n]) => n === "Authorization");
     const command = toCurl(made, field ? { username: "me", password: tricky } : undefined);
     if (field && typeof command === "string") expect(command).toContain(" -u ");
     if (typeof command !== "string") throw new Error(command.error);
     await runInBash(command);
-    expect(received).toHaveLength(1);
-    check(received[0]);
+    expect(loopback.received).toHaveLength(1);
+    check(loopback.received[0]);
   });
 
   it("refuses what a shell word cannot hold", () => {

@@ -2,43 +2,16 @@
 // loopback server: the code must run as copied and send the assembled call.
 import { execFile } from "node:child_process";
 import { mkdtempSync, writeFileSync } from "node:fs";
-import { type IncomingMessage, createServer } from "node:http";
-import type { AddressInfo } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
+import { type Received, recordingServer } from "../../tests/helpers/recordingServer";
 import type { HttpRequestArgs } from "../requestParts/assemble";
 import type { SnippetTarget } from "./common";
 import { snippetTargets } from "./targets";
 
-interface Received {
-  method: string;
-  url: string;
-  fields: Array<[string, string]>;
-  body: Buffer;
-}
-
-let received: Received[] = [];
-const server = createServer((req: IncomingMessage, res) => {
-  const chunks: Buffer[] = [];
-  req.on("data", (c: Buffer) => chunks.push(c));
-  req.on("end", () => {
-    const fields: Array<[string, string]> = [];
-    for (let i = 0; i < req.rawHeaders.length; i += 2) {
-      fields.push([req.rawHeaders[i].toLowerCase(), req.rawHeaders[i + 1]]);
-    }
-    received.push({ method: req.method!, url: req.url!, fields, body: Buffer.concat(chunks) });
-    res.end("ok");
-  });
-});
-let origin = "";
+const loopback = recordingServer();
 const dir = mkdtempSync(join(tmpdir(), "snippets-"));
-
-beforeAll(async () => {
-  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
-  origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
-});
-afterAll(() => new Promise<void>((resolve) => server.close(() => resolve())));
 
 function run(file: string, program: string, argv: string[]): Promise<void> {
   return new Promise((resolve, reject) => {
@@ -75,6 +48,12 @@ const bytes = Buffer.from(Array.from({ length: 300 }, (_, i) => (i * 37 + 11) % 
 const basic = { username: "me", password: `p@ss:w'o"rd $x \\` };
 const basicField = `Basic ${Buffer.from(`${basic.username}:${basic.password}`).toString("base64")}`;
 
+/** The request with its field names in lower case, as each language writes them its own way. */
+const withLowerNames = (r: Received): Received => ({
+  ...r,
+  fields: r.fields.map(([n, v]) => [n.toLowerCase(), v]),
+});
+
 interface Case {
   name: string;
   args: () => HttpRequestArgs;
@@ -85,7 +64,7 @@ interface Case {
 
 const base = (over: Partial<HttpRequestArgs>): HttpRequestArgs => ({
   method: "GET",
-  url: `${origin}/`,
+  url: `${loopback.origin}/`,
   headers: {},
   header_list: [],
   body: null,
@@ -99,7 +78,7 @@ const cases: Case[] = [
     args: () =>
       base({
         method: "POST",
-        url: `${origin}/p?q=${query}`,
+        url: `${loopback.origin}/p?q=${query}`,
         header_list: [
           ["Content-Type", "application/json"],
           ["X-Tricky", tricky],
@@ -173,15 +152,15 @@ describe.each(snippetTargets.map((t) => [t.label, t] as [string, SnippetTarget])
     it.each(cases.map((c) => [c.name, c] as [string, Case]))(
       "%s",
       async (_name, c) => {
-        received = [];
+        loopback.received.length = 0;
         const file = join(
           dir,
           `${label.replace(/\W/g, "_")}-${cases.indexOf(c)}.${runners[label].ext}`,
         );
         writeFileSync(file, target.generate(c.args(), c.basic));
         await runners[label].run(file);
-        expect(received).toHaveLength(1);
-        const r = received[0];
+        expect(loopback.received).toHaveLength(1);
+        const r = withLowerNames(loopback.received[0]);
         for (const [name, value] of c.fields) {
           expect(r.fields.filter(([n]) => n === name)).toEqual([[name, value]]);
         }
