@@ -23,18 +23,9 @@ const sqlite = (sql: string) =>
     },
   ).trim();
 
-async function queueDialogs(paths: { open?: string[]; save?: string[] }): Promise<void> {
-  const response = await fetch(`${app.headless.origin}/__dialogs`, {
-    method: "POST",
-    headers: { "content-type": "application/json" },
-    body: JSON.stringify(paths),
-  });
-  expect(response.status).toBe(200);
-}
-
 /** Imports the file through the Import button; the summary dialog's text, closed after. */
 async function importFile(page: Page, file: string): Promise<string> {
-  await queueDialogs({ open: [file] });
+  await app.headless.queueDialogs({ open: [file] });
   await page.getByRole("button", { name: "Import", exact: true }).click();
   const dialog = page.getByRole("dialog", { name: "Import finished" });
   await dialog.waitFor();
@@ -53,7 +44,7 @@ describe("project export and import", () => {
     await showHome(page);
 
     const exported = join(dir, "trip.tessarin.json");
-    await queueDialogs({ save: [exported] });
+    await app.headless.queueDialogs({ save: [exported] });
     const card = page.getByRole("button", { name: "Trip", exact: true });
     await card.getByRole("button", { name: "Project menu" }).click();
     await page.getByRole("menuitem", { name: "Export" }).click();
@@ -116,7 +107,7 @@ describe("project export and import", () => {
     // A file that is none of these creates nothing and says why.
     const notes = join(dir, "notes.txt");
     writeFileSync(notes, "- just\n- a list\n");
-    await queueDialogs({ open: [notes] });
+    await app.headless.queueDialogs({ open: [notes] });
     await page.getByRole("button", { name: "Import", exact: true }).click();
     await page.getByText(/^Import failed: The file is not a format Tessarin imports/).waitFor();
     expect(sqlite("SELECT count(*) FROM projects")).toBe("5");
@@ -132,6 +123,10 @@ describe("project export and import", () => {
       error: "the file was not chosen in an open dialog",
     });
     expect(await app.headless.call("write_text_file", { path: other, text: "x" })).toEqual({
+      ok: false,
+      error: "the file was not chosen in a save dialog",
+    });
+    expect(await app.headless.call("save_response", { id: "any", path: other })).toEqual({
       ok: false,
       error: "the file was not chosen in a save dialog",
     });

@@ -72,15 +72,6 @@ afterAll(async () => {
 const tab = (page: Page, name: string) =>
   page.getByRole("tablist", { name: "Request" }).getByRole("tab", { name: new RegExp(`^${name}`) });
 
-async function queueDialogs(paths: { open?: string[]; save?: string[] }): Promise<void> {
-  const response = await fetch(`${headless.origin}/__dialogs`, {
-    method: "POST",
-    headers: { "content-type": "application/json" },
-    body: JSON.stringify(paths),
-  });
-  expect(response.status).toBe(200);
-}
-
 async function openRequest(page: Page, project: string, request: string): Promise<void> {
   await page.getByRole("button", { name: project, exact: true }).click();
   await page.getByRole("treeitem", { name: request }).click();
@@ -91,7 +82,7 @@ describe("requests that real APIs accept", () => {
     const dir = mkdtempSync(join(tmpdir(), "tessarin-upload-"));
     const file = join(dir, "notes.txt");
     writeFileSync(file, "file bytes\n");
-    await queueDialogs({ open: [file] });
+    await headless.queueDialogs({ open: [file] });
 
     const page = await openApp(browser, headless, { viewport: { width: 1400, height: 900 } });
     await page.getByText("New project", { exact: true }).click();

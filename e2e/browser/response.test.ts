@@ -1,11 +1,14 @@
 // The whole response in the browser: status line, tabs, body views, find, filter and tree actions.
+import { existsSync, readFileSync } from "node:fs";
 import { createServer, type Server } from "node:http";
+import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 
 import { launchChromium, openApp, screenshot, showHome } from "../helpers/browser.ts";
 import { startHeadless, type Headless } from "../helpers/headless.ts";
+import { freshDir } from "../helpers/paths.ts";
 
 const USERS = JSON.stringify({
   users: [
@@ -220,6 +223,13 @@ describe("the whole response", () => {
     await expect
       .poll(() => page.getByTestId("hex-body").textContent())
       .toMatch(/^00000000\s*00 01 02 41 ff\s*\.\.\.A\.$/);
+    // Saved byte for byte, to the file chosen in the save dialog.
+    const saved = join(freshDir("tessarin-saved-"), "bytes.bin");
+    await headless.queueDialogs({ save: [saved] });
+    await page.getByRole("button", { name: "Save response…" }).click();
+    await expect
+      .poll(() => existsSync(saved) && [...readFileSync(saved)])
+      .toEqual([0, 1, 2, 0x41, 0xff]);
 
     await sendTo(page, "/zipped");
     await expect.poll(() => page.getByRole("note").textContent()).toMatch(/^Compressed with gzip/);

@@ -21,6 +21,8 @@ export interface Headless {
   opened(): Promise<string[]>;
   /** Message dialogs the app would have shown at start. */
   notices(): Promise<string[]>;
+  /** Paths the next file dialogs answer, by kind, in order; a dialog with none left is cancelled. */
+  queueDialogs(paths: { open?: string[]; save?: string[] }): Promise<void>;
   stop(): Promise<void>;
   /** The server's process id, for reading its memory. */
   pid: number;
@@ -65,6 +67,14 @@ export async function startHeadless(options: { home?: string } = {}): Promise<He
     windows: () => get("/__windows") as Promise<WindowsState>,
     opened: () => get("/__opened") as Promise<string[]>,
     notices: () => get("/__notices") as Promise<string[]>,
+    async queueDialogs(paths) {
+      const response = await fetch(`${ready.origin}/__dialogs`, {
+        method: "POST",
+        headers: { "content-type": "application/json" },
+        body: JSON.stringify(paths),
+      });
+      if (response.status !== 200) throw new Error(`/__dialogs answered ${response.status}`);
+    },
     stop: () => end("SIGTERM"),
     pid: child.pid!,
     kill: () => end("SIGKILL"),

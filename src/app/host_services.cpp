@@ -1,6 +1,7 @@
 #include "app/host_services.hpp"
 
 #include "app/paths.hpp"
+#include "bridge/args.hpp"
 #include "bridge/commands/shell_commands.hpp"
 #include "storage/migrations.hpp"
 
@@ -19,7 +20,13 @@ HostServices::HostServices(bridge::WindowHost& windows, bridge::UrlLauncher& lau
   commands_.add("release_response", [this](const Json& args, Completion done) {
     http_.release_response(args, std::move(done));
   });
+  // The body goes only where the user chose, in a save dialog, to put it.
   commands_.add("save_response", [this](const Json& args, Completion done) {
+    auto path = bridge::string_arg(args, "path", "save_response");
+    if (!path) return done(Error{path.error()});
+    if (!chosen_.was_chosen(bridge::DialogKind::Save, path.value())) {
+      return done(Error{kNotChosenForWriting});
+    }
     http_.save_response(args, std::move(done));
   });
   commands_.add("cancel_http_request", [this](const Json& args, Completion done) {

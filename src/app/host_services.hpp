@@ -33,7 +33,7 @@ class HostServices {
   storage::SqlPlugin sql_;
   bridge::OpenerPlugin opener_;
   http::HttpService http_;
-  bridge::ChosenPaths chosen_;  // what the file dialogs answered, for the file commands
+  bridge::ChosenPaths chosen_;  // what the file dialogs answered, for commands that touch files
   FileCommands files_{chosen_};
   bridge::CommandDispatcher commands_;
 };
