@@ -66,15 +66,18 @@ describe("settings dialog", () => {
     await openSettings(page);
   });
 
-  test("Español is stored with its notice; the font slider and word wrap take effect at once", async () => {
+  test("Español is stored and shown at once; the font slider and word wrap take effect at once", async () => {
     const dialog = page.getByRole("dialog");
     await dialog.getByRole("button", { name: "Language" }).click();
     await dialog.getByRole("option", { name: "Español" }).click();
-    await toast(page, "Language not implemented yet").waitFor();
-    await expect.poll(async () => (await stored()).language).toBe("es");
-    await expect
-      .poll(() => dialog.getByRole("button", { name: "Language" }).textContent())
-      .toBe("Español");
+    await dialog.getByRole("heading", { name: "Ajustes" }).waitFor();
+    expect((await stored()).language).toBe("es");
+    expect(await dialog.getByRole("button", { name: "Idioma" }).textContent()).toBe("Español");
+    expect(await toast(page, "not implemented yet").count()).toBe(0);
+    await dialog.getByRole("button", { name: "Idioma" }).click();
+    await dialog.getByRole("option", { name: "English" }).click();
+    await dialog.getByRole("heading", { name: "Settings" }).waitFor();
+    await expect.poll(async () => (await stored()).language).toBe("en");
 
     // Five quick presses move the slider five steps; the last value is stored.
     const slider = dialog.getByRole("slider");

@@ -71,6 +71,8 @@ export default defineConfig(
   // The UI's layers point one way: components use services and stores, services use stores,
   // stores hold state of the shared types, and ui/types depends on nothing of the page.
   layer("ui/types/**", ["services", "stores", "components"]),
+  // The catalogue and its formatters serve every layer and use none.
+  layer("ui/i18n/**", ["services", "stores", "components"]),
   layer("ui/stores/**", ["services", "components"]),
   layer("ui/services/**", ["components"]),
   {

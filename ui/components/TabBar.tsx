@@ -1,5 +1,6 @@
 import type { KeyboardEvent } from "react";
 import { Folder, House, X } from "lucide-react";
+import { useTranslation } from "../i18n";
 import { projectController } from "../services/ProjectController";
 import { useAppStore } from "../stores/AppStore";
 import { moveIndex } from "./listKeys";
@@ -7,6 +8,7 @@ import { moveIndex } from "./listKeys";
 export function TabBar() {
   const tabs = useAppStore((state) => state.tabs);
   const activeTabId = useAppStore((state) => state.activeTabId);
+  const { t } = useTranslation();
 
   // Arrows, Home and End move between tabs and open the one reached; Delete closes a
   // project tab. Only the active tab is in the Tab order.
@@ -26,13 +28,15 @@ export function TabBar() {
   return (
     <div
       role="tablist"
-      aria-label="Open projects"
+      aria-label={t("home.openProjects")}
       onKeyDown={onKeyDown}
       className="flex h-10 w-full shrink-0 items-end gap-1 overflow-x-auto overflow-y-hidden bg-gray-200 p-1 select-none dark:bg-black"
     >
       {tabs.map((tab) => {
         const active = tab.id === activeTabId;
         const Icon = tab.type === "home" ? House : Folder;
+        // The home tab's title is the interface's; a project tab's is the project's name.
+        const title = tab.type === "home" ? t("home.tab") : tab.title;
         return (
           <div
             key={tab.id}
@@ -40,7 +44,7 @@ export function TabBar() {
             aria-selected={active}
             tabIndex={active ? 0 : -1}
             data-tab-index={tabs.indexOf(tab)}
-            title={tab.title}
+            title={title}
             onClick={() => projectController.selectTab(tab.id)}
             className={`flex h-full max-w-[350px] outline-none focus-visible:ring-2 focus-visible:ring-blue-500 focus-visible:ring-inset min-w-[120px] shrink-0 cursor-pointer items-center gap-2 rounded-t-lg border-b-2 px-3 text-sm ${
               active
@@ -49,11 +53,11 @@ export function TabBar() {
             }`}
           >
             <Icon size={14} aria-hidden="true" className="shrink-0" />
-            <span className="min-w-0 flex-1 truncate">{tab.title}</span>
+            <span className="min-w-0 flex-1 truncate">{title}</span>
             {tab.closable && (
               <button
                 type="button"
-                aria-label={`Close ${tab.title}`}
+                aria-label={t("home.closeTab", { title })}
                 tabIndex={-1}
                 onClick={(event) => {
                   event.stopPropagation();

@@ -1,3 +1,4 @@
+import { applyLanguage, t } from "../i18n";
 import { useNoticeStore } from "../stores/NoticeStore";
 import { useSettingsStore } from "../stores/SettingsStore";
 import { settingsRepository } from "./SettingsRepository";
@@ -9,10 +10,14 @@ export class SettingsController {
   async loadSettings(): Promise<void> {
     try {
       const rows = await settingsRepository.getSettings();
-      useSettingsStore.getState().setSettings(settingsFromRows(rows));
+      const loaded = settingsFromRows(rows);
+      useSettingsStore.getState().setSettings(loaded);
+      // Only a stored value picks the language: before a load, and after a failed one,
+      // the interface stays in English.
+      applyLanguage(loaded.language);
     } catch (error) {
       console.error("Failed to load settings:", error);
-      useNoticeStore.getState().post("error", "Failed to load settings");
+      useNoticeStore.getState().post("error", t("notices.loadSettingsFailed"));
     }
   }
 
@@ -21,9 +26,10 @@ export class SettingsController {
     try {
       await settingsRepository.updateSetting(key, settingToText(value));
       useSettingsStore.getState().updateSetting(key, value);
+      if (key === "language") applyLanguage(value);
     } catch (error) {
       console.error(`Failed to update setting ${key}:`, error);
-      useNoticeStore.getState().post("error", `Failed to update setting: ${key}`);
+      useNoticeStore.getState().post("error", t("notices.updateSettingFailed", { key }));
     }
   }
 }

@@ -1,3 +1,5 @@
+import { t } from "../i18n";
+
 /**
  * A failed write in words a user understands. The host's text (with SQLite's extended code)
  * stays in the developer console; the toast says what happened and what to do.
@@ -7,12 +9,12 @@ export function saveFailureText(error: unknown): string {
   // The primary result code is the low byte of an extended one.
   switch (code & 0xff) {
     case 13: // SQLITE_FULL
-      return "Could not save: the disk is full. Free some space and save again.";
+      return t("notices.saveDiskFull");
     case 8: // SQLITE_READONLY
-      return "Could not save: Tessarin's data folder cannot be written.";
+      return t("notices.saveReadOnly");
     case 10: // SQLITE_IOERR
-      return "Could not save: the disk reported an error. Check it and save again.";
+      return t("notices.saveIoError");
     default:
-      return "Could not save the request.";
+      return t("notices.saveFailed");
   }
 }

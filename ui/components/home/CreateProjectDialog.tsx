@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import { projectController } from "../../services/ProjectController";
 import { randomIconColor } from "../../services/projectSearch";
+import { useTranslation } from "../../i18n";
 import { DialogFrame } from "./DialogFrame";
 
 export interface CreateProjectDialogProps {
@@ -18,6 +19,7 @@ export function CreateProjectDialog({ isOpen, onClose }: CreateProjectDialogProp
   const [isCreating, setIsCreating] = useState(false);
   const creating = useRef(false);
   const nameRef = useRef<HTMLInputElement>(null);
+  const { t } = useTranslation();
 
   useEffect(() => {
     if (isOpen) nameRef.current?.focus();
@@ -46,14 +48,14 @@ export function CreateProjectDialog({ isOpen, onClose }: CreateProjectDialogProp
   };
 
   return (
-    <DialogFrame title="Create New Project" onClose={onClose}>
+    <DialogFrame title={t("home.create.title")} onClose={onClose}>
       <form onSubmit={handleSubmit} className="space-y-4">
         <div>
           <label
             htmlFor="name"
             className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300"
           >
-            Project Name <span className="text-red-500">*</span>
+            {t("home.create.name")} <span className="text-red-500">*</span>
           </label>
           <input
             id="name"
@@ -61,7 +63,7 @@ export function CreateProjectDialog({ isOpen, onClose }: CreateProjectDialogProp
             type="text"
             value={name}
             onChange={(event) => setName(event.target.value)}
-            placeholder="My Awesome API"
+            placeholder={t("home.create.namePlaceholder")}
             autoComplete="off"
             className={field}
           />
@@ -71,13 +73,13 @@ export function CreateProjectDialog({ isOpen, onClose }: CreateProjectDialogProp
             htmlFor="description"
             className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300"
           >
-            Description
+            {t("home.create.description")}
           </label>
           <textarea
             id="description"
             value={description}
             onChange={(event) => setDescription(event.target.value)}
-            placeholder="What is this project about?"
+            placeholder={t("home.create.descriptionPlaceholder")}
             className={`${field} h-24 resize-none`}
           />
         </div>
@@ -87,14 +89,14 @@ export function CreateProjectDialog({ isOpen, onClose }: CreateProjectDialogProp
             onClick={onClose}
             className="rounded-xl px-4 py-2 text-gray-600 hover:bg-gray-100 dark:text-gray-300 dark:hover:bg-gray-700"
           >
-            Cancel
+            {t("common.cancel")}
           </button>
           <button
             type="submit"
             disabled={disabled}
             className="rounded-xl bg-[#0E61B1] px-4 py-2 font-medium text-white hover:bg-[#0b5196] disabled:cursor-not-allowed disabled:opacity-50"
           >
-            {isCreating ? "Creating..." : "Create Project"}
+            {isCreating ? t("home.create.creating") : t("home.create.submit")}
           </button>
         </div>
       </form>

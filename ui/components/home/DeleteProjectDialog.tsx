@@ -1,5 +1,6 @@
 import { useState } from "react";
 import { TriangleAlert } from "lucide-react";
+import { Trans, useTranslation } from "../../i18n";
 import { DialogFrame } from "./DialogFrame";
 
 export interface DeleteProjectDialogProps {
@@ -16,6 +17,7 @@ export function DeleteProjectDialog({
   projectName,
 }: DeleteProjectDialogProps) {
   const [isDeleting, setIsDeleting] = useState(false);
+  const { t } = useTranslation();
 
   if (!isOpen) return null;
 
@@ -38,16 +40,19 @@ export function DeleteProjectDialog({
       title={
         <>
           <TriangleAlert aria-hidden="true" className="size-6 text-red-500" />
-          Delete Project
+          {t("home.remove.title")}
         </>
       }
     >
       <p className="mb-4 max-h-40 overflow-y-auto break-words text-gray-600 [overflow-wrap:anywhere] dark:text-gray-300">
-        Are you sure you want to delete all the APIs in the project{" "}
-        <strong>&quot;{projectName}&quot;</strong>?
+        <Trans
+          i18nKey="home.remove.question"
+          values={{ name: projectName }}
+          components={{ strong: <strong /> }}
+        />
       </p>
       <div className="mb-6 rounded-xl bg-red-50 p-3 text-sm text-red-800 dark:bg-red-900/30 dark:text-red-300">
-        This action cannot be undone
+        {t("home.remove.cannotUndo")}
       </div>
       <div className="flex justify-end gap-3">
         <button
@@ -56,7 +61,7 @@ export function DeleteProjectDialog({
           disabled={isDeleting}
           className="rounded-xl px-4 py-2 text-gray-600 hover:bg-gray-100 disabled:cursor-not-allowed disabled:opacity-50 dark:text-gray-300 dark:hover:bg-gray-700"
         >
-          Cancel
+          {t("common.cancel")}
         </button>
         <button
           type="button"
@@ -64,7 +69,7 @@ export function DeleteProjectDialog({
           disabled={isDeleting}
           className="rounded-xl bg-red-600 px-4 py-2 font-medium text-white hover:bg-red-700 disabled:cursor-not-allowed disabled:opacity-50"
         >
-          {isDeleting ? "Deleting..." : "Delete Project"}
+          {isDeleting ? t("home.remove.deleting") : t("home.remove.submit")}
         </button>
       </div>
     </DialogFrame>

@@ -1,6 +1,7 @@
 import { FileInput, Settings, User, X } from "lucide-react";
 import logoDark from "../../assets/logotipo_dark.png";
 import logoLight from "../../assets/logotipo_light.png";
+import { useTranslation } from "../../i18n";
 import { toast } from "../Toasts";
 import { useResolvedTheme } from "../useResolvedTheme";
 
@@ -24,13 +25,14 @@ export function HomeHeader({
   importing,
 }: HomeHeaderProps) {
   const resolvedTheme = useResolvedTheme();
+  const { t } = useTranslation();
 
   return (
     <header className="flex h-16 shrink-0 items-center justify-between p-4">
       <div className="flex items-center gap-6">
         <img
           src={resolvedTheme === "light" ? logoLight : logoDark}
-          alt="Logo Tessarin"
+          alt={t("home.logoAlt")}
           className="w-52 shrink-0"
         />
         <div className="relative w-96">
@@ -38,14 +40,14 @@ export function HomeHeader({
             type="text"
             value={searchTerm}
             onChange={(event) => onSearchChange(event.target.value)}
-            placeholder="Search project"
-            aria-label="Search project"
+            placeholder={t("home.searchProject")}
+            aria-label={t("home.searchProject")}
             className="w-full rounded-full border border-gray-300 bg-white px-4 py-2 pr-10 text-sm text-gray-900 outline-none focus:border-blue-500 dark:border-gray-600 dark:bg-gray-800 dark:text-gray-100"
           />
           {searchTerm !== "" && (
             <button
               type="button"
-              aria-label="Clear search"
+              aria-label={t("home.clearSearch")}
               onClick={() => onSearchChange("")}
               className="absolute top-1/2 right-3 -translate-y-1/2 text-gray-400 hover:text-gray-600"
             >
@@ -60,13 +62,13 @@ export function HomeHeader({
           className="flex items-center gap-2 rounded-full border border-[#0E61B1]/30 bg-white px-4 py-2 text-sm font-medium text-[#0E61B1] hover:bg-[#0E61B1]/5 disabled:opacity-60 dark:border-blue-300/30 dark:bg-gray-800 dark:text-blue-200"
         >
           <FileInput size={16} aria-hidden="true" />
-          Import
+          {t("home.import")}
         </button>
       </div>
       <div className="flex items-center gap-4">
         <button
           type="button"
-          aria-label="Settings"
+          aria-label={t("home.settings")}
           onClick={onOpenSettings}
           className={roundButton}
         >
@@ -74,8 +76,8 @@ export function HomeHeader({
         </button>
         <button
           type="button"
-          aria-label="User"
-          onClick={() => toast.info("User not implemented yet")}
+          aria-label={t("home.user")}
+          onClick={() => toast.info(t("common.notImplemented", { feature: t("home.userFeature") }))}
           className={roundButton}
         >
           <User size={24} aria-hidden="true" />

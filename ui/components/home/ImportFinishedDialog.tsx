@@ -1,4 +1,5 @@
 import type { ImportSummary } from "../../services/interchange/ProjectExchangeController";
+import { Trans, useTranslation } from "../../i18n";
 import { DialogFrame } from "./DialogFrame";
 
 export interface ImportFinishedDialogProps {
@@ -6,28 +7,34 @@ export interface ImportFinishedDialogProps {
   onClose: () => void;
 }
 
-const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
-
 /** What an import created, and each thing it left out with the reason. */
 export function ImportFinishedDialog({ summary, onClose }: ImportFinishedDialogProps) {
   const { counts, skipped } = summary;
+  const { t } = useTranslation();
   return (
-    <DialogFrame title="Import finished" onClose={onClose} headerGap="md">
+    <DialogFrame title={t("home.imported.title")} onClose={onClose} headerGap="md">
       <p className="text-sm text-gray-700 dark:text-gray-200">
-        Created the project <strong>{summary.projectName}</strong> from the {summary.format} file:{" "}
-        {plural(counts.requests, "request", "requests")},{" "}
-        {plural(counts.folders, "folder", "folders")} and{" "}
-        {plural(counts.environments, "environment", "environments")}.
+        <Trans
+          i18nKey="home.imported.created"
+          values={{
+            name: summary.projectName,
+            format: summary.format,
+            requests: t("home.imported.requests", { count: counts.requests }),
+            folders: t("home.imported.folders", { count: counts.folders }),
+            environments: t("home.imported.environments", { count: counts.environments }),
+          }}
+          components={{ strong: <strong /> }}
+        />
       </p>
       {skipped.length > 0 && (
         <section aria-labelledby="import-skipped" className="mt-4">
           <h3 id="import-skipped" className="text-sm font-semibold text-gray-900 dark:text-white">
-            Skipped ({skipped.length})
+            {t("home.imported.skipped", { count: skipped.length })}
           </h3>
           <ul className="mt-2 max-h-60 list-disc overflow-y-auto pl-5 text-sm text-gray-600 dark:text-gray-300">
             {skipped.map((entry, i) => (
               <li key={i}>
-                {entry.item}: {entry.reason}
+                {t("home.imported.skippedItem", { item: entry.item, reason: entry.reason })}
               </li>
             ))}
           </ul>
@@ -39,7 +46,7 @@ export function ImportFinishedDialog({ summary, onClose }: ImportFinishedDialogP
           onClick={onClose}
           className="rounded-lg bg-[#0E61B1] px-4 py-2 text-sm font-medium text-white hover:bg-[#0b4f91]"
         >
-          OK
+          {t("common.ok")}
         </button>
       </div>
     </DialogFrame>

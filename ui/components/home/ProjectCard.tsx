@@ -2,6 +2,7 @@ import { useState } from "react";
 import { EllipsisVertical, FolderOpen } from "lucide-react";
 import cardImage from "../../assets/tessarin-card.png";
 import type { Project } from "../../types/project";
+import { useTranslation } from "../../i18n";
 import { cardFrame } from "./cardFrame";
 import { ProjectCardMenu } from "./ProjectCardMenu";
 
@@ -13,6 +14,7 @@ export interface ProjectCardProps {
 
 export function ProjectCard({ project, onClick, deleteThisProject }: ProjectCardProps) {
   const [menuOpen, setMenuOpen] = useState(false);
+  const { t } = useTranslation();
 
   return (
     <div
@@ -36,7 +38,7 @@ export function ProjectCard({ project, onClick, deleteThisProject }: ProjectCard
         <div className="relative">
           <button
             type="button"
-            aria-label="Project menu"
+            aria-label={t("home.projectMenu")}
             aria-expanded={menuOpen}
             onClick={(event) => {
               event.stopPropagation();
@@ -63,7 +65,7 @@ export function ProjectCard({ project, onClick, deleteThisProject }: ProjectCard
       </p>
       <img
         src={cardImage}
-        alt="Tessarin Card"
+        alt={t("home.cardImageAlt")}
         className="pointer-events-none absolute right-1 bottom-1 w-32 opacity-20 dark:opacity-5"
       />
     </div>

@@ -1,6 +1,7 @@
 import { Download, Trash2 } from "lucide-react";
 import type { Project } from "../../types/project";
 import { projectExchangeController } from "../../services/interchange/ProjectExchangeController";
+import { useTranslation } from "../../i18n";
 import { toast } from "../Toasts";
 
 export interface ProjectCardMenuProps {
@@ -10,6 +11,7 @@ export interface ProjectCardMenuProps {
 }
 
 export function ProjectCardMenu({ project, setIsOpen, deleteThisProject }: ProjectCardMenuProps) {
+  const { t } = useTranslation();
   return (
     <>
       {/* Catches the click outside the menu so it closes the menu and nothing else. */}
@@ -33,15 +35,15 @@ export function ProjectCardMenu({ project, setIsOpen, deleteThisProject }: Proje
             setIsOpen(false);
             projectExchangeController.exportProject(project).then(
               (path) => {
-                if (path !== null) toast.success(`Exported "${project.name}" to ${path}`);
+                if (path !== null) toast.success(t("home.exported", { name: project.name, path }));
               },
-              (error: unknown) => toast.error(`Export failed: ${String(error)}`),
+              (error: unknown) => toast.error(t("home.exportFailed", { error: String(error) })),
             );
           }}
           className="flex w-full items-center gap-2 px-4 py-2 text-left text-gray-600 hover:bg-[#0E61B1]/5 hover:text-[#0E61B1] dark:text-gray-300"
         >
           <Download aria-hidden="true" className="size-4" />
-          Export
+          {t("home.export")}
         </button>
         <div className="h-px bg-gray-100 dark:bg-gray-700" />
         <button
@@ -54,7 +56,7 @@ export function ProjectCardMenu({ project, setIsOpen, deleteThisProject }: Proje
           className="flex w-full items-center gap-2 px-4 py-2 text-left text-red-400 hover:text-red-600"
         >
           <Trash2 aria-hidden="true" className="size-4" />
-          Delete
+          {t("common.delete")}
         </button>
       </div>
     </>

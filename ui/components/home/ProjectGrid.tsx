@@ -1,4 +1,5 @@
 import { useEffect, useState } from "react";
+import { useTranslation } from "../../i18n";
 import { projectController } from "../../services/ProjectController";
 import { filterProjects, searchState } from "../../services/projectSearch";
 import type { Project } from "../../types/project";
@@ -16,6 +17,7 @@ const BORDER = {
 
 export function ProjectGrid({ searchFilter }: { searchFilter: string }) {
   const projects = useAppStore((state) => state.projects);
+  const { t } = useTranslation();
   const [createOpen, setCreateOpen] = useState(false);
   const [deleteOpen, setDeleteOpen] = useState(false);
   const [toDelete, setToDelete] = useState<Project | null>(null);
@@ -41,15 +43,17 @@ export function ProjectGrid({ searchFilter }: { searchFilter: string }) {
       className={`m-4 flex h-[calc(100vh-10rem)] flex-col rounded-3xl border bg-[#F9FAFC] p-4 dark:bg-gray-900/70 ${BORDER[state]}`}
     >
       <div className="mb-8">
-        <h1 className="text-2xl font-bold text-gray-900 dark:text-gray-100">Your projects</h1>
+        <h1 className="text-2xl font-bold text-gray-900 dark:text-gray-100">
+          {t("home.yourProjects")}
+        </h1>
         <p className="truncate text-gray-500 dark:text-gray-400">
           {searchFilter !== "" ? (
             <>
-              <span className="text-sm font-light text-gray-400">Filtered by: </span>
+              <span className="text-sm font-light text-gray-400">{t("home.filteredBy")}</span>
               <span className="font-bold">{searchFilter}</span>
             </>
           ) : (
-            "Manage your projects"
+            t("home.manageProjects")
           )}
         </p>
       </div>

@@ -6,6 +6,7 @@ import {
   projectExchangeController,
   type ImportSummary,
 } from "../../services/interchange/ProjectExchangeController";
+import { t } from "../../i18n";
 import { toast } from "../Toasts";
 
 export function useProjectImport() {
@@ -19,7 +20,7 @@ export function useProjectImport() {
       const done = await work();
       if (done) setSummary(done);
     } catch (error) {
-      toast.error(`Import failed: ${String(error)}`);
+      toast.error(t("home.importFailed", { error: String(error) }));
     } finally {
       setImporting(false);
     }
@@ -32,7 +33,7 @@ export function useProjectImport() {
     importFromDialog: () => run(() => projectExchangeController.importFromDialog()),
     importDropped: (file: File) =>
       run(async () => {
-        if (file.size > MAX_IMPORT_BYTES) throw `${file.name} is larger than 64 MB`;
+        if (file.size > MAX_IMPORT_BYTES) throw t("home.importTooLarge", { name: file.name });
         return projectExchangeController.importText(await file.text(), file.name);
       }),
   };

@@ -1,21 +1,27 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import { Globe, Monitor, Moon, Sun, Type, WrapText } from "lucide-react";
+import { LANGUAGES, t, useTranslation } from "../../i18n";
 import { settingsController } from "../../services/SettingsController";
 import { SelectDropdown, type SelectOption } from "../SelectDropdown";
 import { toast } from "../Toasts";
 import { useSettingsStore } from "../../stores/SettingsStore";
 import { coalesce } from "./coalesce";
 
-export const LANGUAGE_OPTIONS: readonly SelectOption[] = [
-  { label: "English", value: "en" },
-  { label: "Español", value: "es" },
-];
+// Each language is named in itself, whatever the interface language.
+export const LANGUAGE_OPTIONS: readonly SelectOption[] = LANGUAGES.map((l) => ({
+  label: l.name,
+  value: l.code,
+}));
 
 const THEMES = [
-  { value: "light", label: "Light", Icon: Sun },
-  { value: "auto", label: "Auto", Icon: Monitor },
-  { value: "dark", label: "Dark", Icon: Moon },
+  { value: "light", Icon: Sun },
+  { value: "auto", Icon: Monitor },
+  { value: "dark", Icon: Moon },
 ] as const;
+
+type ThemeName = (typeof THEMES)[number]["value"];
+const isThemeName = (value: string): value is ThemeName => THEMES.some((th) => th.value === value);
+const themeName = (value: ThemeName) => t(`settings.themes.${value}`);
 
 export interface AppearanceSectionProps {
   theme: string;
@@ -59,14 +65,14 @@ export function AppearanceSection({
   editorFontSize,
   wordWrap = true,
 }: AppearanceSectionProps) {
-  const chooseTheme = (value: string) => {
+  const { t } = useTranslation();
+  const chooseTheme = (value: ThemeName) => {
     void settingsController.updateSetting("theme", value);
-    toast.success(`Theme changed to ${value.toLowerCase()}`);
+    toast.success(t("settings.themeChanged", { theme: themeName(value).toLowerCase() }));
   };
-  const chooseLanguage = (value: string) => {
+  // The interface switches once the choice is stored (SettingsController).
+  const chooseLanguage = (value: string) =>
     void settingsController.updateSetting("language", value);
-    toast.info("Language not implemented yet");
-  };
   // The slider follows the hand at once; the stored value catches up one write at a time,
   // and one notice follows the last write of a run of changes.
   const [fontSize, setFontSize] = useState(editorFontSize);
@@ -95,16 +101,20 @@ export function AppearanceSection({
         <div className="rounded-lg bg-blue-100 p-2 dark:bg-blue-900/40">
           <Monitor size={20} aria-hidden="true" className="text-blue-600 dark:text-blue-400" />
         </div>
-        <h3 className="text-lg font-semibold text-gray-900 dark:text-gray-100">{`Appearance ${theme}`}</h3>
+        <h3 className="text-lg font-semibold text-gray-900 dark:text-gray-100">
+          {t("settings.appearance", {
+            theme: isThemeName(theme) ? themeName(theme).toLowerCase() : theme,
+          })}
+        </h3>
       </div>
       <div className="space-y-6 p-6">
-        <Row label="Theme" hint="Select your preferred application theme">
+        <Row label={t("settings.theme")} hint={t("settings.themeHint")}>
           <div
             role="radiogroup"
-            aria-label="Theme"
+            aria-label={t("settings.theme")}
             className="flex rounded-lg bg-gray-100 p-1 dark:bg-gray-800"
           >
-            {THEMES.map(({ value, label, Icon }) => {
+            {THEMES.map(({ value, Icon }) => {
               const active = value === theme;
               return (
                 <button
@@ -120,7 +130,7 @@ export function AppearanceSection({
                   }`}
                 >
                   <Icon size={14} aria-hidden="true" />
-                  {label}
+                  {themeName(value)}
                 </button>
               );
             })}
@@ -129,22 +139,22 @@ export function AppearanceSection({
         <Row
           divided
           icon={<Globe size={18} aria-hidden="true" className="text-gray-500" />}
-          label="Language"
-          hint="Application interface language"
+          label={t("settings.language")}
+          hint={t("settings.languageHint")}
         >
           <SelectDropdown
             value={language}
             onChange={chooseLanguage}
             options={LANGUAGE_OPTIONS}
-            ariaLabel="Language"
+            ariaLabel={t("settings.language")}
             className="w-40 rounded-lg border border-gray-200 text-sm dark:border-gray-700"
           />
         </Row>
         <Row
           divided
           icon={<Type size={18} aria-hidden="true" className="text-gray-500" />}
-          label="Editor Font Size"
-          hint="Font size for code editors (px)"
+          label={t("settings.fontSize")}
+          hint={t("settings.fontSizeHint")}
         >
           <div className="flex items-center gap-3">
             <input
@@ -152,7 +162,7 @@ export function AppearanceSection({
               min={10}
               max={24}
               step={1}
-              aria-label="Editor Font Size"
+              aria-label={t("settings.fontSize")}
               value={Number.isFinite(fontSize) ? fontSize : 14}
               onChange={(event) => chooseFontSize(event.target.value)}
               className="w-32 accent-[#0E61B1]"
@@ -165,12 +175,12 @@ export function AppearanceSection({
         <Row
           divided
           icon={<WrapText size={18} aria-hidden="true" className="text-gray-500" />}
-          label="Word wrap"
-          hint="Wrap long lines in text editors and text views"
+          label={t("settings.wordWrap")}
+          hint={t("settings.wordWrapHint")}
         >
           <input
             type="checkbox"
-            aria-label="Word wrap"
+            aria-label={t("settings.wordWrap")}
             checked={wordWrap}
             onChange={(event) =>
               void settingsController.updateSetting("word_wrap", event.target.checked)

@@ -1,4 +1,5 @@
 import { useEffect, useState } from "react";
+import { t, useTranslation } from "../../i18n";
 import { settingsController } from "../../services/SettingsController";
 import { parseWholeNumber } from "../../services/requestParts/options";
 
@@ -32,7 +33,7 @@ function NumberSetting({
     setText(next);
     const parsed = parseWholeNumber(next);
     if (typeof parsed !== "number") return setError(parsed.error);
-    if (parsed < least) return setError(`At least ${least}`);
+    if (parsed < least) return setError(t("settings.atLeast", { least }));
     setError(null);
     void settingsController.updateSetting(settingKey, parsed);
   };
@@ -65,23 +66,24 @@ export function HistorySection({
   bodyLimitKb: number;
   keepDays: number;
 }) {
+  const { t } = useTranslation();
   return (
     <section
       aria-labelledby="history-heading"
       className="space-y-6 rounded-xl border border-gray-200 bg-white p-6 dark:border-gray-800 dark:bg-gray-900"
     >
       <h3 id="history-heading" className="text-lg font-semibold text-gray-900 dark:text-white">
-        History
+        {t("settings.history")}
       </h3>
       <NumberSetting
-        label="History body limit (KB)"
-        description="Response bytes kept per send; the rest is dropped and the entry marked truncated."
+        label={t("settings.bodyLimit")}
+        description={t("settings.bodyLimitHint")}
         settingKey="history_body_limit_kb"
         value={bodyLimitKb}
       />
       <NumberSetting
-        label="Keep history for N days"
-        description="Older sends are deleted at start and after sending; 0 keeps them all."
+        label={t("settings.keepDays")}
+        description={t("settings.keepDaysHint")}
         settingKey="history_keep_days"
         value={keepDays}
         className="border-t border-gray-100 pt-6 dark:border-gray-800"

@@ -1,4 +1,5 @@
 import { useEffect, useState } from "react";
+import { useTranslation } from "../../i18n";
 import { settingsController } from "../../services/SettingsController";
 import { parseWholeNumber } from "../../services/requestParts/options";
 
@@ -14,6 +15,7 @@ const name = "font-medium text-gray-900 dark:text-gray-100";
 
 /** Defaults for every request that leaves an option at "Use default". */
 export function RequestsSection({ timeout, followRedirects, verifyTls }: RequestsSectionProps) {
+  const { t } = useTranslation();
   const [text, setText] = useState(String(timeout));
   const [error, setError] = useState<string | null>(null);
   // The stored value arrives after the dialog opens; typing keeps what is typed.
@@ -36,16 +38,16 @@ export function RequestsSection({ timeout, followRedirects, verifyTls }: Request
       className="space-y-6 rounded-xl border border-gray-200 bg-white p-6 dark:border-gray-800 dark:bg-gray-900"
     >
       <h3 id="requests-heading" className="text-lg font-semibold text-gray-900 dark:text-white">
-        Requests
+        {t("settings.requests")}
       </h3>
       <div className={row}>
         <div>
-          <div className={name}>Request timeout (ms)</div>
-          <p className={hint}>How long to wait for a response head; 0 waits without limit.</p>
+          <div className={name}>{t("settings.timeout")}</div>
+          <p className={hint}>{t("settings.timeoutHint")}</p>
         </div>
         <div className="text-right">
           <input
-            aria-label="Request timeout (ms)"
+            aria-label={t("settings.timeout")}
             aria-invalid={error ? true : undefined}
             inputMode="numeric"
             value={text}
@@ -57,12 +59,12 @@ export function RequestsSection({ timeout, followRedirects, verifyTls }: Request
       </div>
       <label className={`${row} border-t border-gray-100 pt-6 dark:border-gray-800`}>
         <span>
-          <span className={name}>Follow redirects</span>
-          <span className={`block ${hint}`}>Follow 3xx answers to their new address.</span>
+          <span className={name}>{t("settings.followRedirects")}</span>
+          <span className={`block ${hint}`}>{t("settings.followRedirectsHint")}</span>
         </span>
         <input
           type="checkbox"
-          aria-label="Follow redirects by default"
+          aria-label={t("settings.followRedirectsDefault")}
           checked={followRedirects}
           onChange={(e) =>
             void settingsController.updateSetting("follow_redirects", e.target.checked)
@@ -71,14 +73,12 @@ export function RequestsSection({ timeout, followRedirects, verifyTls }: Request
       </label>
       <label className={`${row} border-t border-gray-100 pt-6 dark:border-gray-800`}>
         <span>
-          <span className={name}>Verify TLS certificates</span>
-          <span className={`block ${hint}`}>
-            Refuse servers whose certificate does not prove them.
-          </span>
+          <span className={name}>{t("settings.verifyTls")}</span>
+          <span className={`block ${hint}`}>{t("settings.verifyTlsHint")}</span>
         </span>
         <input
           type="checkbox"
-          aria-label="Verify TLS certificates by default"
+          aria-label={t("settings.verifyTlsDefault")}
           checked={verifyTls}
           onChange={(e) =>
             void settingsController.updateSetting("ssl_verification", e.target.checked)

@@ -82,19 +82,28 @@ describe("SettingsDialog", () => {
     );
   });
 
-  it("stores the language with its notice, the font size and word wrap without one", async () => {
+  it("switches the interface to Spanish once the language is stored; font size and word wrap follow", async () => {
     const user = renderDialog();
     await screen.findByText("English");
+    const release0 = bridge.hold("plugin:sql|execute");
     await user.click(screen.getByRole("button", { name: "Language" }));
     await user.click(screen.getByRole("option", { name: "Español" }));
-    expect(await screen.findByText("Language not implemented yet")).toBeInTheDocument();
-    await waitFor(() =>
-      expect(screen.getByRole("button", { name: "Language" })).toHaveTextContent("Español"),
+    // Nothing changes before the database has the choice.
+    expect(screen.getByRole("heading", { name: "Settings" })).toBeInTheDocument();
+    await act(async () => release0());
+    expect(await screen.findByRole("heading", { name: "Ajustes" })).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "Idioma" })).toHaveTextContent("Español");
+    expect(screen.getByRole("radio", { name: "Automático" })).toHaveAttribute(
+      "aria-checked",
+      "true",
     );
+    expect(screen.getByText("Apariencia (automático)")).toBeInTheDocument();
+    expect(document.documentElement.lang).toBe("es");
+    expect(screen.queryByText(/not implemented yet/)).toBeNull();
 
     // Five quick steps while the first write is under way: the slider follows each at once,
     // and only the first and the last value are written.
-    const slider = screen.getByRole("slider", { name: "Editor Font Size" });
+    const slider = screen.getByRole("slider", { name: "Tamaño de letra del editor" });
     const release = bridge.hold("plugin:sql|execute");
     for (const size of ["15", "16", "17", "18", "19"]) {
       fireEvent.change(slider, { target: { value: size } });
@@ -106,7 +115,7 @@ describe("SettingsDialog", () => {
     });
     await waitFor(() => expect(useSettingsStore.getState().settings.editor_font_size).toBe(19));
     expect(slider).toHaveValue("19");
-    const wrap = screen.getByRole("checkbox", { name: "Word wrap" });
+    const wrap = screen.getByRole("checkbox", { name: "Ajuste de línea" });
     expect(wrap).toBeChecked();
     fireEvent.click(wrap);
     await waitFor(() => expect(wrap).not.toBeChecked());
@@ -117,6 +126,25 @@ describe("SettingsDialog", () => {
       ["word_wrap", "false"],
     ]);
     expect(screen.queryByText(/Font size not implemented yet/)).toBeNull();
+
+    await user.click(screen.getByRole("button", { name: "Idioma" }));
+    await user.click(screen.getByRole("option", { name: "English" }));
+    expect(await screen.findByRole("heading", { name: "Settings" })).toBeInTheDocument();
+    expect(document.documentElement.lang).toBe("en");
+  });
+
+  it("opens in Spanish from a stored es, and stays in English when the choice is not stored", async () => {
+    stored.language = "es";
+    const user = renderDialog();
+    expect(await screen.findByRole("heading", { name: "Ajustes" })).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "Cerrar ajustes" })).toBeInTheDocument();
+
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    bridge.failSql(UPSERT, "attempt to write a readonly database");
+    await user.click(screen.getByRole("button", { name: "Idioma" }));
+    await user.click(screen.getByRole("option", { name: "English" }));
+    expect(await screen.findByText("No se pudo cambiar el ajuste: language")).toBeInTheDocument();
+    expect(screen.getByRole("heading", { name: "Ajustes" })).toBeInTheDocument();
   });
 
   it("keeps the old value and shows the error notice when a write fails", async () => {

@@ -1,6 +1,7 @@
 import { useEffect } from "react";
 import { ArrowUpRight, X } from "lucide-react";
 import repositoryMark from "../../assets/github.png";
+import { useTranslation } from "../../i18n";
 import { APP_INFO } from "../../services/appInfo";
 import { settingsController } from "../../services/SettingsController";
 import { useSettingsStore } from "../../stores/SettingsStore";
@@ -11,6 +12,7 @@ import { RequestsSection } from "./RequestsSection";
 
 export function SettingsDialog({ onClose }: { onClose: () => void }) {
   const settings = useSettingsStore((state) => state.settings);
+  const { t } = useTranslation();
 
   useEffect(() => {
     void settingsController.loadSettings();
@@ -24,15 +26,13 @@ export function SettingsDialog({ onClose }: { onClose: () => void }) {
       <div className="flex shrink-0 items-center justify-between border-b border-gray-200 bg-gray-50 p-6 dark:border-gray-800 dark:bg-gray-900">
         <div>
           <h2 id="settings-title" className="text-2xl font-bold text-gray-900 dark:text-white">
-            Settings
+            {t("settings.title")}
           </h2>
-          <p className="text-sm text-gray-500 dark:text-gray-400">
-            Manage your application preferences
-          </p>
+          <p className="text-sm text-gray-500 dark:text-gray-400">{t("settings.subtitle")}</p>
         </div>
         <button
           type="button"
-          aria-label="Close settings"
+          aria-label={t("settings.closeSettings")}
           onClick={onClose}
           className="rounded-full p-2 text-gray-500 hover:bg-gray-200 dark:hover:bg-gray-800"
         >
@@ -58,7 +58,7 @@ export function SettingsDialog({ onClose }: { onClose: () => void }) {
           />
           <div className="mb-8 flex items-center justify-between text-xs text-gray-500 dark:text-gray-400">
             <span>
-              {"👨💻 Made with ❤️ by "}
+              {t("settings.madeBy")}
               <a
                 href={APP_INFO.authorUrl}
                 target="_blank"

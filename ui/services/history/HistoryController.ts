@@ -1,5 +1,6 @@
 // The History panel's actions: read a project's sends, clear them, and put one back into a
 // request or into a new one.
+import { t } from "../../i18n";
 import { useHistoryStore } from "../../stores/HistoryStore";
 import { useNoticeStore } from "../../stores/NoticeStore";
 import { useRequestStore } from "../../stores/RequestStore";
@@ -35,7 +36,7 @@ export class HistoryController {
         .setEntries(projectId, await historyRepository.getEntries(projectId));
     } catch (error) {
       console.error("Failed to load history:", error);
-      useNoticeStore.getState().post("error", "Failed to load history");
+      useNoticeStore.getState().post("error", t("notices.loadHistoryFailed"));
     }
   }
 
@@ -54,7 +55,7 @@ export class HistoryController {
       useHistoryStore.getState().removeEntries(projectId, (e) => e.request_id === requestId);
     } catch (error) {
       console.error("Failed to clear request history:", error);
-      useNoticeStore.getState().post("error", "Failed to clear history");
+      useNoticeStore.getState().post("error", t("notices.clearHistoryFailed"));
       throw error;
     }
   }
@@ -65,7 +66,7 @@ export class HistoryController {
       useHistoryStore.getState().removeEntries(projectId, () => true);
     } catch (error) {
       console.error("Failed to clear project history:", error);
-      useNoticeStore.getState().post("error", "Failed to clear history");
+      useNoticeStore.getState().post("error", t("notices.clearHistoryFailed"));
       throw error;
     }
   }

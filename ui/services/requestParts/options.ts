@@ -1,4 +1,5 @@
 // Per-request options, stored in `request_options`; null in a member means "use the default".
+import { t } from "../../i18n";
 
 export interface RequestOptions {
   timeout_ms: number | null;
@@ -53,10 +54,10 @@ export function effectiveOptions(own: RequestOptions, defaults: OptionDefaults):
 /** A whole number of 0 or more (as typed in a field), or why it is not one. */
 export function parseWholeNumber(text: string, most?: number): number | { error: string } {
   const trimmed = text.trim();
-  if (!/^\d+$/.test(trimmed)) return { error: "Enter a whole number of 0 or more" };
+  if (!/^\d+$/.test(trimmed)) return { error: t("notices.wholeNumber") };
   const n = Number(trimmed);
-  if (!Number.isSafeInteger(n)) return { error: "The number is too large" };
-  if (most !== undefined && n > most) return { error: `At most ${most}` };
+  if (!Number.isSafeInteger(n)) return { error: t("notices.numberTooLarge") };
+  if (most !== undefined && n > most) return { error: t("notices.atMost", { most }) };
   return n;
 }
 

@@ -1,0 +1,8 @@
+// The English catalogue: the texts the interface has always shown, and the reference every
+// other language's catalogue is checked against.
+import { common } from "./common";
+import { home } from "./home";
+import { notices } from "./notices";
+import { settings } from "./settings";
+
+export const en = { common, home, notices, settings };

@@ -1,0 +1,8 @@
+// The Spanish catalogue: exactly the English keys (catalogue.test.ts checks it).
+import type { Catalogue } from "../Catalogue";
+import { common } from "./common";
+import { home } from "./home";
+import { notices } from "./notices";
+import { settings } from "./settings";
+
+export const es: Catalogue = { common, home, notices, settings };
