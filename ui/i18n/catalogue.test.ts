@@ -61,7 +61,12 @@ describe("the Spanish catalogue", () => {
 });
 
 // Texts that are the same in Spanish on purpose.
-const KEPT_AS_ENGLISH: string[] = [];
+const KEPT_AS_ENGLISH: string[] = [
+  "workspace.auth.token",
+  "response.timing.total",
+  "response.bytes_one",
+  "response.bytes_other",
+];
 
 describe("languageOf", () => {
   it.each([

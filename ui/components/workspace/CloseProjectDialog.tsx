@@ -3,10 +3,12 @@ import { toast } from "../Toasts";
 import { DialogFrame } from "../home/DialogFrame";
 import { answerClose, dirtyRequests, useCloseQuestion } from "../../services/workspace/closeGuard";
 import { useAppStore } from "../../stores/AppStore";
+import { Trans, useTranslation } from "../../i18n";
 
 /** The question asked before a project tab with unsaved edits closes. */
 export function CloseProjectDialog() {
   const { tabId, projectId } = useCloseQuestion();
+  const { t } = useTranslation();
   const title = useAppStore((s) => s.tabs.find((t) => t.id === tabId)?.title ?? "");
   const [busy, setBusy] = useState(false);
   const save = useRef<HTMLButtonElement>(null);
@@ -20,17 +22,25 @@ export function CloseProjectDialog() {
     setBusy(true);
     try {
       const closed = await answerClose(choice);
-      if (choice === "save" && !closed) toast.error("Failed to save; the tab stays open");
+      if (choice === "save" && !closed) toast.error(t("workspace.close.saveFailed"));
     } finally {
       setBusy(false);
     }
   };
 
   return (
-    <DialogFrame title="Unsaved changes" onClose={() => void answer("cancel")} headerGap="md">
+    <DialogFrame
+      title={t("workspace.close.title")}
+      onClose={() => void answer("cancel")}
+      headerGap="md"
+    >
       <p className="mb-6 text-sm break-words text-gray-600 dark:text-gray-300">
-        {count === 1 ? "1 request" : `${count} requests`} in <strong>&quot;{title}&quot;</strong>{" "}
-        {count === 1 ? "has" : "have"} unsaved changes.
+        <Trans
+          i18nKey="workspace.close.changes"
+          count={count}
+          values={{ title }}
+          components={{ strong: <strong /> }}
+        />
       </p>
       <div className="flex justify-end gap-2">
         <button
@@ -39,7 +49,7 @@ export function CloseProjectDialog() {
           onClick={() => void answer("cancel")}
           className="rounded-lg px-4 py-2 text-sm text-gray-700 hover:bg-gray-100 disabled:opacity-50 dark:text-gray-300 dark:hover:bg-gray-700"
         >
-          Cancel
+          {t("common.cancel")}
         </button>
         <button
           type="button"
@@ -47,7 +57,7 @@ export function CloseProjectDialog() {
           onClick={() => void answer("discard")}
           className="rounded-lg px-4 py-2 text-sm text-red-600 hover:bg-red-50 disabled:opacity-50 dark:hover:bg-red-950"
         >
-          Discard
+          {t("workspace.close.discard")}
         </button>
         <button
           ref={save}
@@ -56,7 +66,7 @@ export function CloseProjectDialog() {
           onClick={() => void answer("save")}
           className="rounded-lg bg-[#0E61B1] px-4 py-2 text-sm font-medium text-white hover:bg-[#0b4f91] disabled:opacity-50"
         >
-          Save
+          {t("common.save")}
         </button>
       </div>
     </DialogFrame>

@@ -4,6 +4,7 @@ import { type SidebarTab, useHistoryStore } from "../../stores/HistoryStore";
 import { moveIndex } from "../listKeys";
 import { HistoryPanel } from "./history/HistoryPanel";
 import { RequestSidebar } from "./sidebar/RequestSidebar";
+import { useTranslation } from "../../i18n";
 
 const TABS: readonly SidebarTab[] = ["Requests", "History"];
 
@@ -19,6 +20,7 @@ export function ProjectSidebar({
   activeRequestId,
   onSelectRequest,
 }: ProjectSidebarProps) {
+  const { t } = useTranslation();
   const tab = useHistoryStore((s) => s.sidebarTabByProject[projectId] ?? "Requests");
   const setTab = (next: SidebarTab) => useHistoryStore.getState().setSidebarTab(projectId, next);
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
@@ -32,7 +34,7 @@ export function ProjectSidebar({
     <div className="flex h-full w-64 shrink-0 flex-col">
       <div
         role="tablist"
-        aria-label="Sidebar"
+        aria-label={t("workspace.sidebar")}
         onKeyDown={onKeyDown}
         className="flex shrink-0 border-r border-b border-gray-200 bg-gray-50 px-3 dark:border-gray-800 dark:bg-gray-900"
       >
@@ -52,7 +54,7 @@ export function ProjectSidebar({
                   : "border-transparent text-gray-500 hover:text-gray-800 dark:text-gray-400 dark:hover:text-gray-200"
               }`}
             >
-              {name}
+              {t(`workspace.sidebarTabs.${name}`)}
             </button>
           );
         })}

@@ -7,11 +7,13 @@ import { EnvironmentSelect } from "./environments/EnvironmentSelect";
 import { useHistoryStore } from "../../stores/HistoryStore";
 import { HistoryEntryView } from "./history/HistoryEntryView";
 import { ProjectSidebar } from "./ProjectSidebar";
+import { useTranslation } from "../../i18n";
 
 const NO_REQUESTS: RequestRecord[] = [];
 
 export function ProjectView({ project }: { project: Project }) {
   const uid = project.uid;
+  const { t } = useTranslation();
   const requests = useRequestStore((s) => s.requestsByProject[uid] ?? NO_REQUESTS);
   const activeId = useRequestStore((s) => s.activeRequestIdByProject[uid]);
   const setActiveRequest = useRequestStore((s) => s.setActiveRequest);
@@ -47,7 +49,7 @@ export function ProjectView({ project }: { project: Project }) {
             <RequestEditor key={selected.id} request={selected} />
           ) : (
             <div className="flex h-full items-center justify-center text-gray-400 dark:text-gray-500">
-              Select a request to start
+              {t("workspace.selectRequest")}
             </div>
           )}
         </div>

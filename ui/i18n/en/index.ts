@@ -3,6 +3,8 @@
 import { common } from "./common";
 import { home } from "./home";
 import { notices } from "./notices";
+import { response } from "./response";
 import { settings } from "./settings";
+import { workspace } from "./workspace";
 
-export const en = { common, home, notices, settings };
+export const en = { common, home, notices, settings, workspace, response };

@@ -3,6 +3,8 @@ import type { Catalogue } from "../Catalogue";
 import { common } from "./common";
 import { home } from "./home";
 import { notices } from "./notices";
+import { response } from "./response";
 import { settings } from "./settings";
+import { workspace } from "./workspace";
 
-export const es: Catalogue = { common, home, notices, settings };
+export const es: Catalogue = { common, home, notices, settings, workspace, response };

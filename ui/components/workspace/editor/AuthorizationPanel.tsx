@@ -1,6 +1,7 @@
 import { useState } from "react";
 import { Eye, EyeOff } from "lucide-react";
 import { type AuthConfig, authTypes } from "../../../services/requestParts/auth";
+import { useTranslation } from "../../../i18n";
 
 const field =
   "w-full rounded border border-gray-300 bg-transparent px-2 py-1 text-sm text-gray-900 outline-none focus:border-[#0E61B1] dark:border-gray-700 dark:text-gray-100";
@@ -16,6 +17,7 @@ function SecretInput({
   onChange: (v: string) => void;
 }) {
   const [shown, setShown] = useState(false);
+  const { t } = useTranslation();
   return (
     <label className="block">
       <span className={labelText}>{label}</span>
@@ -30,7 +32,7 @@ function SecretInput({
         />
         <button
           type="button"
-          aria-label={shown ? "Hide secret" : "Show secret"}
+          aria-label={shown ? t("workspace.auth.hide") : t("workspace.auth.show")}
           onClick={() => setShown(!shown)}
           className="rounded p-1 text-gray-500 hover:text-[#0E61B1]"
         >
@@ -64,35 +66,40 @@ export function AuthorizationPanel({
   onChange: (auth: AuthConfig) => void;
 }) {
   const set = (change: Partial<AuthConfig>) => onChange({ ...auth, ...change });
+  const { t } = useTranslation();
   return (
     <div className="max-w-xl space-y-4">
       <label className="block">
-        <span className={labelText}>Auth type</span>
+        <span className={labelText}>{t("workspace.auth.type")}</span>
         <select
-          aria-label="Auth type"
+          aria-label={t("workspace.auth.type")}
           className={field}
           value={auth.type}
           onChange={(e) => set({ type: e.target.value as AuthConfig["type"] })}
         >
-          {authTypes.map((t) => (
-            <option key={t.value} value={t.value}>
-              {t.label}
+          {authTypes.map((type) => (
+            <option key={type.value} value={type.value}>
+              {t(`workspace.auth.types.${type.value}`)}
             </option>
           ))}
         </select>
       </label>
       {auth.type === "bearer" && (
-        <SecretInput label="Token" value={auth.token} onChange={(token) => set({ token })} />
+        <SecretInput
+          label={t("workspace.auth.token")}
+          value={auth.token}
+          onChange={(token) => set({ token })}
+        />
       )}
       {auth.type === "basic" && (
         <>
           <TextInput
-            label="Username"
+            label={t("workspace.auth.username")}
             value={auth.username}
             onChange={(username) => set({ username })}
           />
           <SecretInput
-            label="Password"
+            label={t("workspace.auth.password")}
             value={auth.password}
             onChange={(password) => set({ password })}
           />
@@ -100,26 +107,32 @@ export function AuthorizationPanel({
       )}
       {auth.type === "apikey" && (
         <>
-          <TextInput label="Key" value={auth.key} onChange={(key) => set({ key })} />
-          <SecretInput label="Value" value={auth.value} onChange={(value) => set({ value })} />
+          <TextInput
+            label={t("workspace.table.key")}
+            value={auth.key}
+            onChange={(key) => set({ key })}
+          />
+          <SecretInput
+            label={t("workspace.table.value")}
+            value={auth.value}
+            onChange={(value) => set({ value })}
+          />
           <label className="block">
-            <span className={labelText}>Add to</span>
+            <span className={labelText}>{t("workspace.auth.addTo")}</span>
             <select
-              aria-label="Add to"
+              aria-label={t("workspace.auth.addTo")}
               className={field}
               value={auth.addTo}
               onChange={(e) => set({ addTo: e.target.value === "query" ? "query" : "header" })}
             >
-              <option value="header">Header</option>
-              <option value="query">Query Params</option>
+              <option value="header">{t("workspace.auth.header")}</option>
+              <option value="query">{t("workspace.tabs.params")}</option>
             </select>
           </label>
         </>
       )}
       {auth.type === "none" && (
-        <p className="text-sm text-gray-500 dark:text-gray-400">
-          This request sends no authorization.
-        </p>
+        <p className="text-sm text-gray-500 dark:text-gray-400">{t("workspace.auth.noneHint")}</p>
       )}
     </div>
   );

@@ -1,6 +1,7 @@
 import { bodyTypes } from "../../../services/requestParts/bodies";
 import { JsonBodyEditor } from "../json/JsonBodyEditor";
 import { BinaryFilePanel, FormFieldsTable, TextBodyPanel } from "./BodyPanels";
+import { useTranslation } from "../../../i18n";
 
 export { bodyTypes };
 
@@ -11,11 +12,23 @@ export interface BodyEditorProps {
   setBodyType: (bodyType: string) => void;
 }
 
-export const NoBodyPanel = () => (
-  <div className="flex h-32 items-center justify-center text-sm text-gray-400 dark:text-gray-500">
-    This request does not have a body
-  </div>
-);
+export function NoBodyPanel() {
+  const { t } = useTranslation();
+  return (
+    <div className="flex h-32 items-center justify-center text-sm text-gray-400 dark:text-gray-500">
+      {t("workspace.body.none")}
+    </div>
+  );
+}
+
+const TYPE_KEYS = {
+  none: "none",
+  json: "json",
+  raw: "raw",
+  "x-www-form-urlencoded": "urlencoded",
+  "form-data": "multipart",
+  binary: "binary",
+} as const satisfies Record<(typeof bodyTypes)[number]["id"], string>;
 
 function BodyPanel({ body, setBody, bodyType }: BodyEditorProps) {
   switch (bodyType) {
@@ -42,9 +55,10 @@ function BodyPanel({ body, setBody, bodyType }: BodyEditorProps) {
 
 export function BodyEditor(props: BodyEditorProps) {
   const { bodyType, setBodyType } = props;
+  const { t } = useTranslation();
   return (
     <div className="space-y-3">
-      <div className="flex flex-wrap gap-4" role="radiogroup" aria-label="Body type">
+      <div className="flex flex-wrap gap-4" role="radiogroup" aria-label={t("workspace.body.type")}>
         {bodyTypes.map((type) => {
           const checked = bodyType === type.id;
           return (
@@ -63,7 +77,7 @@ export function BodyEditor(props: BodyEditorProps) {
                 checked={checked}
                 onChange={() => setBodyType(type.id)}
               />
-              {type.label}
+              {t(`workspace.body.types.${TYPE_KEYS[type.id]}`)}
             </label>
           );
         })}

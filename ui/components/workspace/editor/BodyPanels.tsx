@@ -15,6 +15,7 @@ import {
   textContentTypes,
   withTrailingBlankField,
 } from "../../../services/requestParts/bodies";
+import { t, useTranslation } from "../../../i18n";
 
 const cellInput =
   "w-full rounded border border-transparent bg-transparent px-2 py-1 text-sm text-gray-900 outline-none focus:border-gray-300 dark:text-gray-100 dark:focus:border-gray-600";
@@ -24,7 +25,7 @@ async function pickFile(): Promise<string | null> {
     return await chooseFile("open");
   } catch (error) {
     console.error("Failed to open the file dialog:", error);
-    toast.error("The file dialog could not be opened");
+    toast.error(t("workspace.body.dialogFailed"));
     return null;
   }
 }
@@ -32,27 +33,28 @@ async function pickFile(): Promise<string | null> {
 const baseName = (path: string) => path.slice(path.lastIndexOf("/") + 1);
 
 export function TextBodyPanel({ raw, onChange }: { raw: string; onChange: (raw: string) => void }) {
+  const { t } = useTranslation();
   const body = parseTextBody(raw);
   return (
     <div className="space-y-2">
       <label className="flex items-center gap-2 text-xs text-gray-500 dark:text-gray-400">
-        Content type
+        {t("workspace.body.contentType")}
         <input
-          aria-label="Content type"
+          aria-label={t("workspace.body.contentType")}
           list="text-content-types"
           className="w-64 rounded border border-gray-300 bg-transparent px-2 py-1 text-sm text-gray-900 dark:border-gray-700 dark:text-gray-100"
           value={body.content_type}
           onChange={(e) => onChange(serialiseTextBody({ ...body, content_type: e.target.value }))}
         />
         <datalist id="text-content-types">
-          {textContentTypes.map((t) => (
-            <option key={t} value={t} />
+          {textContentTypes.map((type) => (
+            <option key={type} value={type} />
           ))}
         </datalist>
       </label>
       <textarea
-        aria-label="Raw body"
-        placeholder="Raw text content..."
+        aria-label={t("workspace.body.raw")}
+        placeholder={t("workspace.body.rawPlaceholder")}
         spellCheck={false}
         value={body.text}
         onChange={(e) => onChange(serialiseTextBody({ ...body, text: e.target.value }))}
@@ -72,6 +74,7 @@ export function FormFieldsTable({
   onChange: (raw: string) => void;
   files: boolean;
 }) {
+  const { t } = useTranslation();
   const rows = useMemo(() => withTrailingBlankField(parseFormFields(raw)), [raw]);
   const write = (next: FormField[]) => onChange(serialiseFormFields(withTrailingBlankField(next)));
   const edit = (id: string, change: Partial<FormField>) =>
@@ -92,7 +95,7 @@ export function FormFieldsTable({
                 {!last && (
                   <input
                     type="checkbox"
-                    aria-label="Enabled"
+                    aria-label={t("workspace.table.enabled")}
                     checked={row.enabled}
                     onChange={(e) => edit(row.id, { enabled: e.target.checked })}
                   />
@@ -100,8 +103,8 @@ export function FormFieldsTable({
               </td>
               <td className="w-1/3">
                 <input
-                  aria-label="Field name"
-                  placeholder="Name"
+                  aria-label={t("workspace.body.fieldName")}
+                  placeholder={t("workspace.table.name")}
                   className={cellInput}
                   value={row.name}
                   onChange={(e) => edit(row.id, { name: e.target.value })}
@@ -110,7 +113,7 @@ export function FormFieldsTable({
               {files && (
                 <td className="w-24">
                   <select
-                    aria-label="Field kind"
+                    aria-label={t("workspace.body.fieldKind")}
                     className={cellInput}
                     value={row.kind}
                     onChange={(e) =>
@@ -120,8 +123,8 @@ export function FormFieldsTable({
                       )
                     }
                   >
-                    <option value="text">Text</option>
-                    <option value="file">File</option>
+                    <option value="text">{t("workspace.body.kindText")}</option>
+                    <option value="file">{t("workspace.body.kindFile")}</option>
                   </select>
                 </td>
               )}
@@ -133,19 +136,19 @@ export function FormFieldsTable({
                       onClick={() => void choose(row.id)}
                       className="flex items-center gap-1 rounded border border-gray-300 px-2 py-0.5 text-xs dark:border-gray-700 dark:text-gray-200"
                     >
-                      <FileUp size={14} aria-hidden="true" /> Choose file
+                      <FileUp size={14} aria-hidden="true" /> {t("workspace.body.chooseFile")}
                     </button>
                     <span
                       className="truncate text-xs text-gray-600 dark:text-gray-300"
                       title={row.file ?? ""}
                     >
-                      {row.file ? baseName(row.file) : "No file chosen"}
+                      {row.file ? baseName(row.file) : t("workspace.body.noFile")}
                     </span>
                   </span>
                 ) : (
                   <input
-                    aria-label="Field value"
-                    placeholder="Value"
+                    aria-label={t("workspace.body.fieldValue")}
+                    placeholder={t("workspace.table.value")}
                     className={cellInput}
                     value={row.value}
                     onChange={(e) => edit(row.id, { value: e.target.value })}
@@ -156,7 +159,7 @@ export function FormFieldsTable({
                 {!last && (
                   <button
                     type="button"
-                    aria-label="Delete field"
+                    aria-label={t("workspace.body.deleteField")}
                     onClick={() => write(rows.filter((r) => r.id !== row.id))}
                     className="text-gray-400 opacity-0 group-focus-within:opacity-100 group-hover:opacity-100 hover:text-red-500"
                   >
@@ -179,6 +182,7 @@ export function BinaryFilePanel({
   raw: string;
   onChange: (raw: string) => void;
 }) {
+  const { t } = useTranslation();
   const path = parseBinaryPath(raw);
   const choose = async () => {
     const chosen = await pickFile();
@@ -191,10 +195,10 @@ export function BinaryFilePanel({
         onClick={() => void choose()}
         className="flex items-center gap-1 rounded border border-gray-300 px-3 py-1 text-sm dark:border-gray-700 dark:text-gray-200"
       >
-        <FileUp size={16} aria-hidden="true" /> Choose file
+        <FileUp size={16} aria-hidden="true" /> {t("workspace.body.chooseFile")}
       </button>
       <span className="truncate text-sm text-gray-600 dark:text-gray-300" title={path ?? ""}>
-        {path ?? "No file chosen"}
+        {path ?? t("workspace.body.noFile")}
       </span>
     </div>
   );

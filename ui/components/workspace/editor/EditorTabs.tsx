@@ -1,8 +1,17 @@
 import type { KeyboardEvent } from "react";
 import { moveIndex } from "../../listKeys";
+import { useTranslation } from "../../../i18n";
 
 export const editorTabs = ["Body", "Query Params", "Authorization", "Headers", "Settings"] as const;
 export type EditorTab = (typeof editorTabs)[number];
+
+const TAB_KEYS = {
+  Body: "body",
+  "Query Params": "params",
+  Authorization: "auth",
+  Headers: "headers",
+  Settings: "settings",
+} as const satisfies Record<EditorTab, string>;
 
 export function EditorTabs({
   activeTab,
@@ -14,6 +23,7 @@ export function EditorTabs({
   /** Tabs whose title carries a dot (something is set there). */
   marked?: readonly EditorTab[];
 }) {
+  const { t } = useTranslation();
   // Arrows, Home and End move between the tabs and show the one reached.
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
     const moved = moveIndex(event.key, editorTabs.indexOf(activeTab), editorTabs.length, true);
@@ -26,7 +36,7 @@ export function EditorTabs({
   return (
     <div
       role="tablist"
-      aria-label="Request"
+      aria-label={t("workspace.tabs.label")}
       onKeyDown={onKeyDown}
       className="flex gap-6 overflow-x-auto border-b border-gray-200 px-4 dark:border-gray-800"
     >
@@ -46,7 +56,7 @@ export function EditorTabs({
                 : "border-transparent text-gray-500 hover:text-gray-800 dark:text-gray-400 dark:hover:text-gray-200"
             }`}
           >
-            {tab}
+            {t(`workspace.tabs.${TAB_KEYS[tab]}`)}
             {marked.includes(tab) && (
               <span
                 data-testid={`tab-mark-${tab}`}

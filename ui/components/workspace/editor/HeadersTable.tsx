@@ -7,6 +7,7 @@ import {
   isBlankHeader,
   withTrailingBlank,
 } from "../../../services/requestParts/headers";
+import { useTranslation } from "../../../i18n";
 
 const cellInput =
   "w-full rounded border border-transparent bg-transparent px-2 py-1 text-sm text-gray-900 outline-none focus:border-gray-300 dark:text-gray-100 dark:focus:border-gray-600";
@@ -20,6 +21,7 @@ export function HeadersTable({
   onUpdate: (rows: HeaderRow[]) => void;
 }) {
   const shown = useMemo(() => withTrailingBlank(rows), [rows]);
+  const { t } = useTranslation();
   const listId = useId();
   const edit = (id: string, change: Partial<HeaderRow>) =>
     onUpdate(withTrailingBlank(shown.map((r) => (r.id === id ? { ...r, ...change } : r))));
@@ -36,8 +38,8 @@ export function HeadersTable({
         <thead>
           <tr className="border-b border-gray-200 text-left text-xs font-semibold text-gray-500 dark:border-gray-800 dark:text-gray-400">
             <th className="w-8" />
-            <th className="w-1/3 px-2 py-1">Name</th>
-            <th className="px-2 py-1">Value</th>
+            <th className="w-1/3 px-2 py-1">{t("workspace.table.name")}</th>
+            <th className="px-2 py-1">{t("workspace.table.value")}</th>
             <th className="w-8" />
           </tr>
         </thead>
@@ -51,7 +53,7 @@ export function HeadersTable({
                   {!last && (
                     <input
                       type="checkbox"
-                      aria-label="Enabled"
+                      aria-label={t("workspace.table.enabled")}
                       checked={row.is_active === 1}
                       onChange={(e) => edit(row.id, { is_active: e.target.checked ? 1 : 0 })}
                     />
@@ -59,9 +61,9 @@ export function HeadersTable({
                 </td>
                 <td>
                   <input
-                    aria-label="Header name"
+                    aria-label={t("workspace.headers.name")}
                     aria-invalid={problem ? true : undefined}
-                    placeholder="Name"
+                    placeholder={t("workspace.table.name")}
                     list={listId}
                     className={cellInput}
                     value={row.key}
@@ -75,8 +77,8 @@ export function HeadersTable({
                 </td>
                 <td className="align-top">
                   <input
-                    aria-label="Header value"
-                    placeholder="Value"
+                    aria-label={t("workspace.headers.value")}
+                    placeholder={t("workspace.table.value")}
                     className={cellInput}
                     value={row.value}
                     onChange={(e) => edit(row.id, { value: e.target.value })}
@@ -86,7 +88,7 @@ export function HeadersTable({
                   {!last && (
                     <button
                       type="button"
-                      aria-label="Delete header"
+                      aria-label={t("workspace.headers.delete")}
                       onClick={() => remove(row.id)}
                       className="text-gray-400 opacity-0 group-focus-within:opacity-100 group-hover:opacity-100 hover:text-red-500"
                     >

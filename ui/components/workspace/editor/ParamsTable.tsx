@@ -2,6 +2,7 @@ import { useMemo } from "react";
 import { Trash2 } from "lucide-react";
 import type { ParamEntry } from "../../../types/request";
 import { deleteRow, editRow, withTrailingBlank, type RowField } from "./paramRows";
+import { useTranslation } from "../../../i18n";
 
 export interface ParamsTableProps {
   params: readonly ParamEntry[];
@@ -12,6 +13,7 @@ const cellInput =
   "w-full rounded border border-transparent bg-transparent px-2 py-1 text-sm text-gray-900 outline-none focus:border-gray-300 dark:text-gray-100 dark:focus:border-gray-600";
 
 export function ParamsTable({ params, onUpdate }: ParamsTableProps) {
+  const { t } = useTranslation();
   const rows = useMemo(() => withTrailingBlank(params), [params]);
   const edit = (id: string, field: RowField, value: string | number) =>
     onUpdate(editRow(rows, id, field, value));
@@ -21,9 +23,9 @@ export function ParamsTable({ params, onUpdate }: ParamsTableProps) {
       <thead>
         <tr className="border-b border-gray-200 text-left text-xs font-semibold text-gray-500 dark:border-gray-800 dark:text-gray-400">
           <th className="w-8" />
-          <th className="w-1/3 px-2 py-1">Key</th>
-          <th className="w-1/3 px-2 py-1">Value</th>
-          <th className="px-2 py-1">Description</th>
+          <th className="w-1/3 px-2 py-1">{t("workspace.table.key")}</th>
+          <th className="w-1/3 px-2 py-1">{t("workspace.table.value")}</th>
+          <th className="px-2 py-1">{t("workspace.table.description")}</th>
           <th className="w-8" />
         </tr>
       </thead>
@@ -36,7 +38,7 @@ export function ParamsTable({ params, onUpdate }: ParamsTableProps) {
                 {!last && (
                   <input
                     type="checkbox"
-                    aria-label="Active"
+                    aria-label={t("workspace.table.active")}
                     checked={row.is_active === 1}
                     onChange={(e) => edit(row.id, "is_active", e.target.checked ? 1 : 0)}
                   />
@@ -44,8 +46,8 @@ export function ParamsTable({ params, onUpdate }: ParamsTableProps) {
               </td>
               <td>
                 <input
-                  aria-label="Key"
-                  placeholder="Key"
+                  aria-label={t("workspace.table.key")}
+                  placeholder={t("workspace.table.key")}
                   className={cellInput}
                   value={row.key}
                   onChange={(e) => edit(row.id, "key", e.target.value)}
@@ -53,8 +55,8 @@ export function ParamsTable({ params, onUpdate }: ParamsTableProps) {
               </td>
               <td>
                 <input
-                  aria-label="Value"
-                  placeholder="Value"
+                  aria-label={t("workspace.table.value")}
+                  placeholder={t("workspace.table.value")}
                   className={cellInput}
                   value={row.value}
                   onChange={(e) => edit(row.id, "value", e.target.value)}
@@ -62,8 +64,8 @@ export function ParamsTable({ params, onUpdate }: ParamsTableProps) {
               </td>
               <td>
                 <input
-                  aria-label="Description"
-                  placeholder="Description"
+                  aria-label={t("workspace.table.description")}
+                  placeholder={t("workspace.table.description")}
                   className={cellInput}
                   value={row.description ?? ""}
                   onChange={(e) => edit(row.id, "description", e.target.value)}
@@ -73,7 +75,7 @@ export function ParamsTable({ params, onUpdate }: ParamsTableProps) {
                 {!last && (
                   <button
                     type="button"
-                    aria-label="Delete parameter"
+                    aria-label={t("workspace.params.delete")}
                     onClick={() => onUpdate(deleteRow(rows, row.id))}
                     className="rounded text-gray-400 opacity-0 group-focus-within:opacity-100 group-hover:opacity-100 hover:text-red-500 focus-visible:opacity-100 focus-visible:ring-2 focus-visible:ring-blue-500 focus-visible:outline-none"
                   >

@@ -33,6 +33,7 @@ import { isCurlCommand, parseCurl } from "../../../services/curl/parseCurl";
 import { applyToRequest, notCarriedMessage } from "../../../services/curl/importCurl";
 import { sendContext } from "../../../services/history/sendContext";
 import { MIN_PANEL, useSplitter } from "./useSplitter";
+import { t, useTranslation } from "../../../i18n";
 
 // Host texts a user can act on are shown as they are; other failures get the general toast.
 function userFacingError(error: unknown): string | null {
@@ -52,6 +53,8 @@ function userFacingError(error: unknown): string | null {
  * written there at once (marking it dirty) and the fields shown are read back from it.
  */
 export function RequestEditor({ request }: { request: RequestRecord }) {
+  // Re-renders in a new language; texts come from the module's t, callbacks included.
+  useTranslation();
   const method = request.method || "GET";
   const url = request.url || "";
   const body = request.body || "";
@@ -118,7 +121,7 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
     if (!isCurlCommand(text)) return false;
     const imported = parseCurl(text);
     if ("error" in imported) {
-      toast.error(`Cannot import the cURL command: ${imported.error}`);
+      toast.error(t("workspace.editor.curlFailed", { error: imported.error }));
       return true;
     }
     applyToRequest(request, imported);
@@ -188,7 +191,8 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
       return;
     }
     const args = prepared.args;
-    if (prepared.skipped.length > 0) toast.error(`Not sent: ${prepared.skipped.join("; ")}`);
+    if (prepared.skipped.length > 0)
+      toast.error(t("workspace.editor.notSent", { parts: prepared.skipped.join("; ") }));
     setNotice(null);
     try {
       await requestController.sendRequest(
@@ -199,8 +203,8 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
     } catch (error) {
       // The panel shows the host's text; the toast only says that it happened.
       console.error(error);
-      if (error === "request cancelled") setNotice("Request cancelled");
-      else toast.error(userFacingError(error) ?? "Error sending request");
+      if (error === "request cancelled") setNotice(t("workspace.editor.cancelled"));
+      else toast.error(userFacingError(error) ?? t("workspace.editor.sendFailed"));
     }
   }, []);
 
@@ -226,7 +230,7 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
       auth_data: authData(cur.auth),
       options: JSON.stringify(cur.options),
     });
-    if (saved) toast.success("Request saved");
+    if (saved) toast.success(t("workspace.editor.saved"));
   }, []);
 
   useEffect(() => {
@@ -277,7 +281,7 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
       <div
         role="separator"
         aria-orientation="horizontal"
-        aria-label="Resize response panel"
+        aria-label={t("workspace.editor.resize")}
         aria-valuenow={responseHeight}
         aria-valuemin={MIN_PANEL}
         aria-valuemax={maxHeight}

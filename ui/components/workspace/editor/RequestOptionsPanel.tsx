@@ -6,8 +6,8 @@ import {
   MOST_REDIRECTS,
   parseWholeNumber,
 } from "../../../services/requestParts/options";
+import { useTranslation } from "../../../i18n";
 
-const USE_DEFAULT = "Use default";
 const field =
   "w-full rounded border border-gray-300 bg-transparent px-2 py-1 text-sm text-gray-900 outline-none focus:border-[#0E61B1] aria-invalid:border-red-500 dark:border-gray-700 dark:text-gray-100";
 const labelText = "mb-1 block text-xs font-semibold text-gray-500 dark:text-gray-400";
@@ -27,6 +27,8 @@ function NumberChoice({
   onChange: (value: number | null) => void;
 }) {
   const listId = useId();
+  const { t } = useTranslation();
+  const USE_DEFAULT = t("workspace.options.useDefault");
   const [text, setText] = useState(value === null ? "" : String(value));
   const [error, setError] = useState<string | null>(null);
   const change = (next: string) => {
@@ -51,7 +53,7 @@ function NumberChoice({
         aria-invalid={error ? true : undefined}
         list={listId}
         inputMode="numeric"
-        placeholder={`${USE_DEFAULT} (${defaultValue})`}
+        placeholder={t("workspace.options.defaultIs", { value: defaultValue })}
         className={field}
         value={text === USE_DEFAULT ? "" : text}
         onChange={(e) => change(e.target.value)}
@@ -75,6 +77,7 @@ function SwitchChoice({
   defaultValue: boolean;
   onChange: (value: boolean | null) => void;
 }) {
+  const { t } = useTranslation();
   return (
     <label className="block">
       <span className={labelText}>{label}</span>
@@ -84,9 +87,13 @@ function SwitchChoice({
         value={value === null ? "default" : value ? "on" : "off"}
         onChange={(e) => onChange(e.target.value === "default" ? null : e.target.value === "on")}
       >
-        <option value="default">{`${USE_DEFAULT} (${defaultValue ? "On" : "Off"})`}</option>
-        <option value="on">On</option>
-        <option value="off">Off</option>
+        <option value="default">
+          {t("workspace.options.defaultIs", {
+            value: defaultValue ? t("workspace.options.on") : t("workspace.options.off"),
+          })}
+        </option>
+        <option value="on">{t("workspace.options.on")}</option>
+        <option value="off">{t("workspace.options.off")}</option>
       </select>
     </label>
   );
@@ -103,36 +110,36 @@ export function RequestOptionsPanel({
   onChange: (options: RequestOptions) => void;
 }) {
   const set = (change: Partial<RequestOptions>) => onChange({ ...options, ...change });
+  const { t } = useTranslation();
   return (
     <div className="grid max-w-xl grid-cols-2 gap-4">
       <NumberChoice
-        label="Timeout (ms)"
+        label={t("workspace.options.timeout")}
         value={options.timeout_ms}
         defaultValue={defaults.request_timeout}
         onChange={(timeout_ms) => set({ timeout_ms })}
       />
       <SwitchChoice
-        label="Verify TLS certificates"
+        label={t("settings.verifyTls")}
         value={options.verify_tls}
         defaultValue={defaults.ssl_verification}
         onChange={(verify_tls) => set({ verify_tls })}
       />
       <SwitchChoice
-        label="Follow redirects"
+        label={t("settings.followRedirects")}
         value={options.follow_redirects}
         defaultValue={defaults.follow_redirects}
         onChange={(follow_redirects) => set({ follow_redirects })}
       />
       <NumberChoice
-        label="Max redirects"
+        label={t("workspace.options.maxRedirects")}
         value={options.max_redirects}
         defaultValue={DEFAULT_MAX_REDIRECTS}
         most={MOST_REDIRECTS}
         onChange={(max_redirects) => set({ max_redirects })}
       />
       <p className="col-span-2 text-xs text-gray-500 dark:text-gray-400">
-        The timeout limits the wait for the response head; 0 means no limit. Defaults are set in
-        Settings, under Requests.
+        {t("workspace.options.hint")}
       </p>
     </div>
   );

@@ -1,3 +1,4 @@
+import { useTranslation } from "../../../i18n";
 /** Notes about the last send, shown above the response: a cancel, or TLS checks turned off. */
 export function ResponseNotices({
   notice,
@@ -6,6 +7,7 @@ export function ResponseNotices({
   notice: string | null;
   unverified: boolean;
 }) {
+  const { t } = useTranslation();
   if (!notice && !unverified) return null;
   return (
     <div className="shrink-0 space-y-1 px-4 py-1 text-xs">
@@ -19,7 +21,7 @@ export function ResponseNotices({
           role="note"
           className="rounded bg-amber-100 px-2 py-1 text-amber-900 dark:bg-amber-900/40 dark:text-amber-200"
         >
-          TLS certificate verification was off for this response
+          {t("workspace.unverified")}
         </p>
       )}
     </div>

@@ -2,6 +2,7 @@ import { Play, Save, X } from "lucide-react";
 import { SelectDropdown, type SelectOption } from "../../SelectDropdown";
 import { methodColors } from "../../../services/methodColors";
 import { VariableInput } from "../environments/VariableInput";
+import { useTranslation } from "../../../i18n";
 
 export const methodOptions: readonly SelectOption[] = Object.entries(methodColors).map(
   ([method, color]) => ({ label: method, value: method, color }),
@@ -40,6 +41,7 @@ export function UrlBar({
   handleUrlBlur,
   handleUrlPaste,
 }: UrlBarProps) {
+  const { t } = useTranslation();
   return (
     <div className="flex items-center gap-2 border-b border-gray-200 p-4 dark:border-gray-800">
       <div className="flex min-w-0 flex-1 items-center rounded-lg border border-transparent bg-gray-100 focus-within:border-blue-500 focus-within:bg-white dark:bg-gray-800 dark:focus-within:bg-gray-950">
@@ -47,14 +49,14 @@ export function UrlBar({
           value={method}
           onChange={handleMethodChange}
           options={methodOptions}
-          ariaLabel="Method"
+          ariaLabel={t("workspace.url.method")}
           className="w-28 min-w-[120px] shrink-0 text-sm font-bold"
         />
         <div className="h-6 w-px bg-gray-300 dark:bg-gray-600" />
         <VariableInput
           projectId={projectId}
           type="text"
-          aria-label="Request URL"
+          aria-label={t("workspace.url.label")}
           value={url}
           onChange={(e) => handleUrlChange(e.target.value)}
           onBlur={handleUrlBlur}
@@ -64,7 +66,7 @@ export function UrlBar({
           onKeyDown={(e) => {
             if (e.key === "Enter" && !isLoading) handleSend();
           }}
-          placeholder="Enter request URL"
+          placeholder={t("workspace.url.placeholder")}
           spellCheck={false}
           className="min-w-0 flex-1 bg-transparent px-3 py-2 text-sm text-gray-900 outline-none dark:text-gray-100"
         />
@@ -75,7 +77,7 @@ export function UrlBar({
           onClick={handleCancel}
           className="flex items-center gap-1 rounded-lg bg-gray-600 px-4 py-2 text-sm font-bold text-white hover:bg-gray-700 active:scale-95"
         >
-          <X size={16} aria-hidden="true" /> Cancel
+          <X size={16} aria-hidden="true" /> {t("common.cancel")}
         </button>
       ) : (
         <button
@@ -84,13 +86,14 @@ export function UrlBar({
           disabled={isLoading}
           className="flex items-center gap-1 rounded-lg bg-[#0E61B1] px-4 py-2 text-sm font-bold text-white hover:bg-[#0b4f91] active:scale-95 disabled:cursor-not-allowed disabled:opacity-50"
         >
-          <Play size={16} fill="currentColor" /> {isLoading ? "Sending..." : "Send"}
+          <Play size={16} fill="currentColor" />{" "}
+          {isLoading ? t("workspace.url.sending") : t("workspace.url.send")}
         </button>
       )}
       <button
         type="button"
-        title="Save Request"
-        aria-label="Save Request"
+        title={t("workspace.url.save")}
+        aria-label={t("workspace.url.save")}
         data-dirty={isDirty ? "true" : "false"}
         onClick={handleSave}
         className={`relative rounded-lg p-2 ${

@@ -4,7 +4,8 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { flushAsync } from "../../../tests/helpers/fakeBridge";
 import { JsonBodyEditor } from "./JsonBodyEditor";
-import { EDITABLE_LIMIT } from "./JsonCodeEditor";
+import { EDITABLE_LIMIT, WRAP_LIMIT } from "./JsonCodeEditor";
+import { DEFAULT_SETTINGS, useSettingsStore } from "../../../stores/SettingsStore";
 
 function Harness({ start }: { start: string }) {
   const [text, setText] = useState(start);
@@ -58,6 +59,27 @@ describe("JsonBodyEditor", () => {
     expect(layer.querySelector("img")).toBeNull();
     expect(layer.textContent).toBe('{"k": "<img src=x onerror=alert(1)>"}\n');
     expect(layer.querySelectorAll("span")).toHaveLength(2);
+  });
+
+  const lines = "[\n" + "1,\n".repeat(300) + "1]";
+  // Word wrap setting, body -> whether the text area and its colour layer wrap
+  it.each([
+    ["on", "300 lines", true, true, lines],
+    ["off", "300 lines", false, false, lines],
+    ["on", "one line past the wrap limit", false, true, `["${"x".repeat(WRAP_LIMIT)}"]`],
+  ])("word wrap %s, a body of %s: wraps = %s", (_, __, wraps, wordWrap, text) => {
+    useSettingsStore.setState({ settings: { ...DEFAULT_SETTINGS, word_wrap: wordWrap } });
+    const { container } = render(<Harness start={text} />);
+    const layer = container.querySelector("pre")!;
+    expect(area().getAttribute("wrap")).toBe(wraps ? "soft" : "off");
+    expect(layer.dataset.wrap).toBe(String(wraps));
+    for (const el of [area(), layer]) {
+      expect(el.className.includes("whitespace-pre-wrap")).toBe(wraps);
+    }
+    // Wrapped lines have no fixed height: the layer then holds every line, not a window.
+    const drawn = (layer.textContent ?? "").split("\n").length;
+    if (wraps) expect(drawn).toBe(text.split("\n").length + 1);
+    else if (text.includes("\n")) expect(drawn).toBeLessThan(text.split("\n").length);
   });
 
   it("keeps the colour layer scrolled with the text area", () => {

@@ -13,6 +13,7 @@ import type { EditResult } from "./editorKeys";
 import { highlightJson } from "./highlightJson";
 import { useEditorMetrics } from "../../useEditorAppearance";
 import { lineWindow } from "./visibleLines";
+import { formatNumber, useTranslation } from "../../../i18n";
 
 /**
  * Past this many characters a text area takes too long per keystroke to lay out,
@@ -29,7 +30,19 @@ export interface JsonCodeEditorProps {
 /** The view's height before it is measured (and where layout is not measured at all). */
 const FALLBACK_VIEW_PX = 2000;
 
-const layer = "editor-text absolute inset-0 m-0 p-2 font-mono whitespace-pre";
+const layer = "editor-text absolute inset-0 m-0 p-2 font-mono";
+
+/**
+ * Word wrap colours the whole text in one layer, since wrapped lines have no fixed height to
+ * window by; past this size the editor keeps one row per line so a keystroke stays cheap.
+ */
+export const WRAP_LIMIT = 256 * 1024;
+
+/** Both layers wrap alike: the same width (a vertical scrollbar on both), the same breaks. */
+const wrapping = {
+  on: "whitespace-pre-wrap [overflow-wrap:anywhere] overflow-x-hidden overflow-y-scroll",
+  off: "whitespace-pre",
+};
 
 function frameClass(isValidJson: boolean): string {
   return `relative h-full w-full overflow-hidden rounded-lg border bg-gray-50 font-mono text-sm dark:bg-gray-900 ${
@@ -38,25 +51,29 @@ function frameClass(isValidJson: boolean): string {
 }
 
 function LargeBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
-  const megabytes = (value.length / (1024 * 1024)).toFixed(1);
+  const { t } = useTranslation();
+  const megabytes = formatNumber(value.length / (1024 * 1024), {
+    minimumFractionDigits: 1,
+    maximumFractionDigits: 1,
+  });
   return (
     <div
       data-valid={isValidJson ? "true" : "false"}
       className={`${frameClass(isValidJson)} flex flex-col`}
     >
       <div className="flex items-center justify-between gap-2 border-b border-gray-200 px-3 py-1.5 font-sans text-xs text-gray-600 dark:border-gray-700 dark:text-gray-300">
-        <span>Large body ({megabytes} MB), shown read-only. Paste to replace it.</span>
+        <span>{t("workspace.json.large", { megabytes })}</span>
         <button
           type="button"
           onClick={() => onChange("")}
           className="rounded px-2 py-0.5 hover:bg-gray-200 dark:hover:bg-gray-800"
         >
-          Clear
+          {t("workspace.json.clear")}
         </button>
       </div>
       <div
         role="textbox"
-        aria-label="JSON body"
+        aria-label={t("workspace.json.label")}
         aria-readonly="true"
         aria-multiline="true"
         tabIndex={0}
@@ -81,14 +98,17 @@ export function JsonCodeEditor(props: JsonCodeEditorProps) {
 }
 
 function EditableBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
+  const { t } = useTranslation();
   const areaRef = useRef<HTMLTextAreaElement>(null);
   const preRef = useRef<HTMLPreElement>(null);
   // Only the lines in view are coloured; spacers above and below keep the layer as tall as
   // the text, so it scrolls with the text area. Escaped markup only: highlightJson escapes
   // &, < and > before adding its spans.
   const [view, setView] = useState({ top: 0, height: FALLBACK_VIEW_PX });
-  const { linePx } = useEditorMetrics();
+  const { linePx, wrap: wrapSetting } = useEditorMetrics();
+  const wrap = wrapSetting && value.length <= WRAP_LIMIT;
   const markup = useMemo(() => {
+    if (wrap) return highlightJson(value) + "\n";
     const shown = lineWindow(value, view.top, view.height, linePx);
     const drawn = shown.text.split("\n").length;
     const above = shown.first * linePx;
@@ -99,7 +119,7 @@ function EditableBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
       "\n" +
       (below ? `<div style="height:${below}px"></div>` : "")
     );
-  }, [value, view, linePx]);
+  }, [value, view, linePx, wrap]);
 
   const syncScroll = useCallback(() => {
     const area = areaRef.current;
@@ -178,12 +198,13 @@ function EditableBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
       <pre
         ref={preRef}
         aria-hidden="true"
-        className={`${layer} pointer-events-none overflow-hidden text-gray-800 select-none dark:text-gray-200`}
+        data-wrap={wrap ? "true" : "false"}
+        className={`${layer} ${wrap ? wrapping.on : `${wrapping.off} overflow-hidden`} pointer-events-none text-gray-800 select-none dark:text-gray-200`}
         dangerouslySetInnerHTML={{ __html: markup }}
       />
       <textarea
         ref={areaRef}
-        aria-label="JSON body"
+        aria-label={t("workspace.json.label")}
         value={value}
         onChange={(e) => onInput(e.target.value)}
         onKeyDown={onKeyDown}
@@ -193,8 +214,8 @@ function EditableBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
         autoCapitalize="off"
         autoComplete="off"
         autoCorrect="off"
-        wrap="off"
-        className={`${layer} h-full w-full resize-none overflow-auto bg-transparent text-transparent caret-black outline-none dark:caret-white`}
+        wrap={wrap ? "soft" : "off"}
+        className={`${layer} ${wrap ? wrapping.on : `${wrapping.off} overflow-auto`} h-full w-full resize-none bg-transparent text-transparent caret-black outline-none dark:caret-white`}
       />
     </div>
   );

@@ -3,6 +3,7 @@ import { ChevronDown, ChevronRight } from "lucide-react";
 import { jsonPalette } from "../jsonPalette";
 import { RowKind, type FlatJson } from "./flatJson";
 import { closingBracket, rowIsLast, rowName, rowString, rowToken } from "./treeRows";
+import { useTranslation } from "../../../i18n";
 
 export const ROW_HEIGHT = 24;
 export const INDENT_PX = 24;
@@ -67,6 +68,7 @@ export const JsonTreeNode = memo(function JsonTreeNode({
   highlighted = false,
   rowPx = ROW_HEIGHT,
 }: JsonTreeNodeProps) {
+  const { t } = useTranslation();
   const kind = tree.kind[row];
   const depth = tree.depth[row];
   const last = rowIsLast(tree, row);
@@ -109,7 +111,7 @@ export const JsonTreeNode = memo(function JsonTreeNode({
         <>
           <button
             type="button"
-            aria-label={collapsed ? "Expand" : "Collapse"}
+            aria-label={collapsed ? t("response.tree.expand") : t("response.tree.collapse")}
             aria-expanded={!collapsed}
             onClick={(e) => {
               e.stopPropagation();

@@ -6,6 +6,7 @@ import { TreeMenu, type TreeAction } from "./TreeMenu";
 import { ancestors, jsonPathOf, openRowsFrom, valueText } from "./treePaths";
 import { isOpenRow, visibleRows } from "./treeRows";
 import { MAX_SCROLL_PX, useWindowedRows } from "./useWindowedRows";
+import { t, useTranslation } from "../../../i18n";
 
 const PAD = 16;
 const NONE: ReadonlySet<number> = new Set();
@@ -27,6 +28,7 @@ export interface JsonTreeViewProps {
  * so a body of many megabytes stays as quick to scroll as a small one.
  */
 export function JsonTreeView({ tree, reveal, highlight, onCopy }: JsonTreeViewProps) {
+  useTranslation();
   const scrollRef = useRef<HTMLDivElement>(null);
   // Collapsed rows belong to one parsed body; a new body starts fully expanded.
   const [state, setState] = useState<{ tree: FlatJson; rows: ReadonlySet<number> }>({
@@ -115,8 +117,8 @@ export function JsonTreeView({ tree, reveal, highlight, onCopy }: JsonTreeViewPr
   const act = useCallback(
     (action: TreeAction, row: number) => {
       setMenu(null);
-      if (action === "copy-value") onCopy?.(valueText(tree, row), "Value");
-      else if (action === "copy-path") onCopy?.(jsonPathOf(tree, row), "JSONPath");
+      if (action === "copy-value") onCopy?.(valueText(tree, row), t("response.copyWhat.value"));
+      else if (action === "copy-path") onCopy?.(jsonPathOf(tree, row), t("response.copyWhat.path"));
       else if (action === "collapse-all") setCollapsed(() => openRowsFrom(tree, 0));
       else if (action === "expand-all") setCollapsed(() => NONE);
       else if (action === "expand-level")
@@ -180,7 +182,7 @@ export function JsonTreeView({ tree, reveal, highlight, onCopy }: JsonTreeViewPr
       ref={scrollRef}
       data-testid="json-tree"
       role="tree"
-      aria-label="Response tree"
+      aria-label={t("response.tree.tree")}
       tabIndex={0}
       className="h-full w-full overflow-auto outline-none"
       style={{ padding: PAD }}

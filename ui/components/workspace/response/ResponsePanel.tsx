@@ -7,6 +7,7 @@ import { mediaType } from "./body/viewModes";
 import { ResponseToolbar } from "./ResponseToolbar";
 import { ResponseView } from "./ResponseView";
 import { PreviousResponseBar, SendFailureView } from "./SendFailureView";
+import { t, useTranslation } from "../../../i18n";
 
 export interface ResponsePanelProps {
   response?: HttpResponse;
@@ -39,7 +40,7 @@ async function copyToClipboard(text: string, what: string): Promise<void> {
   } catch {
     return;
   }
-  toast.success(`${what} copied to clipboard`);
+  toast.success(t("response.copied", { what }));
 }
 
 /** Redrawn only when its response or height changes, not on every keystroke in the editor. */
@@ -48,6 +49,7 @@ export const ResponsePanel = memo(function ResponsePanel({
   failure,
   height,
 }: ResponsePanelProps) {
+  useTranslation();
   // Which failure the user chose to look past; a newer failure shows again.
   const [pastFailure, setPastFailure] = useState<number | null>(null);
   const showFailure = failure !== undefined && pastFailure !== failure.at;
@@ -57,7 +59,7 @@ export const ResponsePanel = memo(function ResponsePanel({
     if (!response?.body_id) return;
     try {
       if (await saveResponseBody(response.body_id, suggestedName(response))) {
-        toast.success("Response saved");
+        toast.success(t("response.saved"));
       }
     } catch (error) {
       toast.error(String(error));
@@ -92,7 +94,7 @@ export const ResponsePanel = memo(function ResponsePanel({
           />
         ) : (
           <div className="flex h-full items-center justify-center text-sm text-gray-400 dark:text-gray-500">
-            Send a request to see the response
+            {t("response.empty")}
           </div>
         )}
       </div>

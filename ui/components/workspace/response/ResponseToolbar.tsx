@@ -6,6 +6,7 @@ import { parseFlatJson, type FlatJson } from "./flatJson";
 import { copyText } from "./formatJson";
 import { exactBytes, humanSize } from "./body/humanSize";
 import { TimingPopover } from "./details/TimingPopover";
+import { useTranslation } from "../../../i18n";
 
 export const COPIED_MS = 2000;
 
@@ -19,6 +20,7 @@ export interface ResponseToolbarProps {
 
 export function ResponseToolbar({ response, tree, text }: ResponseToolbarProps) {
   const [copied, setCopied] = useState(false);
+  const { t } = useTranslation();
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   useEffect(() => () => clearTimeout(timer.current), []);
 
@@ -32,7 +34,7 @@ export function ResponseToolbar({ response, tree, text }: ResponseToolbarProps) 
       return;
     }
     setCopied(true);
-    toast.success("Response copied to clipboard");
+    toast.success(t("response.copied", { what: t("response.title") }));
     clearTimeout(timer.current);
     timer.current = setTimeout(() => setCopied(false), COPIED_MS);
   };
@@ -42,7 +44,7 @@ export function ResponseToolbar({ response, tree, text }: ResponseToolbarProps) 
   return (
     <div className="flex items-center justify-between border-b border-gray-200 bg-white/50 px-4 py-2 backdrop-blur-sm dark:border-gray-800 dark:bg-gray-950/50">
       <span className="text-xs font-bold tracking-wide text-gray-500 uppercase dark:text-gray-400">
-        Response
+        {t("response.title")}
       </span>
       {response && (
         <div className="flex items-center gap-3 font-mono text-xs">
@@ -50,10 +52,10 @@ export function ResponseToolbar({ response, tree, text }: ResponseToolbarProps) 
             data-testid="response-status"
             className={`font-bold ${ok ? "text-green-600 dark:text-green-400" : "text-red-600 dark:text-red-400"}`}
           >
-            Status: {response.status} {response.status_text}
+            {t("response.status", { status: response.status, text: response.status_text })}
           </span>
           <span data-testid="response-time" className="text-gray-500 dark:text-gray-400">
-            Time: {response.time_ms}ms
+            {t("response.time", { time: response.time_ms })}
           </span>
           {response.sizes && (
             <span
@@ -61,7 +63,7 @@ export function ResponseToolbar({ response, tree, text }: ResponseToolbarProps) 
               title={exactBytes(response.sizes.body)}
               className="text-gray-500 dark:text-gray-400"
             >
-              Size: {humanSize(response.sizes.body)}
+              {t("response.size", { size: humanSize(response.sizes.body) })}
             </span>
           )}
           {response.http_version && (
@@ -73,8 +75,8 @@ export function ResponseToolbar({ response, tree, text }: ResponseToolbarProps) 
           <span className="h-4 w-px bg-gray-300 dark:bg-gray-700" />
           <button
             type="button"
-            title="Copy Response"
-            aria-label="Copy Response"
+            title={t("response.copy")}
+            aria-label={t("response.copy")}
             data-copied={copied ? "true" : "false"}
             onClick={copy}
             className="text-gray-500 hover:text-blue-600 dark:text-gray-400 dark:hover:text-blue-400"

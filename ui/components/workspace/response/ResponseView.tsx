@@ -5,6 +5,7 @@ import type { BodyState } from "./body/useResponseBody";
 import { HeadersTab, headerPairs } from "./details/HeadersTab";
 import { RedirectsTab } from "./details/RedirectsTab";
 import { TimingTab } from "./details/TimingTab";
+import { useTranslation } from "../../../i18n";
 
 type Tab = "Body" | "Headers" | "Timing" | "Redirects";
 
@@ -17,6 +18,7 @@ export interface ResponseViewProps {
 
 /** The tabs of one response; Ctrl+F anywhere inside opens the find bar over the body. */
 export function ResponseView({ response, body, onCopy, onSave }: ResponseViewProps) {
+  const { t } = useTranslation();
   const [tab, setTab] = useState<Tab>("Body");
   const [findOpen, setFindOpen] = useState(false);
   const hops = response.redirects ?? [];
@@ -55,7 +57,7 @@ export function ResponseView({ response, body, onCopy, onSave }: ResponseViewPro
     <div className="flex h-full min-h-0 flex-col" onKeyDown={onKeyDown} tabIndex={-1}>
       <div
         role="tablist"
-        aria-label="Response"
+        aria-label={t("response.title")}
         className="flex gap-4 border-b border-gray-200 px-3 text-xs dark:border-gray-800"
         onKeyDown={onTabKey}
       >
@@ -76,7 +78,7 @@ export function ResponseView({ response, body, onCopy, onSave }: ResponseViewPro
                 : "border-transparent text-gray-500 hover:text-gray-800 dark:text-gray-400 dark:hover:text-gray-200"
             }`}
           >
-            {name}
+            {t(`response.tabs.${name}`)}
             {name === "Headers" && (
               <span aria-hidden="true" className="ml-1 text-gray-400">
                 ({headerPairs(response).length})

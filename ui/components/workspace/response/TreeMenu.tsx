@@ -1,14 +1,15 @@
 import { useEffect, useRef, type KeyboardEvent } from "react";
+import { useTranslation } from "../../../i18n";
 
 export type TreeAction =
   "copy-value" | "copy-path" | "collapse-all" | "expand-all" | "expand-level";
 
-const ITEMS: [TreeAction, string, string][] = [
-  ["copy-value", "Copy value", "Ctrl+C"],
-  ["copy-path", "Copy JSONPath", "Ctrl+Shift+C"],
-  ["collapse-all", "Collapse all", ""],
-  ["expand-all", "Expand all", ""],
-  ["expand-level", "Expand to this level", ""],
+const ITEMS: [TreeAction, string][] = [
+  ["copy-value", "Ctrl+C"],
+  ["copy-path", "Ctrl+Shift+C"],
+  ["collapse-all", ""],
+  ["expand-all", ""],
+  ["expand-level", ""],
 ];
 
 /** The tree's context menu: arrow keys move, Enter picks, Escape or a click elsewhere closes. */
@@ -24,6 +25,7 @@ export function TreeMenu({
   onClose: () => void;
 }) {
   const ref = useRef<HTMLDivElement>(null);
+  const { t } = useTranslation();
   useEffect(() => {
     ref.current?.querySelector<HTMLElement>("[role=menuitem]")?.focus();
     const away = (e: MouseEvent) => {
@@ -51,12 +53,12 @@ export function TreeMenu({
     <div
       ref={ref}
       role="menu"
-      aria-label="Tree actions"
+      aria-label={t("response.tree.label")}
       onKeyDown={onKeyDown}
       className="fixed z-50 min-w-48 rounded-md border border-gray-200 bg-white py-1 text-sm shadow-lg dark:border-gray-700 dark:bg-gray-900"
       style={{ left: x, top: y }}
     >
-      {ITEMS.map(([action, label, keys]) => (
+      {ITEMS.map(([action, keys]) => (
         <button
           key={action}
           type="button"
@@ -65,7 +67,7 @@ export function TreeMenu({
           onClick={() => onAction(action)}
           className="flex w-full justify-between gap-4 px-3 py-1 text-left text-gray-700 hover:bg-gray-100 focus:bg-blue-50 focus:outline-none dark:text-gray-200 dark:hover:bg-gray-800 dark:focus:bg-gray-800"
         >
-          <span>{label}</span>
+          <span>{t(`response.tree.${action}`)}</span>
           <span className="text-xs text-gray-400">{keys}</span>
         </button>
       ))}

@@ -24,6 +24,7 @@ import {
   viewsFor,
   type ViewMode,
 } from "./viewModes";
+import { t, useTranslation } from "../../../../i18n";
 
 /** Bodies larger than this are not laid out again for "Pretty". */
 export const MAX_PRETTY_CHARS = 10 * 1024 * 1024;
@@ -42,11 +43,12 @@ function compressionNote(response: HttpResponse): string | null {
   if (!coding || coding.toLowerCase() === "identity") return null;
   const received = humanSize(response.sizes?.body ?? 0);
   return response.body_decoded
-    ? `Compressed with ${coding} (${received} received), shown decoded. Hex shows the bytes as received.`
-    : `Compressed with ${coding} and shown as received: the request did not accept ${coding}, or the bytes do not decode.`;
+    ? t("response.body.compressedDecoded", { coding, received })
+    : t("response.body.compressedRaw", { coding });
 }
 
 export function BodyTab({ response, body, findOpen, onCloseFind, onCopy, onSave }: BodyTabProps) {
+  useTranslation();
   const type = mediaType(response.headers["content-type"]);
   const kind = bodyKind(type, body.text, body.tree !== null);
   const views = useMemo(() => {
@@ -105,15 +107,12 @@ export function BodyTab({ response, body, findOpen, onCloseFind, onCopy, onSave 
 
   const wantsBytes = view === "Hex" || (view === "Preview" && kind === "image");
   const bytes = useRawBytes(response, wantsBytes);
-  const note =
-    kind === "not-json"
-      ? "The body says it is JSON but does not parse as JSON; it is shown as received."
-      : null;
+  const note = kind === "not-json" ? t("response.body.notJson") : null;
   const compressed = compressionNote(response);
 
   let content;
   if (body.status === "loading") {
-    content = <div className="p-4 text-sm text-gray-400">Loading the body…</div>;
+    content = <div className="p-4 text-sm text-gray-400">{t("response.body.loading")}</div>;
   } else if (body.status === "failed") {
     content = (
       <div role="alert" className="p-4 text-sm text-red-600 dark:text-red-400">
@@ -126,7 +125,7 @@ export function BodyTab({ response, body, findOpen, onCloseFind, onCopy, onSave 
     content = <TextBodyView data={pretty} match={textMatch} />;
   } else if (view === "Hex" || (view === "Preview" && kind === "image")) {
     content = !bytes ? (
-      <div className="p-4 text-sm text-gray-400">Loading the bytes…</div>
+      <div className="p-4 text-sm text-gray-400">{t("response.body.loadingBytes")}</div>
     ) : view === "Hex" ? (
       <HexView bytes={bytes} />
     ) : (
@@ -145,7 +144,7 @@ export function BodyTab({ response, body, findOpen, onCloseFind, onCopy, onSave 
         {filterable && (
           <div className="flex min-w-48 flex-1 flex-col">
             <input
-              aria-label="JSONPath filter"
+              aria-label={t("response.body.filter")}
               aria-invalid={filtered.error !== null}
               aria-describedby={filtered.error ? "jsonpath-error" : undefined}
               placeholder="$.items[*].id"
@@ -162,7 +161,7 @@ export function BodyTab({ response, body, findOpen, onCloseFind, onCopy, onSave 
           className="ml-auto flex items-center gap-1 text-xs text-gray-600 hover:text-blue-600 disabled:opacity-40 dark:text-gray-300"
         >
           <Download size={14} />
-          Save response…
+          {t("response.body.save")}
         </button>
       </div>
       {filterable && filtered.error && (

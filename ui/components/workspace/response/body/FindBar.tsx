@@ -1,6 +1,7 @@
 import { useEffect, useRef, type KeyboardEvent } from "react";
 import { ChevronDown, ChevronUp, X } from "lucide-react";
 import { MAX_MATCHES, type FindOptions } from "./findMatches";
+import { formatNumber, t, useTranslation } from "../../../../i18n";
 
 export interface FindBarProps {
   query: string;
@@ -16,10 +17,10 @@ export interface FindBarProps {
 
 function countText(count: number, current: number, searching: boolean, query: string): string {
   if (!query) return "";
-  if (searching && count === 0) return "Searching…";
-  if (count === 0) return "No matches";
-  const total = count >= MAX_MATCHES ? `${MAX_MATCHES}+` : String(count);
-  return `${current + 1} of ${total}`;
+  if (searching && count === 0) return t("response.find.searching");
+  if (count === 0) return t("response.find.none");
+  const total = count >= MAX_MATCHES ? `${formatNumber(MAX_MATCHES)}+` : formatNumber(count);
+  return t("response.find.count", { current: formatNumber(current + 1), total });
 }
 
 const toggleClass = (on: boolean) =>
@@ -31,6 +32,7 @@ const toggleClass = (on: boolean) =>
 
 export function FindBar(props: FindBarProps) {
   const { query, options, count, current, searching } = props;
+  useTranslation();
   const input = useRef<HTMLInputElement>(null);
   useEffect(() => {
     input.current?.focus();
@@ -55,8 +57,8 @@ export function FindBar(props: FindBarProps) {
     >
       <input
         ref={input}
-        aria-label="Find in response"
-        placeholder="Find in response"
+        aria-label={t("response.find.label")}
+        placeholder={t("response.find.label")}
         value={query}
         onChange={(e) => props.onQuery(e.target.value)}
         onKeyDown={onKeyDown}
@@ -65,8 +67,8 @@ export function FindBar(props: FindBarProps) {
       <button
         type="button"
         aria-pressed={options.caseSensitive}
-        title="Match case"
-        aria-label="Match case"
+        title={t("response.find.case")}
+        aria-label={t("response.find.case")}
         className={toggleClass(options.caseSensitive)}
         onClick={() => props.onOptions({ ...options, caseSensitive: !options.caseSensitive })}
       >
@@ -75,8 +77,8 @@ export function FindBar(props: FindBarProps) {
       <button
         type="button"
         aria-pressed={options.wholeWord}
-        title="Whole word"
-        aria-label="Whole word"
+        title={t("response.find.word")}
+        aria-label={t("response.find.word")}
         className={toggleClass(options.wholeWord)}
         onClick={() => props.onOptions({ ...options, wholeWord: !options.wholeWord })}
       >
@@ -91,8 +93,8 @@ export function FindBar(props: FindBarProps) {
       </span>
       <button
         type="button"
-        aria-label="Previous match"
-        title="Previous match (Shift+Enter)"
+        aria-label={t("response.find.previous")}
+        title={t("response.find.previousKey")}
         disabled={count === 0}
         onClick={() => props.onStep(-1)}
         className="text-gray-500 disabled:opacity-40 dark:text-gray-400"
@@ -101,8 +103,8 @@ export function FindBar(props: FindBarProps) {
       </button>
       <button
         type="button"
-        aria-label="Next match"
-        title="Next match (Enter)"
+        aria-label={t("response.find.next")}
+        title={t("response.find.nextKey")}
         disabled={count === 0}
         onClick={() => props.onStep(1)}
         className="text-gray-500 disabled:opacity-40 dark:text-gray-400"
@@ -111,8 +113,8 @@ export function FindBar(props: FindBarProps) {
       </button>
       <button
         type="button"
-        aria-label="Close find bar"
-        title="Close (Escape)"
+        aria-label={t("response.find.close")}
+        title={t("response.find.closeKey")}
         onClick={props.onClose}
         className="text-gray-500 dark:text-gray-400"
       >

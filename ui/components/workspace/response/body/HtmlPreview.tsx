@@ -1,3 +1,4 @@
+import { useTranslation } from "../../../../i18n";
 // An HTML body rendered where it can do nothing: the frame is sandboxed (no scripts, forms,
 // plugins, pop-ups or navigation of the app) and its own policy refuses every network load.
 
@@ -11,9 +12,10 @@ export function previewDocument(html: string): string {
 }
 
 export function HtmlPreview({ html }: { html: string }) {
+  const { t } = useTranslation();
   return (
     <iframe
-      title="HTML preview"
+      title={t("response.htmlPreview")}
       sandbox=""
       referrerPolicy="no-referrer"
       srcDoc={previewDocument(html)}

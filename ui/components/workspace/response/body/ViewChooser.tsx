@@ -1,4 +1,5 @@
 import type { ViewMode } from "./viewModes";
+import { useTranslation } from "../../../../i18n";
 
 /** The body views as a radio group "View"; arrow keys move the choice. */
 export function ViewChooser({
@@ -10,6 +11,7 @@ export function ViewChooser({
   value: ViewMode;
   onChange: (view: ViewMode) => void;
 }) {
+  const { t } = useTranslation();
   const onKeyDown = (e: React.KeyboardEvent) => {
     const at = views.indexOf(value);
     let next = -1;
@@ -27,7 +29,12 @@ export function ViewChooser({
     );
   };
   return (
-    <div role="radiogroup" aria-label="View" className="flex gap-1" onKeyDown={onKeyDown}>
+    <div
+      role="radiogroup"
+      aria-label={t("response.views.label")}
+      className="flex gap-1"
+      onKeyDown={onKeyDown}
+    >
       {views.map((view) => (
         <button
           key={view}
@@ -43,7 +50,7 @@ export function ViewChooser({
               : "text-gray-500 hover:bg-gray-100 dark:text-gray-400 dark:hover:bg-gray-800"
           }`}
         >
-          {view}
+          {t(`response.views.${view}`)}
         </button>
       ))}
     </div>

@@ -1,6 +1,8 @@
-/** 1536 -> "1.5 KB": binary multiples with the usual short names. */
+import { formatNumber, t } from "../../../../i18n";
+
+/** 1536 -> "1.5 KB" ("1,5 KB" in Spanish): binary multiples with the usual short names. */
 export function humanSize(bytes: number): string {
-  if (bytes < 1024) return `${bytes} B`;
+  if (bytes < 1024) return `${formatNumber(bytes, { useGrouping: false })} B`;
   const units = ["KB", "MB", "GB", "TB"];
   let value = bytes / 1024;
   let unit = 0;
@@ -8,10 +10,13 @@ export function humanSize(bytes: number): string {
     value /= 1024;
     unit++;
   }
-  return `${value >= 100 ? Math.round(value) : value.toFixed(1).replace(/\.0$/, "")} ${units[unit]}`;
+  const figure = formatNumber(value >= 100 ? Math.round(value) : value, {
+    maximumFractionDigits: 1,
+  });
+  return `${figure} ${units[unit]}`;
 }
 
-/** 12345 -> "12,345 bytes". */
+/** 12345 -> "12,345 bytes" ("12.345 bytes" in Spanish). */
 export function exactBytes(bytes: number): string {
-  return `${bytes.toLocaleString("en-US")} ${bytes === 1 ? "byte" : "bytes"}`;
+  return t("response.bytes", { count: bytes, figure: formatNumber(bytes) });
 }

@@ -1,5 +1,6 @@
 import { Copy } from "lucide-react";
 import type { HttpResponse } from "../../../../types/request";
+import { useTranslation } from "../../../../i18n";
 
 /** The header fields in received order; older records only have the name-to-value map. */
 export function headerPairs(response: HttpResponse): [string, string][] {
@@ -18,26 +19,27 @@ export function HeadersTab({
   onCopy: (text: string, what: string) => void;
 }) {
   const pairs = headerPairs(response);
+  const { t } = useTranslation();
   return (
     <div className="p-3 text-xs">
       <div className="mb-2 flex items-center justify-between">
         <span data-testid="header-count" className="text-gray-500 dark:text-gray-400">
-          {pairs.length} {pairs.length === 1 ? "header" : "headers"}
+          {t("response.headers.count", { count: pairs.length })}
         </span>
         <button
           type="button"
-          onClick={() => onCopy(headersText(pairs), "Headers")}
+          onClick={() => onCopy(headersText(pairs), t("response.copyWhat.headers"))}
           className="text-gray-600 hover:text-blue-600 dark:text-gray-300"
         >
-          Copy all
+          {t("response.headers.copyAll")}
         </button>
       </div>
-      <table className="w-full border-collapse font-mono" aria-label="Response headers">
+      <table className="w-full border-collapse font-mono" aria-label={t("response.headers.label")}>
         <thead className="sr-only">
           <tr>
-            <th>Name</th>
-            <th>Value</th>
-            <th>Copy</th>
+            <th>{t("workspace.table.name")}</th>
+            <th>{t("workspace.table.value")}</th>
+            <th>{t("response.headers.copy")}</th>
           </tr>
         </thead>
         <tbody>
@@ -50,9 +52,9 @@ export function HeadersTab({
               <td className="py-1 pl-2">
                 <button
                   type="button"
-                  aria-label={`Copy value of ${name}`}
-                  title="Copy value"
-                  onClick={() => onCopy(value, "Value")}
+                  aria-label={t("response.headers.copyValueOf", { name })}
+                  title={t("response.tree.copy-value")}
+                  onClick={() => onCopy(value, t("response.copyWhat.value"))}
                   className="text-gray-400 opacity-60 group-hover:opacity-100 hover:text-blue-600 focus-visible:opacity-100"
                 >
                   <Copy size={12} />

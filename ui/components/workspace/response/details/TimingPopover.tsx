@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from "react";
 import { Timer } from "lucide-react";
 import type { ResponseTimings } from "../../../../types/request";
 import { PHASES, Waterfall } from "./Waterfall";
+import { useTranslation } from "../../../../i18n";
 
 /** A small bar of the phases beside the status; the button opens the waterfall with figures. */
 export function TimingPopover({ timings }: { timings: ResponseTimings }) {
@@ -23,13 +24,14 @@ export function TimingPopover({ timings }: { timings: ResponseTimings }) {
     };
   }, [open]);
   const total = Math.max(timings.total, 0.001);
+  const { t } = useTranslation();
   return (
     <span ref={ref} className="relative">
       <button
         type="button"
-        aria-label="Timing details"
+        aria-label={t("response.timing.details")}
         aria-expanded={open}
-        title="Timing details"
+        title={t("response.timing.details")}
         onClick={() => setOpen((v) => !v)}
         className="flex items-center gap-1 text-gray-500 hover:text-blue-600 dark:text-gray-400"
       >
@@ -50,7 +52,7 @@ export function TimingPopover({ timings }: { timings: ResponseTimings }) {
       {open && (
         <div
           role="dialog"
-          aria-label="Timing"
+          aria-label={t("response.tabs.Timing")}
           className="absolute top-6 right-0 z-40 w-96 rounded-md border border-gray-200 bg-white p-3 font-sans shadow-lg dark:border-gray-700 dark:bg-gray-900"
         >
           <Waterfall timings={timings} />

@@ -1,19 +1,21 @@
 import type { HttpResponse } from "../../../../types/request";
 import { exactBytes } from "../body/humanSize";
 import { Waterfall } from "./Waterfall";
+import { useTranslation } from "../../../../i18n";
 
 export function TimingTab({ response }: { response: HttpResponse }) {
+  const { t } = useTranslation();
   if (!response.timings) {
-    return <div className="p-4 text-sm text-gray-400">No timing figures for this response.</div>;
+    return <div className="p-4 text-sm text-gray-400">{t("response.timing.none")}</div>;
   }
   const facts: [string, string][] = [];
-  if (response.http_version) facts.push(["Protocol", response.http_version]);
-  if (response.remote_address) facts.push(["Remote address", response.remote_address]);
+  if (response.http_version) facts.push([t("response.timing.protocol"), response.http_version]);
+  if (response.remote_address) facts.push([t("response.timing.remote"), response.remote_address]);
   if (response.sizes) {
-    facts.push(["Headers received", exactBytes(response.sizes.headers)]);
-    facts.push(["Body received", exactBytes(response.sizes.body)]);
+    facts.push([t("response.timing.headersReceived"), exactBytes(response.sizes.headers)]);
+    facts.push([t("response.timing.bodyReceived"), exactBytes(response.sizes.body)]);
     if (response.sizes.decoded !== response.sizes.body) {
-      facts.push(["Body decoded", exactBytes(response.sizes.decoded)]);
+      facts.push([t("response.timing.bodyDecoded"), exactBytes(response.sizes.decoded)]);
     }
   }
   return (
