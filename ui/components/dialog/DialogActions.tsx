@@ -1,3 +1,5 @@
+import { useTranslation } from "../../i18n";
+
 /** The footer of a dialog form: Cancel, then the button that submits the form. */
 export function DialogActions({
   onCancel,
@@ -10,6 +12,7 @@ export function DialogActions({
   disabled?: boolean;
   className?: string;
 }) {
+  const { t } = useTranslation();
   return (
     <div className={`flex justify-end gap-2 ${className}`}>
       <button
@@ -17,7 +20,7 @@ export function DialogActions({
         onClick={onCancel}
         className="rounded-lg px-4 py-2 text-sm text-gray-700 hover:bg-gray-100 dark:text-gray-300 dark:hover:bg-gray-700"
       >
-        Cancel
+        {t("common.cancel")}
       </button>
       <button
         type="submit"

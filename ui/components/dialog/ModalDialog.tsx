@@ -2,6 +2,7 @@ import { useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { X } from "lucide-react";
 import { holdFocus, wrapTab } from "./modalFocus";
+import { useTranslation } from "../../i18n";
 
 export interface ModalDialogProps {
   /** Id of the element that names the dialog. */
@@ -66,6 +67,7 @@ export interface DialogHeaderProps {
 
 /** A dialog's title with the round close button at its right. */
 export function DialogHeader({ id, title, onClose, titleClassName, className }: DialogHeaderProps) {
+  const { t } = useTranslation();
   return (
     <div className={`flex items-center justify-between ${className}`}>
       <h2 id={id} className={titleClassName}>
@@ -73,7 +75,7 @@ export function DialogHeader({ id, title, onClose, titleClassName, className }: 
       </h2>
       <button
         type="button"
-        aria-label="Close"
+        aria-label={t("common.close")}
         onClick={onClose}
         className="rounded-full p-1 text-gray-500 hover:bg-gray-100 focus-visible:ring-2 focus-visible:ring-blue-500 focus-visible:outline-none dark:hover:bg-gray-700"
       >

@@ -1,10 +1,23 @@
 // The Spanish catalogue: exactly the English keys (catalogue.test.ts checks it).
 import type { Catalogue } from "../Catalogue";
 import { common } from "./common";
+import { environments } from "./environments";
+import { history } from "./history";
 import { home } from "./home";
 import { notices } from "./notices";
 import { response } from "./response";
 import { settings } from "./settings";
+import { sidebar } from "./sidebar";
 import { workspace } from "./workspace";
 
-export const es: Catalogue = { common, home, notices, settings, workspace, response };
+export const es: Catalogue = {
+  common,
+  home,
+  notices,
+  settings,
+  workspace,
+  response,
+  sidebar,
+  history,
+  environments,
+};

@@ -5,6 +5,7 @@ import { authData } from "../requestParts/auth";
 import type { RequestRecord, RequestUpdate } from "../../types/request";
 import { useRequestStore } from "../../stores/RequestStore";
 import type { ImportedRequest } from "./parseCurl";
+import { t } from "../../i18n";
 
 /** The record fields the command gives; every part is replaced, nothing of the old one stays. */
 export function importedFields(imported: ImportedRequest): Omit<RequestUpdate, "id"> {
@@ -24,7 +25,7 @@ export function importedFields(imported: ImportedRequest): Omit<RequestUpdate, "
 /** The toast text for options the request cannot hold, or null when all were carried. */
 export function notCarriedMessage(imported: ImportedRequest): string | null {
   if (imported.notCarried.length === 0) return null;
-  return `Not imported from the cURL command: ${imported.notCarried.join(", ")}`;
+  return t("sidebar.curl.notCarried", { parts: imported.notCarried.join(", ") });
 }
 
 /** A name for a new request: the address without scheme and query. */

@@ -1,6 +1,7 @@
 // Applies the selected environment to everything a request sends.
 import type { ParamEntry } from "../../types/request";
 import { substitute, systemDynamicValues, type DynamicValues } from "./substitute";
+import { t } from "../../i18n";
 
 export interface Resolved<T> {
   value: T;
@@ -61,5 +62,5 @@ export function substituteParams(
 /** The toast text for a send stopped by names without a value. */
 export function unknownVariablesMessage(names: readonly string[]): string {
   const list = names.map((n) => `{{${n}}}`).join(", ");
-  return names.length === 1 ? `Unknown variable: ${list}` : `Unknown variables: ${list}`;
+  return t("environments.unknownList", { count: names.length, list });
 }

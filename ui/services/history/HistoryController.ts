@@ -76,8 +76,8 @@ export class HistoryController {
     record: Pick<HistoryRecord, "project_id" | "request_id" | "source">,
     requestExists = !!findRequest(record.project_id, record.request_id),
   ): string | null {
-    if (!record.source) return "This entry has nothing to restore";
-    if (!requestExists) return "The request it was sent from no longer exists";
+    if (!record.source) return t("history.nothingToRestore");
+    if (!requestExists) return t("history.requestGone");
     return null;
   }
 

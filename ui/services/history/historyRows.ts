@@ -1,5 +1,6 @@
 // The History list's rows: the project's sends filtered, newest first, under a row per day.
 import type { HistoryEntry, HistoryFilter, StatusFilter } from "../../types/history";
+import { formatDate, t } from "../../i18n";
 
 export type { HistoryFilter, StatusFilter };
 
@@ -40,11 +41,11 @@ function dayKey(time: number): string {
 /** "Today", "Yesterday" or the local date, for the day of `time` seen from `now`. */
 export function dayLabel(time: number, now: number): string {
   const key = dayKey(time);
-  if (key === dayKey(now)) return "Today";
+  if (key === dayKey(now)) return t("history.today");
   const yesterday = new Date(now);
   yesterday.setDate(yesterday.getDate() - 1);
-  if (key === dayKey(yesterday.getTime())) return "Yesterday";
-  return new Date(time).toLocaleDateString(undefined, {
+  if (key === dayKey(yesterday.getTime())) return t("history.yesterday");
+  return formatDate(time, {
     weekday: "short",
     year: "numeric",
     month: "short",
@@ -74,5 +75,5 @@ export function historyRows(
 
 /** The status as the list shows it. */
 export function statusLabel(entry: Pick<HistoryEntry, "status">): string {
-  return entry.status === null ? "Failed" : String(entry.status);
+  return entry.status === null ? t("history.failedOne") : String(entry.status);
 }

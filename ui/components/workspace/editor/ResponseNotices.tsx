@@ -1,4 +1,5 @@
 import { useTranslation } from "../../../i18n";
+
 /** Notes about the last send, shown above the response: a cancel, or TLS checks turned off. */
 export function ResponseNotices({
   notice,

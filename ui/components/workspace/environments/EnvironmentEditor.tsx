@@ -12,6 +12,7 @@ import {
 } from "../../../services/environments/environmentTypes";
 import { useEnvironmentStore } from "../../../stores/EnvironmentStore";
 import { VariableRow } from "./VariableRow";
+import { Trans, t, useTranslation } from "../../../i18n";
 
 const NONE: Environment[] = [];
 const SAVE_DELAY_MS = 400;
@@ -38,6 +39,7 @@ function EnvironmentPane({
   environment: Environment;
   onSwitch: (id: string | null) => void;
 }) {
+  useTranslation();
   const [draft, setDraft] = useState<Environment>(() => ({
     ...environment,
     variables: [...environment.variables, blankVariable()],
@@ -57,7 +59,7 @@ function EnvironmentPane({
     try {
       await environmentController.save({ ...job.environment, variables });
     } catch (error) {
-      toast.error(`Failed to save environment: ${String(error)}`);
+      toast.error(t("environments.failed.save", { error: String(error) }));
     }
   }, []);
   useEffect(() => () => void flush(), [flush]);
@@ -91,7 +93,7 @@ function EnvironmentPane({
     <>
       <div className="mb-4 flex items-center gap-2">
         <input
-          aria-label="Environment name"
+          aria-label={t("environments.name")}
           value={draft.name}
           onChange={(e) => edit({ ...draft, name: e.target.value })}
           className="min-w-0 flex-1 rounded-lg border border-gray-300 px-3 py-1.5 text-sm outline-none focus:border-[#0E61B1] dark:border-gray-600 dark:bg-gray-900 dark:text-gray-100"
@@ -99,34 +101,33 @@ function EnvironmentPane({
         <button
           type="button"
           onClick={() =>
-            void run("Failed to duplicate environment", async () => {
+            void run(t("environments.failed.duplicate"), async () => {
               const copy = await environmentController.duplicate(projectId, draft.id);
               onSwitch(copy.id);
             })
           }
           className="flex items-center gap-1 rounded-lg px-3 py-1.5 text-sm text-gray-700 hover:bg-gray-100 dark:text-gray-300 dark:hover:bg-gray-700"
         >
-          <Copy size={14} aria-hidden="true" /> Duplicate
+          <Copy size={14} aria-hidden="true" /> {t("sidebar.menu.duplicate")}
         </button>
         <button
           type="button"
           onClick={() => setConfirming(true)}
           className="flex items-center gap-1 rounded-lg px-3 py-1.5 text-sm text-red-600 hover:bg-red-50 dark:hover:bg-red-950"
         >
-          <Trash2 size={14} aria-hidden="true" /> Delete
+          <Trash2 size={14} aria-hidden="true" /> {t("common.delete")}
         </button>
       </div>
       <p role="note" className="mb-3 text-xs text-amber-700 dark:text-amber-400">
-        Secret values are masked here but kept in this app&apos;s database: no desktop keyring is
-        connected.
+        {t("environments.noKeyring")}
       </p>
       <table className="w-full text-left text-xs text-gray-500">
         <thead>
           <tr>
-            <th className="w-12 px-1 py-1 font-medium">Enabled</th>
-            <th className="px-1 py-1 font-medium">Name</th>
-            <th className="px-1 py-1 font-medium">Value</th>
-            <th className="w-12 px-1 py-1 font-medium">Secret</th>
+            <th className="w-12 px-1 py-1 font-medium">{t("workspace.table.enabled")}</th>
+            <th className="px-1 py-1 font-medium">{t("workspace.table.name")}</th>
+            <th className="px-1 py-1 font-medium">{t("workspace.table.value")}</th>
+            <th className="w-12 px-1 py-1 font-medium">{t("environments.secret")}</th>
             <th className="w-10" />
           </tr>
         </thead>
@@ -150,8 +151,8 @@ function EnvironmentPane({
       </table>
       {confirming && (
         <ConfirmDialog
-          title="Delete Environment"
-          confirmLabel="Delete Environment"
+          title={t("environments.delete")}
+          confirmLabel={t("environments.delete")}
           onClose={() => setConfirming(false)}
           onConfirm={async () => {
             if (pending.current) clearTimeout(pending.current.timer);
@@ -159,14 +160,18 @@ function EnvironmentPane({
             try {
               await environmentController.delete(projectId, draft.id);
             } catch (error) {
-              toast.error(`Failed to delete environment: ${String(error)}`);
+              toast.error(t("environments.failed.delete", { error: String(error) }));
               throw error;
             }
             onSwitch(null);
           }}
         >
           <p>
-            Delete the environment <strong>&quot;{draft.name}&quot;</strong> and its variables?
+            <Trans
+              i18nKey="environments.deleteQuestion"
+              values={{ name: draft.name }}
+              components={{ strong: <strong /> }}
+            />
           </p>
         </ConfirmDialog>
       )}
@@ -182,15 +187,16 @@ export function EnvironmentEditor({
   onClose: () => void;
 }) {
   const environments = useEnvironmentStore((s) => s.environmentsByProject[projectId] ?? NONE);
+  const { t } = useTranslation();
   const [chosenId, setChosenId] = useState<string | null>(null);
   const current = environments.find((e) => e.id === chosenId) ?? environments[0] ?? null;
 
   const newEnvironment = async () => {
     try {
-      const created = await environmentController.create(projectId, "New environment");
+      const created = await environmentController.create(projectId, t("environments.new"));
       setChosenId(created.id);
     } catch (error) {
-      toast.error(`Failed to create environment: ${String(error)}`);
+      toast.error(t("environments.failed.create", { error: String(error) }));
     }
   };
 
@@ -201,11 +207,11 @@ export function EnvironmentEditor({
     >
       <div className="flex items-center justify-between border-b border-gray-200 px-5 py-3 dark:border-gray-700">
         <h2 id="environments-title" className="text-lg font-bold text-gray-900 dark:text-white">
-          Environments
+          {t("environments.title")}
         </h2>
         <button
           type="button"
-          aria-label="Close"
+          aria-label={t("common.close")}
           onClick={onClose}
           className="rounded-full p-1 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-700"
         >
@@ -219,9 +225,9 @@ export function EnvironmentEditor({
             onClick={() => void newEnvironment()}
             className="mb-2 flex items-center justify-center gap-1 rounded-lg bg-[#0E61B1] px-3 py-1.5 text-sm font-medium text-white hover:bg-[#0b4f91]"
           >
-            <Plus size={14} aria-hidden="true" /> New environment
+            <Plus size={14} aria-hidden="true" /> {t("environments.new")}
           </button>
-          <div role="listbox" aria-label="Environment list" className="flex flex-col gap-1">
+          <div role="listbox" aria-label={t("environments.list")} className="flex flex-col gap-1">
             {environments.map((e) => (
               <button
                 key={e.id}
@@ -249,9 +255,7 @@ export function EnvironmentEditor({
               onSwitch={setChosenId}
             />
           ) : (
-            <p className="text-sm text-gray-500">
-              No environment yet. Create one to hold variables.
-            </p>
+            <p className="text-sm text-gray-500">{t("environments.empty")}</p>
           )}
         </div>
       </div>

@@ -3,6 +3,7 @@
 import { useMemo, useRef, useState, type InputHTMLAttributes } from "react";
 import { placeholders, variableValues } from "../../../services/environments/substitute";
 import { useEnvironmentStore } from "../../../stores/EnvironmentStore";
+import { t, useTranslation } from "../../../i18n";
 
 const DYNAMIC = new Set(["$uuid", "$timestamp", "$isoTimestamp", "$randomInt"]);
 
@@ -17,7 +18,7 @@ export function segmentsOf(text: string, values: ReadonlyMap<string, string>): S
   for (const p of placeholders(text)) {
     if (p.start > at) out.push({ text: text.slice(at, p.start) });
     const value = DYNAMIC.has(p.name)
-      ? `(${p.name.slice(1)}, made at send time)`
+      ? t("environments.dynamic", { name: p.name.slice(1) })
       : values.get(p.name);
     out.push({ text: text.slice(p.start, p.end), variable: { name: p.name, value } });
     at = p.end;
@@ -43,10 +44,16 @@ export interface VariableInputProps extends InputHTMLAttributes<HTMLInputElement
 }
 
 export function VariableInput({ value, projectId, className = "", ...input }: VariableInputProps) {
+  const { i18n } = useTranslation();
   const values = useVariableValues(projectId);
   const field = useRef<HTMLInputElement>(null);
   const [scroll, setScroll] = useState(0);
-  const segments = useMemo(() => segmentsOf(value, values), [value, values]);
+  // A dynamic value's note is in the interface language.
+  const language = i18n.language;
+  const segments = useMemo(
+    () => (language ? segmentsOf(value, values) : []),
+    [value, values, language],
+  );
   const coloured = segments.some((s) => s.variable);
   const follow = () => setScroll(field.current?.scrollLeft ?? 0);
 
@@ -76,7 +83,7 @@ export function VariableInput({ value, projectId, className = "", ...input }: Va
                   title={
                     s.variable.value !== undefined
                       ? s.variable.value
-                      : `Unknown variable: ${s.variable.name}`
+                      : t("environments.unknown", { name: s.variable.name })
                   }
                   onMouseDown={(e) => {
                     e.preventDefault();

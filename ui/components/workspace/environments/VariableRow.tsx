@@ -4,6 +4,7 @@ import {
   isValidVariableName,
   type EnvironmentVariable,
 } from "../../../services/environments/environmentTypes";
+import { useTranslation } from "../../../i18n";
 
 export interface VariableRowProps {
   variable: EnvironmentVariable;
@@ -17,6 +18,7 @@ const cell =
 /** One variable: enabled, name, value (masked when secret, with show/hide), secret, delete. */
 export function VariableRow({ variable, onChange, onDelete }: VariableRowProps) {
   const [revealed, setRevealed] = useState(false);
+  const { t } = useTranslation();
   const invalid = variable.name !== "" && !isValidVariableName(variable.name);
   const masked = variable.secret && !revealed;
   return (
@@ -24,34 +26,34 @@ export function VariableRow({ variable, onChange, onDelete }: VariableRowProps) 
       <td className="px-1 py-1 text-center">
         <input
           type="checkbox"
-          aria-label="Enabled"
+          aria-label={t("workspace.table.enabled")}
           checked={variable.enabled}
           onChange={(e) => onChange({ ...variable, enabled: e.target.checked })}
         />
       </td>
       <td className="px-1 py-1">
         <input
-          aria-label="Variable name"
+          aria-label={t("environments.variableName")}
           aria-invalid={invalid}
           value={variable.name}
-          placeholder="name"
+          placeholder={t("environments.namePlaceholder")}
           spellCheck={false}
           onChange={(e) => onChange({ ...variable, name: e.target.value })}
           className={`${cell} ${invalid ? "border-red-500 focus:border-red-500" : ""}`}
         />
         {invalid && (
           <p role="alert" className="mt-0.5 text-[11px] text-red-600 dark:text-red-400">
-            No spaces or braces, and not starting with $
+            {t("environments.invalidName")}
           </p>
         )}
       </td>
       <td className="px-1 py-1">
         <div className="flex items-center gap-1">
           <input
-            aria-label="Variable value"
+            aria-label={t("environments.variableValue")}
             type={masked ? "password" : "text"}
             value={variable.value}
-            placeholder="value"
+            placeholder={t("environments.valuePlaceholder")}
             spellCheck={false}
             autoComplete="off"
             onChange={(e) => onChange({ ...variable, value: e.target.value })}
@@ -60,7 +62,7 @@ export function VariableRow({ variable, onChange, onDelete }: VariableRowProps) 
           {variable.secret && (
             <button
               type="button"
-              aria-label={revealed ? "Hide value" : "Show value"}
+              aria-label={revealed ? t("environments.hideValue") : t("environments.showValue")}
               onClick={() => setRevealed(!revealed)}
               className="rounded p-1 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-800"
             >
@@ -76,7 +78,7 @@ export function VariableRow({ variable, onChange, onDelete }: VariableRowProps) 
       <td className="px-1 py-1 text-center">
         <input
           type="checkbox"
-          aria-label="Secret"
+          aria-label={t("environments.secret")}
           checked={variable.secret}
           onChange={(e) => onChange({ ...variable, secret: e.target.checked })}
         />
@@ -84,7 +86,7 @@ export function VariableRow({ variable, onChange, onDelete }: VariableRowProps) 
       <td className="px-1 py-1 text-center">
         <button
           type="button"
-          aria-label="Delete variable"
+          aria-label={t("environments.deleteVariable")}
           onClick={onDelete}
           className="rounded p-1 text-gray-400 hover:bg-red-50 hover:text-red-600 dark:hover:bg-red-950"
         >

@@ -8,6 +8,7 @@ import { useRequestStore } from "../../../stores/RequestStore";
 import type { HistoryRecord } from "../../../types/history";
 import { humanSize } from "../response/body/humanSize";
 import { ResponsePanel } from "../response/ResponsePanel";
+import { formatDateTime, t, useTranslation } from "../../../i18n";
 
 const button =
   "rounded-lg px-3 py-1.5 text-sm font-medium disabled:cursor-not-allowed disabled:opacity-50";
@@ -31,9 +32,9 @@ function useHeight(shown: boolean): [RefObject<HTMLDivElement | null>, number] {
 function requestBodyText(record: HistoryRecord): string {
   switch (record.body_kind) {
     case "file":
-      return `File: ${record.request_body ?? ""}`;
+      return t("history.entry.file", { path: record.request_body ?? "" });
     case "multipart":
-      return `Multipart parts: ${record.request_body ?? "[]"}`;
+      return t("history.entry.parts", { parts: record.request_body ?? "[]" });
     case "text":
       return record.request_body ?? "";
     default:
@@ -43,6 +44,7 @@ function requestBodyText(record: HistoryRecord): string {
 
 /** One recorded send, read-only: the request as it went out and the stored response. */
 export function HistoryEntryView({ entryId }: { entryId: string }) {
+  useTranslation();
   const [record, setRecord] = useState<HistoryRecord | null | undefined>(undefined);
   // The restore button follows the request being deleted meanwhile.
   const requestExists = useRequestStore(
@@ -62,20 +64,20 @@ export function HistoryEntryView({ entryId }: { entryId: string }) {
   }, [entryId]);
 
   if (record === undefined) {
-    return <div className="p-4 text-sm text-gray-400">Loading…</div>;
+    return <div className="p-4 text-sm text-gray-400">{t("history.entry.loading")}</div>;
   }
   if (record === null) {
-    return <div className="p-4 text-sm text-gray-500">This history entry is gone.</div>;
+    return <div className="p-4 text-sm text-gray-500">{t("history.entry.gone")}</div>;
   }
   const blocked = historyController.restoreBlocked(record, requestExists);
   const restore = () => {
-    if (historyController.restore(record)) toast.success("Restored into the request, not saved");
+    if (historyController.restore(record)) toast.success(t("history.entry.restored"));
   };
   const openAsNew = async () => {
     try {
-      if (await historyController.openAsNew(record)) toast.success("New request created");
+      if (await historyController.openAsNew(record)) toast.success(t("history.entry.created"));
     } catch {
-      toast.error("Could not create the request");
+      toast.error(t("history.entry.createFailed"));
     }
   };
   const clearRequest = async () => {
@@ -100,20 +102,18 @@ export function HistoryEntryView({ entryId }: { entryId: string }) {
           <span className="min-w-0 flex-1 truncate text-gray-800 dark:text-gray-200">
             {record.url}
           </span>
-          <span className="shrink-0 text-xs text-gray-500">
-            {new Date(record.sent_at).toLocaleString()}
-          </span>
+          <span className="shrink-0 text-xs text-gray-500">{formatDateTime(record.sent_at)}</span>
         </div>
         <div className="flex flex-wrap items-center gap-2">
           <button
             type="button"
             onClick={restore}
             disabled={blocked !== null}
-            title={blocked ?? "Put this send back into its request as unsaved edits"}
+            title={blocked ?? t("history.entry.restoreHint")}
             aria-describedby={blocked ? "restore-blocked" : undefined}
             className={`${button} bg-[#0E61B1] text-white hover:bg-[#0b4f91]`}
           >
-            Restore into request
+            {t("history.entry.restore")}
           </button>
           <button
             type="button"
@@ -121,7 +121,7 @@ export function HistoryEntryView({ entryId }: { entryId: string }) {
             disabled={!record.source}
             className={`${button} border border-gray-300 text-gray-700 hover:bg-gray-100 dark:border-gray-700 dark:text-gray-200 dark:hover:bg-gray-800`}
           >
-            Open as new request
+            {t("history.entry.openAsNew")}
           </button>
           {record.request_id && (
             <button
@@ -129,7 +129,7 @@ export function HistoryEntryView({ entryId }: { entryId: string }) {
               onClick={() => void clearRequest()}
               className={`${button} text-red-600 hover:bg-red-50 dark:text-red-400 dark:hover:bg-red-950`}
             >
-              Clear request history
+              {t("history.entry.clearRequest")}
             </button>
           )}
           {blocked && (
@@ -139,8 +139,8 @@ export function HistoryEntryView({ entryId }: { entryId: string }) {
           )}
         </div>
         <details className="text-xs text-gray-600 dark:text-gray-300">
-          <summary className="cursor-pointer select-none">Request as sent</summary>
-          <ul aria-label="Sent headers" className="mt-2 space-y-0.5 font-mono">
+          <summary className="cursor-pointer select-none">{t("history.entry.asSent")}</summary>
+          <ul aria-label={t("history.entry.sentHeaders")} className="mt-2 space-y-0.5 font-mono">
             {record.request_headers.map(([name, value], i) => (
               <li key={`${i}:${name}`} className="break-all">
                 <span className="font-semibold">{name}</span>: {value}
@@ -155,8 +155,9 @@ export function HistoryEntryView({ entryId }: { entryId: string }) {
         </details>
         {record.body_truncated && (
           <p role="note" className="text-xs text-amber-700 dark:text-amber-400">
-            Body truncated: only the first part was kept
-            {record.body_bytes !== null ? ` of ${humanSize(record.body_bytes)}` : ""}.
+            {record.body_bytes !== null
+              ? t("history.entry.truncatedOf", { size: humanSize(record.body_bytes) })
+              : t("history.entry.truncated")}
           </p>
         )}
       </div>
@@ -165,7 +166,7 @@ export function HistoryEntryView({ entryId }: { entryId: string }) {
           response={response}
           failure={
             record.status === null
-              ? { message: record.error ?? "No response", at: record.sent_at }
+              ? { message: record.error ?? t("history.entry.noResponse"), at: record.sent_at }
               : undefined
           }
           height={panelHeight}

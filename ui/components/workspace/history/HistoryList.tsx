@@ -2,6 +2,7 @@ import { useRef } from "react";
 import { methodColor } from "../../../services/methodColors";
 import { type HistoryRow, statusLabel } from "../../../services/history/historyRows";
 import { useWindowedRows } from "../response/useWindowedRows";
+import { formatDateTime, formatTime, useTranslation } from "../../../i18n";
 
 const ROW_HEIGHT = 44;
 
@@ -12,8 +13,7 @@ function statusClass(status: number | null): string {
   return "text-green-600 dark:text-green-400";
 }
 
-const timeOf = (at: number) =>
-  new Date(at).toLocaleTimeString(undefined, { hour: "2-digit", minute: "2-digit" });
+const timeOf = (at: number) => formatTime(at, { hour: "2-digit", minute: "2-digit" });
 
 /** Only the rows in view are drawn, so ten thousand sends scroll as smoothly as ten. */
 export function HistoryList({
@@ -26,11 +26,17 @@ export function HistoryList({
   onSelect: (entryId: string) => void;
 }) {
   const scroller = useRef<HTMLDivElement>(null);
+  const { t } = useTranslation();
   const view = useWindowedRows(scroller, rows.length, ROW_HEIGHT);
   const drawn = rows.slice(view.first, view.last);
   return (
     <div ref={scroller} className="min-h-0 flex-1 overflow-y-auto px-2 pb-2">
-      <div role="list" aria-label="History" className="relative" style={{ height: view.extent }}>
+      <div
+        role="list"
+        aria-label={t("settings.history")}
+        className="relative"
+        style={{ height: view.extent }}
+      >
         {drawn.map((row, i) => {
           const style = { top: view.top(view.first + i), height: ROW_HEIGHT };
           if (row.kind === "day") {
@@ -74,10 +80,7 @@ export function HistoryList({
                 <span className={`font-semibold ${statusClass(entry.status)}`}>
                   {statusLabel(entry)}
                 </span>
-                <span
-                  className="ml-auto text-gray-400"
-                  title={new Date(entry.sent_at).toLocaleString()}
-                >
+                <span className="ml-auto text-gray-400" title={formatDateTime(entry.sent_at)}>
                   {timeOf(entry.sent_at)}
                 </span>
               </span>

@@ -13,6 +13,7 @@ import { useHistoryStore } from "../../../stores/HistoryStore";
 import type { HistoryEntry } from "../../../types/history";
 import { ConfirmDialog } from "../sidebar/ConfirmDialog";
 import { HistoryList } from "./HistoryList";
+import { useTranslation } from "../../../i18n";
 
 const NO_ENTRIES: HistoryEntry[] = [];
 const field =
@@ -20,6 +21,7 @@ const field =
 
 /** The project's sends, newest first by day, with filters and a way to clear them. */
 export function HistoryPanel({ projectId }: { projectId: string }) {
+  const { t, i18n } = useTranslation();
   const entries = useHistoryStore((s) => s.entriesByProject[projectId]);
   const selectedId = useHistoryStore((s) => s.selectedByProject[projectId]);
   const filter = useHistoryStore((s) => s.filterByProject[projectId] ?? noFilter);
@@ -34,7 +36,12 @@ export function HistoryPanel({ projectId }: { projectId: string }) {
   const list = entries ?? NO_ENTRIES;
   // "Today" and "Yesterday" are seen from when the panel opened.
   const [now] = useState(() => Date.now());
-  const rows = useMemo(() => historyRows(list, filter, now), [list, filter, now]);
+  // Day rows are written in the interface language.
+  const language = i18n.language;
+  const rows = useMemo(
+    () => (language ? historyRows(list, filter, now) : []),
+    [list, filter, now, language],
+  );
   const change = (part: Partial<HistoryFilter>) => {
     const store = useHistoryStore.getState();
     store.setFilter(projectId, { ...(store.filterByProject[projectId] ?? noFilter), ...part });
@@ -51,19 +58,19 @@ export function HistoryPanel({ projectId }: { projectId: string }) {
           <input
             value={filter.url}
             onChange={(e) => change({ url: e.target.value })}
-            placeholder="Filter by URL..."
-            aria-label="Filter history by URL"
+            placeholder={t("history.filterUrl")}
+            aria-label={t("history.filterUrlLabel")}
             className={`w-full pr-2 pl-8 ${field}`}
           />
         </div>
         <div className="flex gap-2">
           <select
-            aria-label="Filter history by method"
+            aria-label={t("history.filterMethod")}
             value={filter.method}
             onChange={(e) => change({ method: e.target.value })}
             className={`min-w-0 flex-1 px-1 ${field}`}
           >
-            <option value="">Method</option>
+            <option value="">{t("workspace.url.method")}</option>
             {METHODS.map((m) => (
               <option key={m} value={m}>
                 {m}
@@ -71,21 +78,25 @@ export function HistoryPanel({ projectId }: { projectId: string }) {
             ))}
           </select>
           <select
-            aria-label="Filter history by status"
+            aria-label={t("history.filterStatus")}
             value={filter.status}
             onChange={(e) => change({ status: e.target.value as StatusFilter })}
             className={`min-w-0 flex-1 px-1 ${field}`}
           >
             {statusFilters.map((s) => (
               <option key={s.value} value={s.value}>
-                {s.label}
+                {s.value === "all"
+                  ? t("history.status")
+                  : s.value === "failed"
+                    ? t("history.failed")
+                    : s.label}
               </option>
             ))}
           </select>
           <button
             type="button"
-            title="Clear project history"
-            aria-label="Clear project history"
+            title={t("history.clearProject")}
+            aria-label={t("history.clearProject")}
             disabled={list.length === 0}
             onClick={() => setConfirming(true)}
             className="rounded-lg p-2 text-gray-500 hover:bg-gray-200 disabled:opacity-40 dark:text-gray-400 dark:hover:bg-gray-800"
@@ -95,10 +106,10 @@ export function HistoryPanel({ projectId }: { projectId: string }) {
         </div>
       </div>
       {entries === undefined ? (
-        <p className="mt-6 text-center text-xs text-gray-400">Loading history…</p>
+        <p className="mt-6 text-center text-xs text-gray-400">{t("history.loading")}</p>
       ) : rows.length === 0 ? (
         <p className="mt-6 text-center text-xs text-gray-400 dark:text-gray-500">
-          {list.length === 0 ? "Nothing sent yet." : "No sends match the filter."}
+          {list.length === 0 ? t("history.empty") : t("history.noMatch")}
         </p>
       ) : (
         <HistoryList
@@ -109,12 +120,12 @@ export function HistoryPanel({ projectId }: { projectId: string }) {
       )}
       {confirming && (
         <ConfirmDialog
-          title="Clear project history"
-          confirmLabel="Clear history"
+          title={t("history.clearProject")}
+          confirmLabel={t("history.clear")}
           onClose={() => setConfirming(false)}
           onConfirm={() => historyController.clearProject(projectId)}
         >
-          Every recorded send of this project is deleted. Saved requests stay as they are.
+          {t("history.clearHint")}
         </ConfirmDialog>
       )}
     </aside>

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import { DialogFrame } from "../../home/DialogFrame";
+import { useTranslation } from "../../../i18n";
 
 export interface ConfirmDialogProps {
   title: string;
@@ -18,6 +19,7 @@ export function ConfirmDialog({
   onConfirm,
 }: ConfirmDialogProps) {
   const [busy, setBusy] = useState(false);
+  const { t } = useTranslation();
   const cancel = useRef<HTMLButtonElement>(null);
   useEffect(() => cancel.current?.focus(), []);
 
@@ -46,7 +48,7 @@ export function ConfirmDialog({
           disabled={busy}
           className="rounded-lg px-4 py-2 text-sm text-gray-700 hover:bg-gray-100 disabled:opacity-50 dark:text-gray-300 dark:hover:bg-gray-700"
         >
-          Cancel
+          {t("common.cancel")}
         </button>
         <button
           type="button"

@@ -1,6 +1,7 @@
 import { DialogFrame } from "../../home/DialogFrame";
 import { snippetTargets } from "../../../services/snippets/targets";
 import type { SnippetTarget } from "../../../services/snippets/common";
+import { useTranslation } from "../../../i18n";
 
 export interface CopyAsCodeDialogProps {
   name: string;
@@ -10,8 +11,9 @@ export interface CopyAsCodeDialogProps {
 
 /** The choice of language for "Copy as code"; choosing one copies and closes. */
 export function CopyAsCodeDialog({ name, onClose, onCopy }: CopyAsCodeDialogProps) {
+  const { t } = useTranslation();
   return (
-    <DialogFrame title="Copy as code" onClose={onClose} headerGap="md">
+    <DialogFrame title={t("sidebar.menu.copyAsCode")} onClose={onClose} headerGap="md">
       <p className="mb-3 truncate text-sm text-gray-600 dark:text-gray-300">{name}</p>
       <div className="grid grid-cols-2 gap-2">
         {snippetTargets.map((target, i) => (

@@ -2,6 +2,7 @@ import { useEffect, useRef, useState, type FormEvent } from "react";
 import { METHODS } from "../../../services/methodColors";
 import { DialogHeader, ModalDialog } from "../../dialog/ModalDialog";
 import { DialogActions } from "../../dialog/DialogActions";
+import { useTranslation } from "../../../i18n";
 
 export interface CreateRequestDialogProps {
   isOpen: boolean;
@@ -12,6 +13,7 @@ export interface CreateRequestDialogProps {
 /** Kept mounted while the sidebar is, so a cancelled name and method come back on reopening. */
 export function CreateRequestDialog({ isOpen, onClose, onCreate }: CreateRequestDialogProps) {
   const [name, setName] = useState("");
+  const { t } = useTranslation();
   const [method, setMethod] = useState("GET");
   const [creating, setCreating] = useState(false);
   const nameRef = useRef<HTMLInputElement>(null);
@@ -45,7 +47,7 @@ export function CreateRequestDialog({ isOpen, onClose, onCreate }: CreateRequest
     >
       <DialogHeader
         id="create-request-title"
-        title="Create New Request"
+        title={t("sidebar.create.title")}
         onClose={onClose}
         titleClassName="text-lg font-bold text-gray-900 dark:text-gray-100"
         className="mb-4"
@@ -56,22 +58,26 @@ export function CreateRequestDialog({ isOpen, onClose, onCreate }: CreateRequest
             htmlFor="request-name"
             className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300"
           >
-            Request Name <span className="text-red-500">*</span>
+            {t("sidebar.create.name")} <span className="text-red-500">*</span>
           </label>
           <input
             id="request-name"
             ref={nameRef}
             value={name}
             onChange={(e) => setName(e.target.value)}
-            placeholder="e.g. Get User Profile"
+            placeholder={t("sidebar.create.placeholder")}
             className="w-full rounded-lg border border-gray-300 px-3 py-2 text-sm outline-none focus:border-[#0E61B1] dark:border-gray-600 dark:bg-gray-900 dark:text-gray-100"
           />
         </div>
         <div>
           <span className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300">
-            Method
+            {t("workspace.url.method")}
           </span>
-          <div className="grid grid-cols-4 gap-2" role="group" aria-label="Method">
+          <div
+            className="grid grid-cols-4 gap-2"
+            role="group"
+            aria-label={t("workspace.url.method")}
+          >
             {METHODS.map((m) => (
               <button
                 key={m}
@@ -91,7 +97,7 @@ export function CreateRequestDialog({ isOpen, onClose, onCreate }: CreateRequest
         </div>
         <DialogActions
           onCancel={onClose}
-          submitLabel={creating ? "Creating..." : "Create Request"}
+          submitLabel={creating ? t("sidebar.create.creating") : t("sidebar.create.submit")}
           disabled={disabled}
           className="pt-2"
         />

@@ -2,6 +2,7 @@ import { useEffect, useRef, useState, type FormEvent } from "react";
 import { DialogFrame } from "../../home/DialogFrame";
 import { type ImportedRequest, parseCurl } from "../../../services/curl/parseCurl";
 import { DialogActions } from "../../dialog/DialogActions";
+import { useTranslation } from "../../../i18n";
 
 export interface ImportCurlDialogProps {
   /** The typed command, kept by the caller so it survives closing the dialog. */
@@ -15,6 +16,7 @@ export interface ImportCurlDialogProps {
 /** Reads a pasted cURL command into a new request of the project. */
 export function ImportCurlDialog({ text, setText, onClose, onImport }: ImportCurlDialogProps) {
   const [problem, setProblem] = useState<string | null>(null);
+  const { t } = useTranslation();
   const [busy, setBusy] = useState(false);
   const area = useRef<HTMLTextAreaElement>(null);
 
@@ -43,11 +45,11 @@ export function ImportCurlDialog({ text, setText, onClose, onImport }: ImportCur
   };
 
   return (
-    <DialogFrame title="Import cURL" onClose={onClose} headerGap="md">
+    <DialogFrame title={t("sidebar.curl.title")} onClose={onClose} headerGap="md">
       <form onSubmit={submit} className="space-y-3">
         <textarea
           ref={area}
-          aria-label="cURL command"
+          aria-label={t("sidebar.curl.command")}
           placeholder="curl https://…"
           value={text}
           spellCheck={false}
@@ -65,7 +67,7 @@ export function ImportCurlDialog({ text, setText, onClose, onImport }: ImportCur
         )}
         <DialogActions
           onCancel={onClose}
-          submitLabel="Import"
+          submitLabel={t("home.import")}
           disabled={text.trim() === "" || busy}
         />
       </form>

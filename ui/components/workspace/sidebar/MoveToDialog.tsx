@@ -3,6 +3,7 @@ import { DialogFrame } from "../../home/DialogFrame";
 import { canMoveInto, folderPath } from "../../../services/folders/folderTree";
 import type { Folder, TreeItemRef } from "../../../services/folders/folderTypes";
 import { DialogActions } from "../../dialog/DialogActions";
+import { useTranslation } from "../../../i18n";
 
 export interface MoveToDialogProps {
   name: string;
@@ -18,6 +19,7 @@ const ROOT = "";
 /** Picks a destination folder (or the project's root) by its path. */
 export function MoveToDialog({ name, item, folders, current, onClose, onMove }: MoveToDialogProps) {
   const [target, setTarget] = useState(current ?? ROOT);
+  const { t } = useTranslation();
   const choices = useMemo(
     () =>
       folders
@@ -28,7 +30,7 @@ export function MoveToDialog({ name, item, folders, current, onClose, onMove }: 
   );
 
   return (
-    <DialogFrame title={`Move "${name}"`} onClose={onClose} headerGap="md">
+    <DialogFrame title={t("sidebar.move.title", { name })} onClose={onClose} headerGap="md">
       <form
         className="space-y-4"
         onSubmit={async (event) => {
@@ -42,19 +44,19 @@ export function MoveToDialog({ name, item, folders, current, onClose, onMove }: 
         }}
       >
         <select
-          aria-label="Destination folder"
+          aria-label={t("sidebar.move.destination")}
           value={target}
           onChange={(e) => setTarget(e.target.value)}
           className="w-full rounded-lg border border-gray-300 px-3 py-2 text-sm dark:border-gray-600 dark:bg-gray-900 dark:text-gray-100"
         >
-          <option value={ROOT}>Project root</option>
+          <option value={ROOT}>{t("sidebar.move.root")}</option>
           {choices.map((c) => (
             <option key={c.id} value={c.id}>
               {c.path}
             </option>
           ))}
         </select>
-        <DialogActions onCancel={onClose} submitLabel="Move" />
+        <DialogActions onCancel={onClose} submitLabel={t("sidebar.move.submit")} />
       </form>
     </DialogFrame>
   );

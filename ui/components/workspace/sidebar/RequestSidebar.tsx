@@ -12,6 +12,7 @@ import { CreateRequestDialog } from "./CreateRequestDialog";
 import { filterRequests } from "./filterRequests";
 import { RequestTree } from "./RequestTree";
 import { useSidebarDialogs } from "./SidebarDialogs";
+import { useTranslation } from "../../../i18n";
 
 const NO_REQUESTS: RequestRecord[] = [];
 const NO_FOLDERS: Folder[] = [];
@@ -28,6 +29,7 @@ export function RequestSidebar({
   activeRequestId,
   onSelectRequest,
 }: RequestSidebarProps) {
+  const { t } = useTranslation();
   const requests = useRequestStore((s) => s.requestsByProject[projectId] ?? NO_REQUESTS);
   const [filter, setFilter] = useState("");
   const [dialogOpen, setDialogOpen] = useState(false);
@@ -83,12 +85,12 @@ export function RequestSidebar({
             }}
             className="flex flex-1 items-center justify-center gap-1 rounded-lg bg-[#0E61B1] px-3 py-2 text-sm font-medium text-white hover:bg-[#0b4f91]"
           >
-            <FilePlus size={14} /> New Request
+            <FilePlus size={14} /> {t("sidebar.newRequest")}
           </button>
           <button
             type="button"
-            title="New Folder"
-            aria-label="New Folder"
+            title={t("sidebar.newFolder")}
+            aria-label={t("sidebar.newFolder")}
             onClick={() => actions.newFolder(null)}
             className="rounded-lg p-2 text-gray-500 hover:bg-gray-200 dark:text-gray-400 dark:hover:bg-gray-800"
           >
@@ -96,8 +98,8 @@ export function RequestSidebar({
           </button>
           <button
             type="button"
-            title="Import cURL…"
-            aria-label="Import cURL…"
+            title={t("sidebar.importCurl")}
+            aria-label={t("sidebar.importCurl")}
             onClick={actions.importCurl}
             className="rounded-lg p-2 text-gray-500 hover:bg-gray-200 dark:text-gray-400 dark:hover:bg-gray-800"
           >
@@ -112,15 +114,15 @@ export function RequestSidebar({
           <input
             value={filter}
             onChange={(e) => setFilter(e.target.value)}
-            placeholder="Filter..."
-            aria-label="Filter requests"
+            placeholder={t("sidebar.filter")}
+            aria-label={t("sidebar.filterLabel")}
             className="w-full rounded-lg border border-gray-300 bg-white py-1.5 pr-2 pl-8 text-sm outline-none focus:border-[#0E61B1] dark:border-gray-700 dark:bg-gray-950 dark:text-gray-100"
           />
         </div>
       </div>
       {requests.length === 0 && folders.length === 0 ? (
         <p className="mt-6 flex-1 text-center text-xs text-gray-400 dark:text-gray-500">
-          No requests yet. <br /> Create one to get started!
+          {t("sidebar.emptyTitle")} <br /> {t("sidebar.emptyHint")}
         </p>
       ) : (
         <RequestTree

@@ -10,6 +10,7 @@ import { useWindowedRows } from "../response/useWindowedRows";
 import type { SidebarActions } from "./SidebarDialogs";
 import { MethodLabel, methodLabelId } from "./MethodLabel";
 import { TreeItemMenu, type MenuAction } from "./TreeItemMenu";
+import { useTranslation } from "../../../i18n";
 
 export const ROW_HEIGHT = 30;
 const PATH_ROW_HEIGHT = 42;
@@ -43,6 +44,7 @@ export function RequestTree({
   onNewRequestIn,
   actions,
 }: RequestTreeProps) {
+  const { t } = useTranslation();
   const scroller = useRef<HTMLDivElement>(null);
   const height = rows.some((r) => r.kind === "request" && r.path) ? PATH_ROW_HEIGHT : ROW_HEIGHT;
   const view = useWindowedRows(scroller, rows.length, height);
@@ -137,27 +139,31 @@ export function RequestTree({
     event.stopPropagation();
     folderController.move(projectId, item, target).then(
       (moved) => {
-        if (!moved) toast.error("A folder cannot be moved into itself or one of its sub-folders");
+        if (!moved) toast.error(t("sidebar.moveRefused"));
       },
-      (error: unknown) => toast.error(`Failed to move: ${String(error)}`),
+      (error: unknown) => toast.error(t("sidebar.moveFailed", { error: String(error) })),
     );
   };
 
   const menuFor = (row: TreeRow): MenuAction[] =>
     row.kind === "folder"
       ? [
-          { label: "New Request", run: () => onNewRequestIn(row.folder.id) },
-          { label: "New Folder", run: () => actions.newFolder(row.folder.id) },
-          { label: "Rename", run: () => actions.renameFolder(row.folder) },
-          { label: "Delete", run: () => actions.deleteFolder(row.folder), danger: true },
+          { label: t("sidebar.newRequest"), run: () => onNewRequestIn(row.folder.id) },
+          { label: t("sidebar.newFolder"), run: () => actions.newFolder(row.folder.id) },
+          { label: t("sidebar.menu.rename"), run: () => actions.renameFolder(row.folder) },
+          { label: t("common.delete"), run: () => actions.deleteFolder(row.folder), danger: true },
         ]
       : [
-          { label: "Rename", run: () => actions.renameRequest(row.request) },
-          { label: "Duplicate", run: () => actions.duplicateRequest(row.request) },
-          { label: "Move to…", run: () => actions.moveRequest(row.request) },
-          { label: "Copy as cURL", run: () => actions.copyAsCurl(row.request) },
-          { label: "Copy as code", run: () => actions.copyAsCode(row.request) },
-          { label: "Delete", run: () => actions.deleteRequest(row.request), danger: true },
+          { label: t("sidebar.menu.rename"), run: () => actions.renameRequest(row.request) },
+          { label: t("sidebar.menu.duplicate"), run: () => actions.duplicateRequest(row.request) },
+          { label: t("sidebar.menu.moveTo"), run: () => actions.moveRequest(row.request) },
+          { label: t("sidebar.menu.copyAsCurl"), run: () => actions.copyAsCurl(row.request) },
+          { label: t("sidebar.menu.copyAsCode"), run: () => actions.copyAsCode(row.request) },
+          {
+            label: t("common.delete"),
+            run: () => actions.deleteRequest(row.request),
+            danger: true,
+          },
         ];
 
   const drawn = rows.slice(view.first, view.last);
@@ -171,7 +177,7 @@ export function RequestTree({
     >
       <div
         role="tree"
-        aria-label="Requests"
+        aria-label={t("workspace.sidebarTabs.Requests")}
         onKeyDown={onKeyDown}
         className={`relative rounded-md ${dropOn === null ? "outline-2 outline-[#0E61B1]/50 outline-dashed" : ""}`}
         style={{ height: view.extent }}
@@ -253,7 +259,7 @@ export function RequestTree({
                   </span>
                   {row.request.is_dirty && (
                     <span
-                      aria-label="Unsaved changes"
+                      aria-label={t("workspace.close.title")}
                       className="h-2 w-2 shrink-0 rounded-full bg-orange-500"
                     />
                   )}

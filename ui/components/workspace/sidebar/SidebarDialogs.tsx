@@ -15,6 +15,7 @@ import { toCurl } from "../../../services/curl/toCurl";
 import { type Generator, requestAsText } from "../../../services/snippets/copyRequest";
 import { MoveToDialog } from "./MoveToDialog";
 import { NameDialog } from "./NameDialog";
+import { Trans, t } from "../../../i18n";
 
 type Open =
   | { kind: "new-folder"; parentId: string | null }
@@ -58,20 +59,16 @@ async function copyRequest(request: RequestRecord, what: string, generate: Gener
       .requestsByProject[request.project_id]?.find((r) => r.id === request.id) ?? request;
   const text = requestAsText(current, generate);
   if (typeof text !== "string") {
-    toast.error(`Cannot copy as ${what}: ${text.error}`);
+    toast.error(t("sidebar.copy.cannot", { what, error: text.error }));
     return;
   }
   try {
     await navigator.clipboard.writeText(text);
   } catch (error) {
-    toast.error(`Failed to copy to the clipboard: ${String(error)}`);
+    toast.error(t("sidebar.copy.clipboardFailed", { error: String(error) }));
     return;
   }
-  toast.success(`${what === "cURL" ? "cURL command" : what} copied to clipboard`);
-}
-
-function plural(n: number, one: string, many: string): string {
-  return `${n} ${n === 1 ? one : many}`;
+  toast.success(t("response.copied", { what: what === "cURL" ? t("sidebar.curl.command") : what }));
 }
 
 export function useSidebarDialogs(
@@ -94,7 +91,7 @@ export function useSidebarDialogs(
     copyAsCode: (request) => setOpen({ kind: "copy-as-code", request }),
     duplicateRequest: (request) => {
       void reported(
-        "Failed to duplicate request",
+        t("sidebar.failed.duplicate"),
         folderController.duplicateRequest(projectId, request.id),
       ).then(onSelect, () => undefined);
     },
@@ -104,13 +101,13 @@ export function useSidebarDialogs(
   if (open?.kind === "new-folder") {
     dialog = (
       <NameDialog
-        title="New Folder"
-        label="Folder name"
-        submitLabel="Create Folder"
+        title={t("sidebar.newFolder")}
+        label={t("sidebar.folderName")}
+        submitLabel={t("sidebar.createFolder")}
         onClose={close}
         onSubmit={async (name) => {
           await reported(
-            "Failed to create folder",
+            t("sidebar.failed.createFolder"),
             folderController.createFolder(projectId, name, open.parentId),
           );
         }}
@@ -121,19 +118,19 @@ export function useSidebarDialogs(
     const current = isFolder ? open.folder : open.request;
     dialog = (
       <NameDialog
-        title={isFolder ? "Rename Folder" : "Rename Request"}
-        label={isFolder ? "Folder name" : "Request name"}
-        submitLabel="Rename"
+        title={isFolder ? t("sidebar.renameFolder") : t("sidebar.renameRequest")}
+        label={isFolder ? t("sidebar.folderName") : t("sidebar.requestName")}
+        submitLabel={t("sidebar.menu.rename")}
         initial={current.name}
         onClose={close}
         onSubmit={(name) =>
           isFolder
             ? reported(
-                "Failed to rename folder",
+                t("sidebar.failed.renameFolder"),
                 folderController.renameFolder(projectId, current.id, name),
               )
             : reported(
-                "Failed to rename request",
+                t("sidebar.failed.renameRequest"),
                 folderController.renameRequest(projectId, current.id, name),
               )
         }
@@ -147,39 +144,48 @@ export function useSidebarDialogs(
     );
     dialog = (
       <ConfirmDialog
-        title="Delete Folder"
-        confirmLabel="Delete Folder"
+        title={t("sidebar.deleteFolder")}
+        confirmLabel={t("sidebar.deleteFolder")}
         onClose={close}
         onConfirm={() =>
           reported(
-            "Failed to delete folder",
+            t("sidebar.failed.deleteFolder"),
             folderController.deleteFolder(projectId, open.folder.id),
           )
         }
       >
         <p>
-          Delete the folder <strong>&quot;{open.folder.name}&quot;</strong>?{" "}
-          {plural(folders, "sub-folder", "sub-folders")} will be deleted with it, and{" "}
-          {plural(requests, "request", "requests")} will move to the project&apos;s root.
+          <Trans
+            i18nKey="sidebar.deleteFolderQuestion"
+            values={{
+              name: open.folder.name,
+              folders: t("sidebar.subFolders", { count: folders }),
+              requests: t("home.imported.requests", { count: requests }),
+            }}
+            components={{ strong: <strong /> }}
+          />
         </p>
       </ConfirmDialog>
     );
   } else if (open?.kind === "delete-request") {
     dialog = (
       <ConfirmDialog
-        title="Delete Request"
-        confirmLabel="Delete Request"
+        title={t("sidebar.deleteRequest")}
+        confirmLabel={t("sidebar.deleteRequest")}
         onClose={close}
         onConfirm={() =>
           reported(
-            "Failed to delete request",
+            t("sidebar.failed.deleteRequest"),
             folderController.deleteRequest(projectId, open.request.id),
           )
         }
       >
         <p>
-          Delete the request <strong>&quot;{open.request.name}&quot;</strong>? This cannot be
-          undone.
+          <Trans
+            i18nKey="sidebar.deleteRequestQuestion"
+            values={{ name: open.request.name }}
+            components={{ strong: <strong /> }}
+          />
         </p>
       </ConfirmDialog>
     );
@@ -193,7 +199,7 @@ export function useSidebarDialogs(
         onClose={close}
         onMove={async (target) => {
           await reported(
-            "Failed to move request",
+            t("sidebar.failed.moveRequest"),
             folderController.move(projectId, { kind: "request", id: open.request.id }, target),
           );
         }}
@@ -207,7 +213,7 @@ export function useSidebarDialogs(
         onClose={close}
         onImport={async (imported) => {
           const created = await reported(
-            "Failed to import cURL command",
+            t("sidebar.failed.importCurl"),
             createFromCurl(projectId, imported),
           );
           setCurlText("");

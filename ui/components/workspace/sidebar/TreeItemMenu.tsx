@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { MoreHorizontal } from "lucide-react";
+import { useTranslation } from "../../../i18n";
 
 export interface MenuAction {
   label: string;
@@ -10,6 +11,7 @@ export interface MenuAction {
 /** The "More actions for <name>" button of a sidebar item and its menu, drawn above the list. */
 export function TreeItemMenu({ name, actions }: { name: string; actions: MenuAction[] }) {
   const [at, setAt] = useState<{ top: number; left: number } | null>(null);
+  const { t } = useTranslation();
   const button = useRef<HTMLButtonElement>(null);
   const menu = useRef<HTMLDivElement>(null);
 
@@ -42,7 +44,7 @@ export function TreeItemMenu({ name, actions }: { name: string; actions: MenuAct
         ref={button}
         type="button"
         tabIndex={-1}
-        aria-label={`More actions for ${name}`}
+        aria-label={t("sidebar.menu.moreFor", { name })}
         aria-haspopup="menu"
         aria-expanded={at !== null}
         draggable={false}
@@ -68,7 +70,7 @@ export function TreeItemMenu({ name, actions }: { name: string; actions: MenuAct
           <div
             ref={menu}
             role="menu"
-            aria-label={`Actions for ${name}`}
+            aria-label={t("sidebar.menu.actionsFor", { name })}
             onKeyDown={onMenuKey}
             onClick={(event) => event.stopPropagation()}
             style={{ top: at.top, left: at.left }}
