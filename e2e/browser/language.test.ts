@@ -1,12 +1,23 @@
 // The interface in Spanish: chosen in the settings, shown at once everywhere, kept after a
-// reload, and back to English the same way. Screenshots of the screens in Spanish.
-import { describe, expect, test } from "vitest";
+// reload, and back to English the same way. Screenshots of each screen in Spanish.
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Page } from "playwright-core";
 
 import { useBrowserApp } from "../helpers/fixtures.ts";
 import { openApp, screenshot, showHome } from "../helpers/browser.ts";
+import { repoRoot } from "../helpers/paths.ts";
+import { createProject, createRequest, send, urlField } from "../helpers/workspace.ts";
+import { startTestServer, type TestServer } from "./workspaceServer.ts";
 
 const app = useBrowserApp();
+let server: TestServer;
+beforeAll(async () => {
+  server = await startTestServer();
+});
+afterAll(async () => {
+  await server?.stop();
+});
 
 async function storedLanguage(): Promise<string> {
   const reply = await app.headless.call("plugin:sql|select", {
@@ -33,7 +44,11 @@ describe("language", () => {
   let page: Page;
 
   test("Español switches the whole window at once, without a reload", async () => {
-    page = await openApp(app.browser, app.headless);
+    page = await openApp(app.browser, app.headless, { viewport: { width: 1400, height: 900 } });
+    await createProject(page, "Tienda");
+    await createRequest(page, "Usuarios", "GET");
+    await urlField(page).fill(`${server.base}/users?page=2`);
+    await send(page);
     await showHome(page);
     await page.getByText("Manage your projects").waitFor();
     expect(await lang(page)).toBe("en");
@@ -55,6 +70,51 @@ describe("language", () => {
     expect(await page.getByPlaceholder("Buscar proyecto").isVisible()).toBe(true);
     expect(await page.getByText("Manage your projects").count()).toBe(0);
     await screenshot(page, "es-home");
+  });
+
+  test("each screen speaks Spanish: workspace, environments, history and import", async () => {
+    // The project's tab, with its request and the response it got.
+    await page.getByRole("tab", { name: "Tienda" }).click();
+    await page.getByRole("button", { name: "Enviar", exact: true }).click();
+    await page.getByTestId("response-status").getByText("Estado: 200").waitFor();
+    for (const text of ["Cuerpo", "Parámetros", "Autorización", "Cabeceras", "Ajustes"])
+      expect(await page.getByRole("tab", { name: text, exact: true }).count()).toBeGreaterThan(0);
+    expect(await page.getByRole("textbox", { name: "URL de la petición" }).inputValue()).toBe(
+      `${server.base}/users?page=2`,
+    );
+    expect(await page.getByRole("button", { name: "Nueva petición" }).isVisible()).toBe(true);
+    await screenshot(page, "es-workspace");
+
+    // The environment editor.
+    await page.getByRole("button", { name: "Gestionar entornos" }).click();
+    const editor = page.getByRole("dialog", { name: "Entornos" });
+    await editor.getByRole("button", { name: "Nuevo entorno" }).click();
+    await editor.getByRole("textbox", { name: "Nombre de la variable" }).first().fill("host");
+    await editor.getByLabel("Valor de la variable").first().fill(server.base);
+    expect(await editor.getByRole("checkbox", { name: "Secreto" }).count()).toBeGreaterThan(0);
+    await screenshot(page, "es-environments");
+    await editor.getByRole("button", { name: "Cerrar" }).click();
+    await editor.waitFor({ state: "detached" });
+
+    // The history of the project, one send shown.
+    await page.getByRole("tab", { name: "Historial" }).click();
+    const history = page.getByRole("list", { name: "Historial" });
+    await history.getByRole("listitem").first().click();
+    await page.getByRole("button", { name: "Restaurar en la petición" }).waitFor();
+    expect(await history.getByText("Hoy").isVisible()).toBe(true);
+    await screenshot(page, "es-history");
+
+    // An import, with its summary.
+    await page.getByRole("tab", { name: "Inicio" }).click();
+    await app.headless.queueDialogs({
+      open: [join(repoRoot, "ui/tests/fixtures/import/postman-v2.1.json")],
+    });
+    await page.getByRole("button", { name: "Importar", exact: true }).click();
+    const summary = page.getByRole("dialog", { name: "Importación terminada" });
+    await summary.getByText(/^Se ha creado el proyecto/).waitFor();
+    await screenshot(page, "es-import");
+    await summary.getByRole("button", { name: "Aceptar" }).click();
+    await summary.waitFor({ state: "detached" });
   });
 
   test("a reload starts in Spanish, and English comes back the same way", async () => {
