@@ -2,6 +2,7 @@
 // when no view needs them any more.
 import type { HttpResponse } from "../types/request";
 import { callHost } from "./hostCommands";
+import { t } from "../i18n";
 
 /** Whether the record's `body` text is the whole body, or the body waits in the host. */
 export function bodyIsInline(response: HttpResponse): boolean {
@@ -33,7 +34,7 @@ export function releaseResponseBody(id: string): void {
 export async function saveResponseBody(id: string, suggestedName: string): Promise<boolean> {
   const path = await callHost("open_file_dialog", {
     kind: "save",
-    title: "Save response",
+    title: t("response.saveTitle"),
     suggested_name: suggestedName,
   });
   if (path === null) return false;

@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 import { t, useTranslation } from "../../i18n";
 import { settingsController } from "../../services/SettingsController";
-import { parseWholeNumber } from "../../services/requestParts/options";
+import { parseWholeNumber } from "../../services/requestParts/wholeNumber";
 
 const row = "flex items-center justify-between gap-6";
 const hint = "text-sm text-gray-500 dark:text-gray-400";

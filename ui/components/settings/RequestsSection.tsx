@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 import { useTranslation } from "../../i18n";
 import { settingsController } from "../../services/SettingsController";
-import { parseWholeNumber } from "../../services/requestParts/options";
+import { parseWholeNumber } from "../../services/requestParts/wholeNumber";
 
 export interface RequestsSectionProps {
   timeout: number;

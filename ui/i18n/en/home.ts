@@ -17,6 +17,7 @@ export const home = {
   newProject: "New project",
   projectMenu: "Project menu",
   export: "Export",
+  exportTitle: "Export project",
   exported: 'Exported "{{name}}" to {{path}}',
   exportFailed: "Export failed: {{error}}",
   importFailed: "Import failed: {{error}}",

@@ -104,4 +104,5 @@ export const response = {
   redirectsFollowed: "Redirects followed",
   bytes_one: "{{figure}} byte",
   bytes_other: "{{figure}} bytes",
+  saveTitle: "Save response",
 };

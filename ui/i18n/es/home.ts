@@ -18,6 +18,7 @@ export const home: Catalogue["home"] = {
   newProject: "Nuevo proyecto",
   projectMenu: "Menú del proyecto",
   export: "Exportar",
+  exportTitle: "Exportar proyecto",
   exported: "«{{name}}» exportado a {{path}}",
   exportFailed: "No se pudo exportar: {{error}}",
   importFailed: "No se pudo importar: {{error}}",

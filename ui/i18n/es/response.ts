@@ -107,4 +107,5 @@ export const response: Catalogue["response"] = {
   bytes_one: "{{figure}} byte",
   bytes_other: "{{figure}} bytes",
   bytes_many: "{{figure}} de bytes",
+  saveTitle: "Guardar respuesta",
 };

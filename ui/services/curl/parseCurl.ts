@@ -15,6 +15,7 @@ import type { HeaderRow } from "../requestParts/headers";
 import { type RequestOptions, defaultOptions } from "../requestParts/options";
 import { CARRIED, type CarriedFlag, SHORT, takesValue } from "./curlFlags";
 import { splitWords } from "./shellWords";
+import { t } from "../../i18n";
 
 export interface ImportedRequest {
   method: string;
@@ -194,7 +195,7 @@ function readWords(words: string[]): { steps: Step[]; urls: string[] } | { error
       const as = `--${long}`;
       if (eq >= 0) steps.push({ long, value: word.slice(eq + 1), as });
       else if (takesValue(long)) {
-        if (i + 1 >= words.length) return { error: `${as} needs a value` };
+        if (i + 1 >= words.length) return { error: t("sidebar.curl.needsValue", { option: as }) };
         steps.push({ long, value: words[++i], as });
       } else steps.push({ long, as });
     } else if (word.startsWith("-") && word.length > 1) {
@@ -210,7 +211,7 @@ function readWords(words: string[]): { steps: Step[]; urls: string[] } | { error
         }
         let value = word.slice(j + 1);
         if (value === "") {
-          if (i + 1 >= words.length) return { error: `${as} needs a value` };
+          if (i + 1 >= words.length) return { error: t("sidebar.curl.needsValue", { option: as }) };
           value = words[++i];
         }
         steps.push({ long, value, as });
@@ -389,12 +390,12 @@ export function parseCurl(
   if ("error" in split) return split;
   const [program, ...words] = split.words;
   if (!program || !/^(.*\/)?curl(\.exe)?$/.test(program)) {
-    return { error: "Not a cURL command" };
+    return { error: t("sidebar.curl.notCurl") };
   }
   const c = collect(words);
   if ("error" in c) return c;
   const [first, ...others] = c.urls;
-  if (first === undefined || first === "") return { error: "The cURL command has no URL" };
+  if (first === undefined || first === "") return { error: t("sidebar.curl.noUrl") };
   for (const extra of others) c.notCarried.push(extra);
 
   let headers = [...c.headers];

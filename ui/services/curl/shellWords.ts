@@ -1,3 +1,4 @@
+import { t } from "../../i18n";
 // A command line split into words as a POSIX shell does it (no expansion), and words quoted so a
 // shell gives them back byte for byte.
 
@@ -104,18 +105,18 @@ export function splitWords(text: string): Words {
     inWord = true;
     if (c === "'") {
       const end = text.indexOf("'", i + 1);
-      if (end < 0) return { error: "The command has an unclosed single quote (')" };
+      if (end < 0) return { error: t("sidebar.curl.unclosedSingle") };
       word += text.slice(i + 1, end);
       i = end + 1;
     } else if (c === "$" && text[i + 1] === "'") {
       const quoted = ansiC(text, i + 2);
-      if (!quoted) return { error: "The command has an unclosed $'...' quote" };
+      if (!quoted) return { error: t("sidebar.curl.unclosedDollar") };
       word += quoted.value;
       i = quoted.end;
     } else if (c === '"' || (c === "$" && text[i + 1] === '"')) {
       let j = c === "$" ? i + 2 : i + 1;
       for (;;) {
-        if (j >= text.length) return { error: 'The command has an unclosed double quote (")' };
+        if (j >= text.length) return { error: t("sidebar.curl.unclosedDouble") };
         const d = text[j];
         if (d === '"') break;
         if (d === "\\" && j + 1 < text.length && '$`"\\\n'.includes(text[j + 1])) {

@@ -3,6 +3,7 @@
 import type { HttpRequestArgs } from "../requestParts/assemble";
 import { type BasicCredentials, fieldsToSend } from "../snippets/common";
 import { shellQuote } from "./shellWords";
+import { t } from "../../i18n";
 
 const hasField = (args: HttpRequestArgs, name: string) =>
   args.header_list.some(([n]) => n.toLowerCase() === name);
@@ -39,10 +40,10 @@ export function toCurl(
     texts.push(part.name, "file" in part ? part.file : part.value);
   if (args.body_file !== undefined) texts.push(args.body_file);
   if (texts.some((t) => t.includes("\0"))) {
-    return { error: "A shell command cannot carry a NUL character" };
+    return { error: t("sidebar.curl.nul") };
   }
   if (args.multipart?.some((p) => p.name.includes("="))) {
-    return { error: 'curl cannot send a form field whose name holds "="' };
+    return { error: t("sidebar.curl.formEquals") };
   }
 
   const hasBody = args.body !== null || args.body_file !== undefined || !!args.multipart;

@@ -9,6 +9,7 @@ import { convertInWorker } from "./importClient";
 import { importCounts, importRows, type ImportCounts } from "./importRows";
 import { projectExchangeRepository } from "./ProjectExchangeRepository";
 import { projectController } from "../ProjectController";
+import { t } from "../../i18n";
 
 export interface ImportSummary {
   projectName: string;
@@ -35,7 +36,7 @@ export class ProjectExchangeController {
   async exportProject(project: Project): Promise<string | null> {
     try {
       const path = await chooseFile("save", {
-        title: "Export project",
+        title: t("home.exportTitle"),
         suggestedName: exportFileName(project.name),
       });
       if (path === null) return null;
@@ -56,7 +57,7 @@ export class ProjectExchangeController {
     let text: string;
     let path: string | null;
     try {
-      path = await chooseFile("open", { title: "Import" });
+      path = await chooseFile("open", { title: t("home.import") });
       if (path === null) return null;
       text = await callHost("read_text_file", { path });
     } catch (error) {

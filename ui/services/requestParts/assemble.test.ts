@@ -3,7 +3,8 @@ import { type Assembled, assembleRequest, type RequestDraft } from "./assemble";
 import { type AuthConfig, base64Utf8, noAuth, parseAuth, authData } from "./auth";
 import { encodeForm, serialiseFormFields, serialiseTextBody, type FormField } from "./bodies";
 import { headerRowProblem } from "./headers";
-import { effectiveOptions, parseWholeNumber } from "./options";
+import { effectiveOptions } from "./options";
+import { parseWholeNumber } from "./wholeNumber";
 
 const options = { timeout_ms: 0, follow_redirects: true, max_redirects: 10, verify_tls: true };
 

@@ -1,5 +1,4 @@
 // Per-request options, stored in `request_options`; null in a member means "use the default".
-import { t } from "../../i18n";
 
 export interface RequestOptions {
   timeout_ms: number | null;
@@ -49,16 +48,6 @@ export function effectiveOptions(own: RequestOptions, defaults: OptionDefaults):
     max_redirects: own.max_redirects ?? DEFAULT_MAX_REDIRECTS,
     verify_tls: own.verify_tls ?? defaults.ssl_verification,
   };
-}
-
-/** A whole number of 0 or more (as typed in a field), or why it is not one. */
-export function parseWholeNumber(text: string, most?: number): number | { error: string } {
-  const trimmed = text.trim();
-  if (!/^\d+$/.test(trimmed)) return { error: t("notices.wholeNumber") };
-  const n = Number(trimmed);
-  if (!Number.isSafeInteger(n)) return { error: t("notices.numberTooLarge") };
-  if (most !== undefined && n > most) return { error: t("notices.atMost", { most }) };
-  return n;
 }
 
 function nullableInt(v: unknown): number | null {

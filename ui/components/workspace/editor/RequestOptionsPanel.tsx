@@ -4,8 +4,8 @@ import {
   type RequestOptions,
   DEFAULT_MAX_REDIRECTS,
   MOST_REDIRECTS,
-  parseWholeNumber,
 } from "../../../services/requestParts/options";
+import { parseWholeNumber } from "../../../services/requestParts/wholeNumber";
 import { useTranslation } from "../../../i18n";
 
 const field =
