@@ -23,6 +23,8 @@ inline constexpr CommandRule kCommandTable[] = {
     {"save_response", "main"},        // writes a kept body to a path the user chose
     {"read_text_file", "main"},       // a file chosen in an open dialog, as text (capped)
     {"write_text_file", "main"},      // text into a file chosen in a save dialog
+    {"read_folder_files", "main"},    // the text files below a folder chosen in a folder dialog
+    {"write_folder_files", "main"},   // text files below a folder chosen in a folder dialog
 };
 
 // False for a command the table restricts and this window (or origin) may not call. A name the

@@ -12,8 +12,11 @@ Result<FileDialogRequest> read_file_dialog_request(const Json& args) {
   FileDialogRequest request;
   if (kind.value() == "save") {
     request.kind = DialogKind::Save;
+  } else if (kind.value() == "folder") {
+    request.kind = DialogKind::Folder;
   } else if (kind.value() != "open") {
-    return Error{invalid_args_text("kind", kDialogCommand, R"(expected "open" or "save")")};
+    return Error{
+        invalid_args_text("kind", kDialogCommand, R"(expected "open", "save" or "folder")")};
   }
   auto title = optional_string_arg(args, "title", kDialogCommand);
   if (!title) return Error{title.error()};

@@ -1,6 +1,6 @@
 #pragma once
-// open_file_dialog: asks the user for a file through the backend's dialog. The page gets a path
-// (or null when the user cancels), never the file's contents.
+// open_file_dialog: asks the user for a file or a folder through the backend's dialog. The page
+// gets a path (or null when the user cancels), never the file's contents.
 
 #include <functional>
 #include <optional>
@@ -13,7 +13,7 @@ namespace tessarin::bridge {
 class WindowHost;
 class ChosenPaths;
 
-enum class DialogKind { Open, Save };
+enum class DialogKind { Open, Save, Folder };
 
 struct FileDialogRequest {
   DialogKind kind = DialogKind::Open;
@@ -26,7 +26,7 @@ using FileChosen = std::function<void(std::optional<std::string>)>;
 
 inline constexpr char kDialogCommand[] = "open_file_dialog";
 
-// Arguments `kind` ("open" or "save"), optional `title` and `suggested_name`.
+// Arguments `kind` ("open", "save" or "folder"), optional `title` and `suggested_name`.
 Result<FileDialogRequest> read_file_dialog_request(const Json& args);
 
 // Reads the arguments, then opens the dialog on the main loop; answers the path or null. A chosen

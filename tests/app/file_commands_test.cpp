@@ -1,4 +1,5 @@
 #include "app/file_commands.hpp"
+#include "app/folder_commands.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -42,6 +43,7 @@ class FileCommandsTest : public ::testing::Test {
     dir_ = pattern;
     bridge::add_shell_commands(commands_, windows_, chosen_);
     files_.add_to(commands_);
+    folders_.add_to(commands_);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -65,6 +67,7 @@ class FileCommandsTest : public ::testing::Test {
   QueuedDialogs windows_;
   bridge::ChosenPaths chosen_;
   FileCommands files_{chosen_};
+  FolderCommands folders_{chosen_};
   bridge::CommandDispatcher commands_;
 };
 
@@ -120,6 +123,57 @@ TEST_F(FileCommandsTest, ArgumentsAndDiskFailuresAnswerOneText) {
   for (const auto& c : cases) {
     EXPECT_EQ(call(c.command, c.args), Json({{"error", c.error}})) << c.command;
   }
+}
+
+TEST_F(FileCommandsTest, OnlyAFolderChosenInAFolderDialogHasItsFilesReadAndWritten) {
+  fs::create_directory(at("shared"));
+  const Json files =
+      Json::array({{{"path", "project.yaml"}, {"text", "name: Orders\n"}},
+                   {{"path", "Orders/Get.request.yaml"}, {"text", "method: GET\n"}}});
+  const Json not_chosen = {{"error", kFolderNotChosen}};
+  EXPECT_EQ(call("write_folder_files", {{"path", at("shared")}, {"files", files}}), not_chosen);
+  EXPECT_EQ(call("read_folder_files", {{"path", at("shared")}}), not_chosen);
+  // A folder chosen in an open or save dialog is not chosen as a folder.
+  choose("open", at("shared"));
+  choose("save", at("shared"));
+  EXPECT_EQ(call("read_folder_files", {{"path", at("shared")}}), not_chosen);
+
+  EXPECT_EQ(choose("folder", at("shared")), Json({{"ok", at("shared")}}));
+  EXPECT_EQ(call("write_folder_files", {{"path", at("shared")}, {"files", files}}),
+            Json({{"ok",
+                   {{"written", {"project.yaml", "Orders/Get.request.yaml"}},
+                    {"removed", Json::array()},
+                    {"unchanged", 0}}}}));
+  std::ofstream(at("shared/notes.txt")) << "by hand";
+  EXPECT_EQ(call("read_folder_files", {{"path", at("shared")}, {"suffix", ".yaml"}}),
+            Json({{"ok",
+                   {{"files",
+                     {{{"path", "Orders/Get.request.yaml"}, {"text", "method: GET\n"}},
+                      {{"path", "project.yaml"}, {"text", "name: Orders\n"}}}},
+                    {"skipped", Json::array()}}}}));
+  // A folder below the chosen one is not itself chosen.
+  EXPECT_EQ(call("read_folder_files", {{"path", at("shared/Orders")}}), not_chosen);
+
+  const std::string shape =
+      "invalid args `files` for command `write_folder_files`: expected a list of {\"path\": "
+      "text, \"text\": text}";
+  struct Case {
+    Json files;
+    std::string error;
+  };
+  const Case cases[] = {
+      {nullptr, shape},
+      {Json::array({"project.yaml"}), shape},
+      {Json::array({{{"path", "a.yaml"}, {"text", 1}}}), shape},
+      {Json::array({{{"path", "../escape.yaml"}, {"text", "x"}}}),
+       "cannot write ../escape.yaml: the path leads out of the folder"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(call("write_folder_files", {{"path", at("shared")}, {"files", c.files}}),
+              Json({{"error", c.error}}))
+        << c.files.dump();
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "escape.yaml"));
 }
 
 }  // namespace

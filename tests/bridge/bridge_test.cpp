@@ -202,8 +202,9 @@ TEST(Bridge, RoutesEachCallToItsAnswer) {
        err("Command write_text_file not allowed by ACL")},
       {"main",
        "open_file_dialog",
-       {{"kind", "folder"}},
-       err("invalid args `kind` for command `open_file_dialog`: expected \"open\" or \"save\"")},
+       {{"kind", "directory"}},
+       err("invalid args `kind` for command `open_file_dialog`: expected \"open\", \"save\" or "
+           "\"folder\"")},
       {"main",
        "greet",
        {{"name", nullptr}},

@@ -27,15 +27,35 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   if (done) done(std::move(path));
 }
 
+struct Mode {
+  GtkFileChooserAction action;
+  const char* title;
+};
+
+const Mode& mode_of(bridge::DialogKind kind) {
+  static const Mode open{GTK_FILE_CHOOSER_ACTION_OPEN, "Open File"};
+  static const Mode save{GTK_FILE_CHOOSER_ACTION_SAVE, "Save File"};
+  static const Mode folder{GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Choose Folder"};
+  switch (kind) {
+    case bridge::DialogKind::Save:
+      return save;
+    case bridge::DialogKind::Folder:
+      return folder;
+    case bridge::DialogKind::Open:
+      break;
+  }
+  return open;
+}
+
 }  // namespace
 
 void show_file_chooser(GtkWidget* parent, const bridge::FileDialogRequest& request,
                        bridge::FileChosen done) {
+  const Mode& mode = mode_of(request.kind);
   bool save = request.kind == bridge::DialogKind::Save;
-  std::string title = !request.title.empty() ? request.title : save ? "Save File" : "Open File";
+  std::string title = !request.title.empty() ? request.title : mode.title;
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      title.c_str(), parent ? GTK_WINDOW(parent) : nullptr,
-      save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+      title.c_str(), parent ? GTK_WINDOW(parent) : nullptr, mode.action, nullptr, nullptr);
   if (!dialog) return done(std::nullopt);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);

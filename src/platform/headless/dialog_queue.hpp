@@ -13,15 +13,16 @@ namespace tessarin::platform {
 
 class DialogQueue {
  public:
-  // {"open": ["/path", …], "save": ["/path", …]}: appends to each kind's queue.
+  // {"open": ["/path", …], "save": ["/path", …], "folder": ["/path", …]}: appends to each
+  // kind's queue.
   Result<Json> add(const Json& body);
   // The next path of the request's kind, or nothing (a cancelled dialog) when none is queued.
   std::optional<std::string> answer(const bridge::FileDialogRequest& request);
-  // [{"kind": "open"|"save", "title": …, "suggested_name": …, "answer": path|null}, …]
+  // [{"kind": "open"|"save"|"folder", "title": …, "suggested_name": …, "answer": path|null}, …]
   const Json& asked() const { return asked_; }
 
  private:
-  std::deque<std::string> open_, save_;
+  std::deque<std::string> open_, save_, folder_;
   Json asked_ = Json::array();
 };
 
