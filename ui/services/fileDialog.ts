@@ -1,9 +1,9 @@
 // The system's file dialog, opened by the host; the page only ever sees the chosen path.
 import { callHost } from "./hostCommands";
 
-export type DialogKind = "open" | "save";
+export type DialogKind = "open" | "save" | "folder";
 
-/** The absolute path chosen, or null when the user cancelled. */
+/** The absolute path of the file or folder chosen, or null when the user cancelled. */
 export async function chooseFile(
   kind: DialogKind,
   options: { title?: string; suggestedName?: string } = {},

@@ -50,6 +50,17 @@ const answers = {
   read_text_file: v.string(),
   // The number of bytes written to a file chosen in a save dialog.
   write_text_file: v.number(),
+  // The text files below a folder chosen in a folder dialog, and those left out with the reason.
+  read_folder_files: v.looseObject({
+    files: v.array(v.object({ path: v.string(), text: v.string() })),
+    skipped: v.array(v.object({ path: v.string(), reason: v.string() })),
+  }),
+  // What a write into a folder chosen in a folder dialog changed.
+  write_folder_files: v.looseObject({
+    written: v.array(v.string()),
+    removed: v.array(v.string()),
+    unchanged: v.number(),
+  }),
 } satisfies Record<string, v.GenericSchema>;
 
 export interface HostArgs {
@@ -80,12 +91,14 @@ export interface HostArgs {
   close_splashscreen: Record<string, never>;
   cancel_http_request: { request_id: string };
   open_file_dialog: {
-    kind: "open" | "save";
+    kind: "open" | "save" | "folder";
     title?: string | null;
     suggested_name?: string | null;
   };
   read_text_file: { path: string };
   write_text_file: { path: string; text: string };
+  read_folder_files: { path: string; suffix?: string };
+  write_folder_files: { path: string; files: { path: string; text: string }[] };
 }
 
 export type HostCommand = keyof typeof answers;

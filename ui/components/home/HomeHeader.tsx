@@ -1,4 +1,4 @@
-import { FileInput, Settings, User, X } from "lucide-react";
+import { FileInput, FolderOpen, Settings, User, X } from "lucide-react";
 import logoDark from "../../assets/logotipo_dark.png";
 import logoLight from "../../assets/logotipo_light.png";
 import { useTranslation } from "../../i18n";
@@ -10,18 +10,23 @@ export interface HomeHeaderProps {
   onSearchChange: (text: string) => void;
   onOpenSettings: () => void;
   onImport: () => void;
-  /** True while an import runs: the button waits for it. */
+  onOpenFolder: () => void;
+  /** True while an import runs: the buttons wait for it. */
   importing: boolean;
 }
 
 const roundButton =
   "flex items-center justify-center rounded-full bg-gray-200 p-2 text-gray-700 hover:bg-gray-300 dark:bg-gray-800 dark:text-gray-200 dark:hover:bg-gray-700";
 
+const outlineButton =
+  "flex shrink-0 items-center gap-2 rounded-full border border-[#0E61B1]/30 bg-white px-4 py-2 text-sm font-medium text-[#0E61B1] hover:bg-[#0E61B1]/5 disabled:opacity-60 dark:border-blue-300/30 dark:bg-gray-800 dark:text-blue-200";
+
 export function HomeHeader({
   searchTerm,
   onSearchChange,
   onOpenSettings,
   onImport,
+  onOpenFolder,
   importing,
 }: HomeHeaderProps) {
   const resolvedTheme = useResolvedTheme();
@@ -55,14 +60,13 @@ export function HomeHeader({
             </button>
           )}
         </div>
-        <button
-          type="button"
-          onClick={onImport}
-          disabled={importing}
-          className="flex items-center gap-2 rounded-full border border-[#0E61B1]/30 bg-white px-4 py-2 text-sm font-medium text-[#0E61B1] hover:bg-[#0E61B1]/5 disabled:opacity-60 dark:border-blue-300/30 dark:bg-gray-800 dark:text-blue-200"
-        >
+        <button type="button" onClick={onImport} disabled={importing} className={outlineButton}>
           <FileInput size={16} aria-hidden="true" />
           {t("home.import")}
+        </button>
+        <button type="button" onClick={onOpenFolder} disabled={importing} className={outlineButton}>
+          <FolderOpen size={16} aria-hidden="true" />
+          {t("home.openFolder")}
         </button>
       </div>
       <div className="flex items-center gap-4">

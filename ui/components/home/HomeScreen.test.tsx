@@ -210,6 +210,78 @@ describe("import", () => {
   });
 });
 
+describe("project folders", () => {
+  it("Save as folder… asks for a folder once, then writes back to it and says where", async () => {
+    rows = [project("folder-1", "Alpha")];
+    bridge.onSql("FROM projects WHERE uid", () => [
+      { uid: "folder-1", name: "Alpha", description: "", iconColor: "#123456" },
+    ]);
+    bridge.answer("open_file_dialog", "/home/ana/alpha");
+    bridge.answer("write_folder_files", { written: ["project.yaml"], removed: [], unchanged: 0 });
+    const user = renderHome();
+    await screen.findByText("Alpha");
+    for (let save = 0; save < 2; save++) {
+      await user.click(screen.getByRole("button", { name: "Project menu" }));
+      await user.click(screen.getByRole("menuitem", { name: "Save as folder…" }));
+      await waitFor(() => expect(bridge.callsTo("write_folder_files")).toHaveLength(save + 1));
+    }
+    expect(
+      await screen.findByText(
+        'Saved "Alpha" to the folder /home/ana/alpha (1 file written, 0 removed)',
+      ),
+    ).toBeInTheDocument();
+    expect(bridge.callsTo("open_file_dialog").map((c) => c.args.kind)).toEqual(["folder"]);
+    const writes = bridge.callsTo("write_folder_files").map((c) => c.args);
+    expect(writes[1]).toEqual(writes[0]);
+    expect(writes[0]).toEqual({
+      path: "/home/ana/alpha",
+      files: [
+        {
+          path: "project.yaml",
+          text: 'format: tessarin-folder\nversion: 1\nname: Alpha\ndescription: ""\nicon_color: "#123456"\norder: []\nenvironments: []\n',
+        },
+      ],
+    });
+    // The project is not opened by its menu.
+    expect(useAppStore.getState().tabs).toHaveLength(1);
+  });
+
+  it("Open folder… imports the chosen folder and names each file it left out", async () => {
+    bridge.answer("open_file_dialog", "/home/ana/shop");
+    bridge.answer("read_folder_files", {
+      files: [
+        { path: "project.yaml", text: "format: tessarin-folder\nversion: 1\nname: Shop\n" },
+        { path: "Orders/List.request.yaml", text: "name: List\nurl: http://127.0.0.1/o\n" },
+        { path: "Orders/Broken.request.yaml", text: "name: Broken\nparams: 3\n" },
+      ],
+      skipped: [{ path: "Linked", reason: "a symbolic link, not followed" }],
+    });
+    const user = renderHome();
+    await user.click(screen.getByRole("button", { name: "Open folder…" }));
+    const dialog = await screen.findByRole("dialog", { name: "Import finished" });
+    expect(dialog).toHaveTextContent(
+      "Created the project Shop from the Tessarin project folder: 1 request, 1 folder and 0 environments.",
+    );
+    expect(
+      within(dialog)
+        .getAllByRole("listitem")
+        .map((li) => li.textContent),
+    ).toEqual([
+      "Linked: a symbolic link, not followed",
+      "Orders/Broken.request.yaml: not valid: params: Invalid type: Expected Array but received 3",
+    ]);
+    expect(bridge.callsTo("open_file_dialog")[0]?.args).toMatchObject({ kind: "folder" });
+    expect(bridge.callsTo("read_folder_files")[0]?.args).toEqual({
+      path: "/home/ana/shop",
+      suffix: ".yaml",
+    });
+    // One text, one transaction, as every import.
+    const writes = bridge.sqlCalls().filter((c) => c.command === "execute");
+    expect(writes).toHaveLength(1);
+    expect(writes[0].query).toMatch(/^BEGIN IMMEDIATE;/);
+  });
+});
+
 describe("create project dialog", () => {
   it("keeps text after Cancel, stays disabled for blank names, and stores names untrimmed", async () => {
     const user = renderHome();

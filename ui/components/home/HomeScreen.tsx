@@ -40,6 +40,7 @@ export function HomeScreen() {
         onSearchChange={setSearchTerm}
         onOpenSettings={() => setSettingsOpen(true)}
         onImport={() => void projectImport.importFromDialog()}
+        onOpenFolder={() => void projectImport.importFromFolder()}
         importing={projectImport.importing}
       />
       <ProjectGrid searchFilter={searchTerm} />

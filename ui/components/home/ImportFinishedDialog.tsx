@@ -15,7 +15,11 @@ export function ImportFinishedDialog({ summary, onClose }: ImportFinishedDialogP
     <DialogFrame title={t("home.imported.title")} onClose={onClose} headerGap="md">
       <p className="text-sm text-gray-700 dark:text-gray-200">
         <Trans
-          i18nKey="home.imported.created"
+          i18nKey={
+            summary.source === "folder"
+              ? "home.imported.createdFromFolder"
+              : "home.imported.created"
+          }
           values={{
             name: summary.projectName,
             format: summary.format,

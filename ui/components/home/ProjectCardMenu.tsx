@@ -1,6 +1,7 @@
-import { Download, Trash2 } from "lucide-react";
+import { Download, FolderDown, Trash2 } from "lucide-react";
 import type { Project } from "../../types/project";
 import { projectExchangeController } from "../../services/interchange/ProjectExchangeController";
+import { projectFolderController } from "../../services/projectFolder/ProjectFolderController";
 import { useTranslation } from "../../i18n";
 import { toast } from "../Toasts";
 
@@ -9,6 +10,9 @@ export interface ProjectCardMenuProps {
   setIsOpen: (open: boolean) => void;
   deleteThisProject: (project: Project) => void;
 }
+
+const itemClass =
+  "flex w-full items-center gap-2 px-4 py-2 text-left text-gray-600 hover:bg-[#0E61B1]/5 hover:text-[#0E61B1] dark:text-gray-300";
 
 export function ProjectCardMenu({ project, setIsOpen, deleteThisProject }: ProjectCardMenuProps) {
   const { t } = useTranslation();
@@ -25,7 +29,7 @@ export function ProjectCardMenu({ project, setIsOpen, deleteThisProject }: Proje
       />
       <div
         role="menu"
-        className="absolute top-12 right-0 z-50 w-40 overflow-hidden rounded-xl border border-[#0E61B1]/10 bg-white text-sm shadow-2xl dark:bg-gray-800"
+        className="absolute top-12 right-0 z-50 w-52 overflow-hidden rounded-xl border border-[#0E61B1]/10 bg-white text-sm shadow-2xl dark:bg-gray-800"
         onClick={(event) => event.stopPropagation()}
       >
         <button
@@ -40,10 +44,36 @@ export function ProjectCardMenu({ project, setIsOpen, deleteThisProject }: Proje
               (error: unknown) => toast.error(t("home.exportFailed", { error: String(error) })),
             );
           }}
-          className="flex w-full items-center gap-2 px-4 py-2 text-left text-gray-600 hover:bg-[#0E61B1]/5 hover:text-[#0E61B1] dark:text-gray-300"
+          className={itemClass}
         >
           <Download aria-hidden="true" className="size-4" />
           {t("home.export")}
+        </button>
+        <button
+          type="button"
+          role="menuitem"
+          onClick={() => {
+            setIsOpen(false);
+            projectFolderController.saveAsFolder(project).then(
+              (saved) => {
+                if (saved === null) return;
+                toast.success(
+                  t("home.savedToFolder", {
+                    name: project.name,
+                    path: saved.path,
+                    count: saved.written,
+                    removed: saved.removed,
+                  }),
+                );
+              },
+              (error: unknown) =>
+                toast.error(t("home.saveAsFolderFailed", { error: String(error) })),
+            );
+          }}
+          className={itemClass}
+        >
+          <FolderDown aria-hidden="true" className="size-4" />
+          {t("home.saveAsFolder")}
         </button>
         <div className="h-px bg-gray-100 dark:bg-gray-700" />
         <button

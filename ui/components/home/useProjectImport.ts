@@ -1,5 +1,5 @@
-// The home screen's import: from the open dialog or from a dropped file, one at a time, each
-// ending in the summary or in an error toast.
+// The home screen's import: from the open dialog, a dropped file or a project folder, one at a
+// time, each ending in the summary or in an error toast.
 import { useState } from "react";
 import {
   MAX_IMPORT_BYTES,
@@ -7,6 +7,7 @@ import {
   type ImportSummary,
 } from "../../services/interchange/ProjectExchangeController";
 import { t } from "../../i18n";
+import { projectFolderController } from "../../services/projectFolder/ProjectFolderController";
 import { toast } from "../Toasts";
 
 export function useProjectImport() {
@@ -31,6 +32,7 @@ export function useProjectImport() {
     summary,
     closeSummary: () => setSummary(null),
     importFromDialog: () => run(() => projectExchangeController.importFromDialog()),
+    importFromFolder: () => run(() => projectFolderController.openFolder()),
     importDropped: (file: File) =>
       run(async () => {
         if (file.size > MAX_IMPORT_BYTES) throw t("home.importTooLarge", { name: file.name });

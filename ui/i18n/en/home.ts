@@ -8,6 +8,8 @@ export const home = {
   searchProject: "Search project",
   clearSearch: "Clear search",
   import: "Import",
+  openFolder: "Open folder…",
+  openFolderTitle: "Open folder",
   settings: "Settings",
   user: "User",
   userFeature: "User",
@@ -20,6 +22,13 @@ export const home = {
   exportTitle: "Export project",
   exported: 'Exported "{{name}}" to {{path}}',
   exportFailed: "Export failed: {{error}}",
+  saveAsFolder: "Save as folder…",
+  saveAsFolderTitle: 'Save "{{name}}" as folder',
+  savedToFolder_one:
+    'Saved "{{name}}" to the folder {{path}} ({{count}} file written, {{removed}} removed)',
+  savedToFolder_other:
+    'Saved "{{name}}" to the folder {{path}} ({{count}} files written, {{removed}} removed)',
+  saveAsFolderFailed: "Save as folder failed: {{error}}",
   importFailed: "Import failed: {{error}}",
   importTooLarge: "{{name}} is larger than 64 MB",
   stillInDevelopment: "Still in development",
@@ -44,6 +53,8 @@ export const home = {
     title: "Import finished",
     created:
       "Created the project <strong>{{name}}</strong> from the {{format}} file: {{requests}}, {{folders}} and {{environments}}.",
+    createdFromFolder:
+      "Created the project <strong>{{name}}</strong> from the {{format}} folder: {{requests}}, {{folders}} and {{environments}}.",
     requests_one: "{{count}} request",
     requests_other: "{{count}} requests",
     folders_one: "{{count}} folder",

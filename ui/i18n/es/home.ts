@@ -9,6 +9,8 @@ export const home: Catalogue["home"] = {
   searchProject: "Buscar proyecto",
   clearSearch: "Borrar búsqueda",
   import: "Importar",
+  openFolder: "Abrir carpeta…",
+  openFolderTitle: "Abrir carpeta",
   settings: "Ajustes",
   user: "Usuario",
   userFeature: "Usuario",
@@ -21,6 +23,15 @@ export const home: Catalogue["home"] = {
   exportTitle: "Exportar proyecto",
   exported: "«{{name}}» exportado a {{path}}",
   exportFailed: "No se pudo exportar: {{error}}",
+  saveAsFolder: "Guardar como carpeta…",
+  saveAsFolderTitle: "Guardar «{{name}}» como carpeta",
+  savedToFolder_one:
+    "«{{name}}» guardado en la carpeta {{path}} ({{count}} archivo escrito, {{removed}} eliminados)",
+  savedToFolder_many:
+    "«{{name}}» guardado en la carpeta {{path}} ({{count}} de archivos escritos, {{removed}} eliminados)",
+  savedToFolder_other:
+    "«{{name}}» guardado en la carpeta {{path}} ({{count}} archivos escritos, {{removed}} eliminados)",
+  saveAsFolderFailed: "No se pudo guardar como carpeta: {{error}}",
   importFailed: "No se pudo importar: {{error}}",
   importTooLarge: "{{name}} ocupa más de 64 MB",
   stillInDevelopment: "Aún en desarrollo",
@@ -45,6 +56,8 @@ export const home: Catalogue["home"] = {
     title: "Importación terminada",
     created:
       "Se ha creado el proyecto <strong>{{name}}</strong> a partir del archivo {{format}}: {{requests}}, {{folders}} y {{environments}}.",
+    createdFromFolder:
+      "Se ha creado el proyecto <strong>{{name}}</strong> a partir de la carpeta {{format}}: {{requests}}, {{folders}} y {{environments}}.",
     requests_one: "{{count}} petición",
     requests_many: "{{count}} de peticiones",
     requests_other: "{{count}} peticiones",

@@ -4,7 +4,7 @@ import type { Project } from "../../types/project";
 import { chooseFile } from "../fileDialog";
 import { callHost } from "../hostCommands";
 import { buildProjectDocument, projectFileText } from "./exportDocument";
-import type { Skipped } from "./formats/common";
+import type { Converted, Skipped } from "./formats/common";
 import { convertInWorker } from "./importClient";
 import { importCounts, importRows, type ImportCounts } from "./importRows";
 import { projectExchangeRepository } from "./ProjectExchangeRepository";
@@ -16,6 +16,10 @@ export interface ImportSummary {
   format: string;
   counts: ImportCounts;
   skipped: Skipped[];
+  /** The new project's id. */
+  projectId: string;
+  /** What it was read from, as the summary names it. */
+  source: "file" | "folder";
 }
 
 /** Dropped files are read by the page; the same cap as the host's for a chosen file. */
@@ -72,19 +76,29 @@ export class ProjectExchangeController {
     try {
       const conversion = await convertInWorker(text, fileName);
       if ("error" in conversion) throw conversion.error;
-      const rows = importRows(conversion.document);
-      await projectExchangeRepository.insertProject(JSON.stringify(rows));
-      await projectController.loadProjects();
-      return {
-        projectName: rows.project.name,
-        format: conversion.format,
-        counts: importCounts(rows),
-        skipped: conversion.skipped,
-      };
+      return await this.importDocument(conversion);
     } catch (error) {
       console.error("Failed to import project:", error);
       throw error;
     }
+  }
+
+  /** Writes a converted document as a new project in one transaction. */
+  async importDocument(
+    conversion: Converted,
+    source: ImportSummary["source"] = "file",
+  ): Promise<ImportSummary> {
+    const rows = importRows(conversion.document);
+    await projectExchangeRepository.insertProject(JSON.stringify(rows));
+    await projectController.loadProjects();
+    return {
+      projectName: rows.project.name,
+      format: conversion.format,
+      counts: importCounts(rows),
+      skipped: conversion.skipped,
+      projectId: rows.project.uid,
+      source,
+    };
   }
 }
 

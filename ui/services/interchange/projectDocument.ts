@@ -80,6 +80,8 @@ export const projectDocument = v.object({
 });
 
 export type ProjectDocument = v.InferOutput<typeof projectDocument>;
+/** The guards of one request and one environment, for files that hold one each. */
+export { request as requestDocument, environment as environmentDocument };
 export type RequestDoc = v.InferOutput<typeof request>;
 export type AuthDoc = v.InferOutput<typeof auth>;
 export type BodyDoc = v.InferOutput<typeof body>;

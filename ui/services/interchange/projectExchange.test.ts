@@ -67,6 +67,8 @@ describe("project export and import", () => {
       format: "Tessarin project",
       counts: { folders: 3, requests: 6, environments: 2 },
       skipped: [],
+      projectId: projectIdNamed("Orders API"),
+      source: "file",
     });
     const first = await exported(projectIdNamed("Orders API"));
     expect(first).toEqual(JSON.parse(ownFile));
