@@ -1,15 +1,18 @@
 // File and folder names from the names people give: safe on every common file system, and
 // unique in a stable way, so that the same project always gives the same names.
 
-/** Characters no common file system takes in a name, and control characters. */
-const FORBIDDEN = /[\u0000-\u001f\u007f\\/:*?"<>|]/g;
+/** Characters no common file system takes in a name. */
+const FORBIDDEN = /[\\/:*?"<>|]/g;
 /** Names Windows keeps for devices, whatever the extension. */
 const DEVICE = /^(con|prn|aux|nul|com[1-9]|lpt[1-9])(\..*)?$/i;
 const MAX_CHARS = 80;
 
 /** `name` as one part of a path: never hidden, never empty, never ending in a dot or space. */
 export function safeName(name: string, fallback: string): string {
-  let safe = name.normalize("NFC").replace(FORBIDDEN, "_").trim();
+  let safe = Array.from(name.normalize("NFC"), (c) => (c < " " || c === "\u007f" ? "_" : c))
+    .join("")
+    .replace(FORBIDDEN, "_")
+    .trim();
   safe = Array.from(safe).slice(0, MAX_CHARS).join("");
   safe = safe.replace(/^\.+/, (dots) => "_".repeat(dots.length)).replace(/[. ]+$/, "");
   if (safe === "") safe = fallback;

@@ -84,7 +84,7 @@ class Reader {
 
   private checked<S extends v.GenericSchema>(file: FolderFile, schema: S, data: unknown) {
     const result = v.safeParse(schema, data);
-    if (result.success) return result.output as v.InferOutput<S>;
+    if (result.success) return result.output;
     this.bad(file.path, `not valid: ${faultText(result.issues)}`);
     return null;
   }
