@@ -22,7 +22,7 @@ export interface Headless {
   /** Message dialogs the app would have shown at start. */
   notices(): Promise<string[]>;
   /** Paths the next file dialogs answer, by kind, in order; a dialog with none left is cancelled. */
-  queueDialogs(paths: { open?: string[]; save?: string[] }): Promise<void>;
+  queueDialogs(paths: { open?: string[]; save?: string[]; folder?: string[] }): Promise<void>;
   stop(): Promise<void>;
   /** The server's process id, for reading its memory. */
   pid: number;
