@@ -159,3 +159,28 @@ export async function waitFor<T>(
     await sleep(everyMs);
   }
 }
+
+/**
+ * Answers the GTK file chooser titled `title` the way a user can: Ctrl+L, the path typed into
+ * the location field, Enter. Waits for the chooser to appear and then to go away.
+ */
+export async function answerFileChooser(
+  display: Display,
+  title: string,
+  path: string,
+): Promise<void> {
+  const chooser = await waitFor(() => managedWindows(display).find((w) => w.title === title));
+  x(display, "xdotool", ["windowactivate", "--sync", chooser.id]);
+  // Keys through XTEST to the focused window: GTK ignores events sent to a window directly.
+  x(display, "xdotool", ["key", "ctrl+l"]);
+  x(display, "xdotool", ["type", "--delay", "10", path]);
+  screenshotScreen(display, "window-file-chooser");
+  // The first Enter may only take the location's completion (a folder's "/"); Enter again
+  // while the chooser is still open, as a user would.
+  const open = () => managedWindows(display).some((w) => w.id === chooser.id);
+  for (let attempt = 0; attempt < 5 && open(); attempt++) {
+    x(display, "xdotool", ["key", "Return"]);
+    await waitFor(() => !open(), 3_000).catch(() => undefined);
+  }
+  await waitFor(() => !managedWindows(display).some((w) => w.id === chooser.id));
+}

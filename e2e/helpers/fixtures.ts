@@ -27,6 +27,8 @@ export function useBrowserApp(): BrowserApp {
 
 export interface WindowApp {
   session: AppSession;
+  /** The private X display the app runs on, for driving native windows (file choosers). */
+  display: Display;
   /** The real app's database file, for checking what it stored. */
   database: string;
 }
@@ -34,16 +36,15 @@ export interface WindowApp {
 /** The real tessarin on a fresh data folder in a private X display, driven through WebDriver. */
 export function useAppWindow(): WindowApp {
   const app = {} as WindowApp;
-  let display: Display | undefined;
   beforeAll(async () => {
-    display = await startDisplay();
+    app.display = await startDisplay();
     const home = freshDir();
     app.database = `${home}/config/dev.orvendal.tessarin/tessarin.db`;
-    app.session = await AppSession.start({ ...display.env, ...xdgEnv(home) });
+    app.session = await AppSession.start({ ...app.display.env, ...xdgEnv(home) });
   });
   afterAll(async () => {
     await app.session?.stop();
-    await display?.stop();
+    await app.display?.stop();
   });
   return app;
 }

@@ -30,12 +30,13 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 struct Mode {
   GtkFileChooserAction action;
   const char* title;
+  const char* accept;  // nullptr: GTK's own label
 };
 
 const Mode& mode_of(bridge::DialogKind kind) {
-  static const Mode open{GTK_FILE_CHOOSER_ACTION_OPEN, "Open File"};
-  static const Mode save{GTK_FILE_CHOOSER_ACTION_SAVE, "Save File"};
-  static const Mode folder{GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Choose Folder"};
+  static const Mode open{GTK_FILE_CHOOSER_ACTION_OPEN, "Open File", nullptr};
+  static const Mode save{GTK_FILE_CHOOSER_ACTION_SAVE, "Save File", nullptr};
+  static const Mode folder{GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Choose Folder", "_Select"};
   switch (kind) {
     case bridge::DialogKind::Save:
       return save;
@@ -55,10 +56,14 @@ void show_file_chooser(GtkWidget* parent, const bridge::FileDialogRequest& reque
   bool save = request.kind == bridge::DialogKind::Save;
   std::string title = !request.title.empty() ? request.title : mode.title;
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      title.c_str(), parent ? GTK_WINDOW(parent) : nullptr, mode.action, nullptr, nullptr);
+      title.c_str(), parent ? GTK_WINDOW(parent) : nullptr, mode.action, mode.accept, nullptr);
   if (!dialog) return done(std::nullopt);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
+  if (request.kind == bridge::DialogKind::Folder) {
+    // The chooser would open on Recent, where no folder can be selected.
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), g_get_home_dir());
+  }
   if (save) {
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
     if (!request.suggested_name.empty()) {
