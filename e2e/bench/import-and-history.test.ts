@@ -1,0 +1,190 @@
+// Two heavy screens in Chromium through tessarin-headless, with the longest main-thread stall on
+// the way (a 4 ms heartbeat in the page):
+//  - a 50 MB OpenAPI description imported through the Import button, from the click to the
+//    "Import finished" dialog (target: within 10 s, the window answering throughout); reference:
+//    the host reading the same file through the bridge, and JSON.parse of it in the same page;
+//  - a project with many history entries: from the History tab's click to its first entry on
+//    screen, and the longest stall while scrolling the list.
+// Figures are printed; the targets are reported as met or missed.
+import { execFileSync } from "node:child_process";
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll, describe, test } from "vitest";
+
+import { launchChromium, openApp, showHome } from "../helpers/browser.ts";
+import { startHeadless, type Headless } from "../helpers/headless.ts";
+import { freshDir } from "../helpers/paths.ts";
+import { createProject } from "../helpers/workspace.ts";
+
+const IMPORT_MB = Number(process.env.BENCH_IMPORT_MB ?? "50");
+const HISTORY_ENTRIES = Number(process.env.BENCH_HISTORY_ENTRIES ?? "20000");
+const IMPORT_TARGET_MS = 10_000;
+const MAX_TASK_MS = 100;
+
+/** An OpenAPI 3.0 description of about `mb` MB: many tagged operations with bodies. */
+function bigOpenApi(mb: number): string {
+  const paths: Record<string, unknown> = {};
+  const target = mb * 1024 * 1024;
+  let size = 0;
+  for (let i = 0; size < target; i++) {
+    const item = {
+      get: {
+        tags: [`group ${i % 50}`],
+        summary: `Read item ${i}`,
+        parameters: [
+          { name: "id", in: "path", required: true, schema: { type: "integer" } },
+          { name: "expand", in: "query", schema: { type: "string", example: "owner,tags" } },
+        ],
+        responses: { "200": { description: "the item" } },
+      },
+      post: {
+        tags: [`group ${i % 50}`],
+        summary: `Write item ${i}`,
+        requestBody: {
+          content: {
+            "application/json": {
+              schema: {
+                type: "object",
+                properties: {
+                  name: { type: "string", example: `item ${i}` },
+                  count: { type: "integer", example: i },
+                  labels: { type: "array", items: { type: "string", example: "red" } },
+                },
+              },
+            },
+          },
+        },
+        responses: { "201": { description: "written" } },
+      },
+    };
+    paths[`/items${i}/{id}`] = item;
+    size += JSON.stringify(item).length + 20;
+  }
+  return JSON.stringify({
+    openapi: "3.0.3",
+    info: { title: "Large API", version: "1" },
+    servers: [{ url: "http://127.0.0.1:9" }],
+    paths,
+  });
+}
+
+// Counts the longest gap in a 4 ms heartbeat until window.__stop() is called.
+const HEARTBEAT = `
+  window.__longest = 0;
+  let last = performance.now();
+  let live = true;
+  window.__stop = () => { live = false; return window.__longest; };
+  const beat = () => {
+    const now = performance.now();
+    window.__longest = Math.max(window.__longest, now - last - 4);
+    last = now;
+    if (live) setTimeout(beat, 4);
+  };
+  setTimeout(beat, 4);
+`;
+
+const startHeartbeat = (page: Page) => page.evaluate(HEARTBEAT);
+const stopHeartbeat = (page: Page) =>
+  page.evaluate(() => (window as unknown as { __stop: () => number }).__stop());
+const verdict = (met: boolean) => (met ? "met" : "MISSED");
+
+let headless: Headless;
+let browser: Awaited<ReturnType<typeof launchChromium>>;
+
+beforeAll(async () => {
+  [browser, headless] = await Promise.all([launchChromium(), startHeadless()]);
+});
+afterAll(async () => {
+  await Promise.all([browser?.close(), headless?.stop()]);
+});
+
+describe("heavy screens (Chromium, tessarin-headless)", () => {
+  test("a large OpenAPI import", async () => {
+    const file = join(freshDir("tessarin-bench-import-"), "large.json");
+    const text = bigOpenApi(IMPORT_MB);
+    writeFileSync(file, text);
+    const page = await openApp(browser, headless, { viewport: { width: 1400, height: 900 } });
+    await showHome(page);
+
+    // Reference: the bare read through the bridge and the browser's own parse.
+    await headless.queueDialogs({ open: [file] });
+    await headless.call("open_file_dialog", { kind: "open" });
+    const reference = await page.evaluate(async (path) => {
+      const bridge = (
+        window as unknown as { __BRIDGE__: { invoke: (...a: unknown[]) => Promise<string> } }
+      ).__BRIDGE__;
+      const start = performance.now();
+      const body = await bridge.invoke("read_text_file", { path });
+      const read = performance.now() - start;
+      JSON.parse(body);
+      return { read, parse: performance.now() - start - read };
+    }, file);
+
+    await headless.queueDialogs({ open: [file] });
+    await startHeartbeat(page);
+    const start = Date.now();
+    await page.getByRole("button", { name: "Import", exact: true }).click();
+    const dialog = page.getByRole("dialog", { name: "Import finished" });
+    await dialog.waitFor({ timeout: 300_000 });
+    const took = Date.now() - start;
+    const longest = await stopHeartbeat(page);
+    const summary = (await dialog.locator("p").first().textContent()) ?? "";
+    console.log(`Large import (${(text.length / 1048576).toFixed(1)} MB OpenAPI 3.0 JSON):`);
+    console.log(`  ${summary}`);
+    console.log(
+      `  click to summary ${took} ms (target ${IMPORT_TARGET_MS} ms: ${verdict(took <= IMPORT_TARGET_MS)}); ` +
+        `longest stall ${longest.toFixed(0)} ms (target ${MAX_TASK_MS} ms: ${verdict(longest <= MAX_TASK_MS)})`,
+    );
+    console.log(
+      `  reference: read_text_file alone ${reference.read.toFixed(0)} ms, JSON.parse in the page ${reference.parse.toFixed(0)} ms`,
+    );
+    await page.close();
+  });
+
+  test("a project with many history entries", async () => {
+    const page = await openApp(browser, headless, { viewport: { width: 1400, height: 900 } });
+    await createProject(page, "Busy history");
+    const database = join(headless.home, "config/dev.orvendal.tessarin/tessarin.db");
+    const started = Date.now();
+    execFileSync("sqlite3", [
+      database,
+      `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${HISTORY_ENTRIES})
+       INSERT INTO history (id, project_id, sent_at, method, url, status, status_text, time_ms,
+         header_bytes, body_bytes, response_headers, response_body)
+       SELECT 'bench-' || i, (SELECT uid FROM projects WHERE name = 'Busy history'),
+         ${Date.now()} - i * 60000, CASE i % 3 WHEN 0 THEN 'GET' WHEN 1 THEN 'POST' ELSE 'PUT' END,
+         'http://127.0.0.1:9/items/' || i, CASE i % 7 WHEN 0 THEN 500 ELSE 200 END, 'OK', i % 900,
+         120, 60, '[["content-type","application/json"]]', '{"id":' || i || ',"ok":true}'
+       FROM n`,
+    ]);
+    const filled = Date.now() - started;
+
+    await page.reload();
+    await page.getByRole("tab", { name: "Busy history" }).waitFor();
+    await page.getByRole("tab", { name: "Busy history" }).click();
+    await startHeartbeat(page);
+    const start = Date.now();
+    await page.getByRole("tab", { name: "History", exact: true }).click();
+    const list = page.getByRole("list", { name: "History" });
+    await list.getByRole("listitem").first().waitFor({ timeout: 120_000 });
+    const firstEntry = Date.now() - start;
+    const openStall = await stopHeartbeat(page);
+
+    await list.hover();
+    await startHeartbeat(page);
+    for (let i = 0; i < 40; i++) await page.mouse.wheel(0, 1200);
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 200))));
+    const scrollStall = await stopHeartbeat(page);
+    const shown = await list.getByRole("listitem").count();
+    console.log(
+      `History list (${HISTORY_ENTRIES} entries in one project, written in ${filled} ms):`,
+    );
+    console.log(
+      `  History tab to first entry ${firstEntry} ms, longest stall ${openStall.toFixed(0)} ms; ` +
+        `40 wheel turns: longest stall ${scrollStall.toFixed(0)} ms (target ${MAX_TASK_MS} ms: ${verdict(scrollStall <= MAX_TASK_MS)}); ` +
+        `${shown} entries in the page`,
+    );
+    await page.close();
+  });
+});
