@@ -134,7 +134,7 @@ struct Walk {
   std::uint64_t bytes = 0;
   std::string failure;
 
-  void skip(std::string relative, std::string reason) {
+  void skip(const std::string& relative, std::string reason) {
     listing.skipped.push_back({text::to_valid_utf8(relative), std::move(reason)});
   }
 
@@ -176,7 +176,7 @@ struct Walk {
     std::sort(names.begin(), names.end());
     for (const auto& name : names) {
       if (!failure.empty()) return;
-      std::string child = relative.empty() ? name : relative + "/" + name;
+      std::string child = relative.empty() ? name : join(relative, name);
       std::string child_path = join(root, child);
       struct stat info {};
       if (::lstat(child_path.c_str(), &info) != 0) {
