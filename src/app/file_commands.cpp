@@ -10,6 +10,7 @@ void FileCommands::add_to(bridge::CommandDispatcher& dispatcher) {
                  [this](const Json& args, Completion done) { read(args, std::move(done)); });
   dispatcher.add(kWriteTextFile,
                  [this](const Json& args, Completion done) { write(args, std::move(done)); });
+  folders_.add_to(dispatcher);
 }
 
 void FileCommands::read(const Json& args, Completion done) {

@@ -3,6 +3,7 @@
 // a path the user chose in this run's file dialog is reached: an open dialog's for reading, a
 // save dialog's for writing. The disk work runs on a worker, never on the main loop.
 
+#include "app/folder_commands.hpp"
 #include "bridge/chosen_paths.hpp"
 #include "bridge/command_dispatcher.hpp"
 #include "http/worker_pool.hpp"
@@ -19,6 +20,7 @@ class FileCommands {
   explicit FileCommands(const bridge::ChosenPaths& chosen) : chosen_(chosen) {}
 
   // `read_text_file {path}` answers the text; `write_text_file {path, text}` the bytes written.
+  // The folder commands (folder_commands.hpp), which reach chosen folders, come with them.
   void add_to(bridge::CommandDispatcher& dispatcher);
 
  private:
@@ -26,6 +28,7 @@ class FileCommands {
   void write(const Json& args, Completion done);
 
   const bridge::ChosenPaths& chosen_;
+  FolderCommands folders_{chosen_};
   http::WorkerPool disk_{1};
 };
 

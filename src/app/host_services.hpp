@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/file_commands.hpp"
-#include "app/folder_commands.hpp"
 #include "bridge/chosen_paths.hpp"
 #include "bridge/command_dispatcher.hpp"
 #include "bridge/opener_plugin.hpp"
@@ -36,7 +35,6 @@ class HostServices {
   http::HttpService http_;
   bridge::ChosenPaths chosen_;  // what the file dialogs answered, for commands that touch files
   FileCommands files_{chosen_};
-  FolderCommands folders_{chosen_};
   bridge::CommandDispatcher commands_;
 };
 

@@ -23,6 +23,7 @@ inline constexpr CommandRule kCommandTable[] = {
     {"save_response", "main"},        // writes a kept body to a path the user chose
     {"read_text_file", "main"},       // a file chosen in an open dialog, as text (capped)
     {"write_text_file", "main"},      // text into a file chosen in a save dialog
+    {"choose_folder", "main"},        // the system's folder chooser; answers a path or null
     {"read_folder_files", "main"},    // the text files below a folder chosen in a folder dialog
     {"write_folder_files", "main"},   // text files below a folder chosen in a folder dialog
 };

@@ -12,11 +12,8 @@ Result<FileDialogRequest> read_file_dialog_request(const Json& args) {
   FileDialogRequest request;
   if (kind.value() == "save") {
     request.kind = DialogKind::Save;
-  } else if (kind.value() == "folder") {
-    request.kind = DialogKind::Folder;
   } else if (kind.value() != "open") {
-    return Error{
-        invalid_args_text("kind", kDialogCommand, R"(expected "open", "save" or "folder")")};
+    return Error{invalid_args_text("kind", kDialogCommand, R"(expected "open" or "save")")};
   }
   auto title = optional_string_arg(args, "title", kDialogCommand);
   if (!title) return Error{title.error()};
@@ -33,10 +30,11 @@ void WindowHost::choose_file(const FileDialogRequest& /*request*/, FileChosen do
   done(std::nullopt);
 }
 
-void open_file_dialog(WindowHost& windows, ChosenPaths& chosen, const Json& args, Completion done) {
-  auto request = read_file_dialog_request(args);
-  if (!request) return done(Error{request.error()});
-  windows.post([&windows, &chosen, request = std::move(request.value()), done = std::move(done)] {
+namespace {
+
+// Opens the dialog on the main loop; a chosen path is remembered under the dialog's kind.
+void ask(WindowHost& windows, ChosenPaths& chosen, FileDialogRequest request, Completion done) {
+  windows.post([&windows, &chosen, request = std::move(request), done = std::move(done)] {
     windows.choose_file(request,
                         [&chosen, kind = request.kind, done](std::optional<std::string> path) {
                           if (!path) return done(Json(nullptr));
@@ -44,6 +42,23 @@ void open_file_dialog(WindowHost& windows, ChosenPaths& chosen, const Json& args
                           done(Json(std::move(*path)));
                         });
   });
+}
+
+}  // namespace
+
+void open_file_dialog(WindowHost& windows, ChosenPaths& chosen, const Json& args, Completion done) {
+  auto request = read_file_dialog_request(args);
+  if (!request) return done(Error{request.error()});
+  ask(windows, chosen, std::move(request.value()), std::move(done));
+}
+
+void choose_folder(WindowHost& windows, ChosenPaths& chosen, const Json& args, Completion done) {
+  auto title = optional_string_arg(args, "title", kFolderDialogCommand);
+  if (!title) return done(Error{title.error()});
+  FileDialogRequest request;
+  request.kind = DialogKind::Folder;
+  request.title = title.value().value_or("");
+  ask(windows, chosen, std::move(request), std::move(done));
 }
 
 }  // namespace tessarin::bridge

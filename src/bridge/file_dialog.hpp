@@ -1,6 +1,6 @@
 #pragma once
-// open_file_dialog: asks the user for a file or a folder through the backend's dialog. The page
-// gets a path (or null when the user cancels), never the file's contents.
+// open_file_dialog and choose_folder: ask the user for a file or a folder through the backend's
+// dialog. The page gets a path (or null when the user cancels), never the file's contents.
 
 #include <functional>
 #include <optional>
@@ -25,12 +25,16 @@ struct FileDialogRequest {
 using FileChosen = std::function<void(std::optional<std::string>)>;
 
 inline constexpr char kDialogCommand[] = "open_file_dialog";
+inline constexpr char kFolderDialogCommand[] = "choose_folder";
 
-// Arguments `kind` ("open", "save" or "folder"), optional `title` and `suggested_name`.
+// Arguments `kind` ("open" or "save"), optional `title` and `suggested_name`.
 Result<FileDialogRequest> read_file_dialog_request(const Json& args);
 
 // Reads the arguments, then opens the dialog on the main loop; answers the path or null. A chosen
 // path is remembered in `chosen` under the dialog's kind.
 void open_file_dialog(WindowHost& windows, ChosenPaths& chosen, const Json& args, Completion done);
+
+// `choose_folder {title?}`: the same for a folder, remembered under DialogKind::Folder.
+void choose_folder(WindowHost& windows, ChosenPaths& chosen, const Json& args, Completion done);
 
 }  // namespace tessarin::bridge

@@ -43,7 +43,6 @@ class FileCommandsTest : public ::testing::Test {
     dir_ = pattern;
     bridge::add_shell_commands(commands_, windows_, chosen_);
     files_.add_to(commands_);
-    folders_.add_to(commands_);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -59,6 +58,7 @@ class FileCommandsTest : public ::testing::Test {
   }
   Json choose(const std::string& kind, const std::string& path) {
     windows_.answers.push_back(path);
+    if (kind == "folder") return call("choose_folder", Json::object());
     return call("open_file_dialog", {{"kind", kind}});
   }
   std::string at(const std::string& name) const { return (dir_ / name).string(); }
@@ -67,7 +67,6 @@ class FileCommandsTest : public ::testing::Test {
   QueuedDialogs windows_;
   bridge::ChosenPaths chosen_;
   FileCommands files_{chosen_};
-  FolderCommands folders_{chosen_};
   bridge::CommandDispatcher commands_;
 };
 
@@ -174,6 +173,10 @@ TEST_F(FileCommandsTest, OnlyAFolderChosenInAFolderDialogHasItsFilesReadAndWritt
         << c.files.dump();
   }
   EXPECT_FALSE(fs::exists(dir_ / "escape.yaml"));
+  EXPECT_EQ(call("choose_folder", {{"title", 5}}),
+            Json({{"error",
+                   "invalid args `title` for command `choose_folder`: invalid type: integer `5`, "
+                   "expected a string"}}));
 }
 
 }  // namespace

@@ -202,9 +202,8 @@ TEST(Bridge, RoutesEachCallToItsAnswer) {
        err("Command write_text_file not allowed by ACL")},
       {"main",
        "open_file_dialog",
-       {{"kind", "directory"}},
-       err("invalid args `kind` for command `open_file_dialog`: expected \"open\", \"save\" or "
-           "\"folder\"")},
+       {{"kind", "folder"}},
+       err("invalid args `kind` for command `open_file_dialog`: expected \"open\" or \"save\"")},
       {"main",
        "greet",
        {{"name", nullptr}},

@@ -1,9 +1,9 @@
 // The system's file dialog, opened by the host; the page only ever sees the chosen path.
 import { callHost } from "./hostCommands";
 
-export type DialogKind = "open" | "save" | "folder";
+export type DialogKind = "open" | "save";
 
-/** The absolute path of the file or folder chosen, or null when the user cancelled. */
+/** The absolute path chosen, or null when the user cancelled. */
 export async function chooseFile(
   kind: DialogKind,
   options: { title?: string; suggestedName?: string } = {},
@@ -13,4 +13,9 @@ export async function chooseFile(
     title: options.title ?? null,
     suggested_name: options.suggestedName ?? null,
   });
+}
+
+/** The absolute path of the folder chosen, or null when the user cancelled. */
+export async function chooseFolder(title?: string): Promise<string | null> {
+  return callHost("choose_folder", { title: title ?? null });
 }

@@ -46,6 +46,8 @@ const answers = {
   cancel_http_request: v.unknown(),
   // The chosen path, or null when the dialog was cancelled.
   open_file_dialog: v.nullable(v.pipe(v.string(), v.minLength(1))),
+  // The chosen folder, or null when the dialog was cancelled.
+  choose_folder: v.nullable(v.pipe(v.string(), v.minLength(1))),
   // The text of a file chosen in an open dialog.
   read_text_file: v.string(),
   // The number of bytes written to a file chosen in a save dialog.
@@ -91,12 +93,13 @@ export interface HostArgs {
   close_splashscreen: Record<string, never>;
   cancel_http_request: { request_id: string };
   open_file_dialog: {
-    kind: "open" | "save" | "folder";
+    kind: "open" | "save";
     title?: string | null;
     suggested_name?: string | null;
   };
   read_text_file: { path: string };
   write_text_file: { path: string; text: string };
+  choose_folder: { title?: string | null };
   read_folder_files: { path: string; suffix?: string };
   write_folder_files: { path: string; files: { path: string; text: string }[] };
 }

@@ -30,6 +30,9 @@ void add_shell_commands(CommandDispatcher& dispatcher, WindowHost& windows, Chos
   dispatcher.add(kDialogCommand, [&windows, &chosen](const Json& args, Completion done) {
     open_file_dialog(windows, chosen, args, std::move(done));
   });
+  dispatcher.add(kFolderDialogCommand, [&windows, &chosen](const Json& args, Completion done) {
+    choose_folder(windows, chosen, args, std::move(done));
+  });
 }
 
 }  // namespace tessarin::bridge

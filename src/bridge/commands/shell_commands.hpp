@@ -1,5 +1,6 @@
 #pragma once
-// The host's own application commands: greet, close_splashscreen and open_file_dialog.
+// The host's own application commands: greet, close_splashscreen, open_file_dialog and
+// choose_folder.
 
 #include "bridge/chosen_paths.hpp"
 #include "bridge/command_dispatcher.hpp"

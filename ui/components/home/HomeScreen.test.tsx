@@ -216,7 +216,7 @@ describe("project folders", () => {
     bridge.onSql("FROM projects WHERE uid", () => [
       { uid: "folder-1", name: "Alpha", description: "", iconColor: "#123456" },
     ]);
-    bridge.answer("open_file_dialog", "/home/ana/alpha");
+    bridge.answer("choose_folder", "/home/ana/alpha");
     bridge.answer("write_folder_files", { written: ["project.yaml"], removed: [], unchanged: 0 });
     const user = renderHome();
     await screen.findByText("Alpha");
@@ -230,7 +230,9 @@ describe("project folders", () => {
         'Saved "Alpha" to the folder /home/ana/alpha (1 file written, 0 removed)',
       ),
     ).toBeInTheDocument();
-    expect(bridge.callsTo("open_file_dialog").map((c) => c.args.kind)).toEqual(["folder"]);
+    expect(bridge.callsTo("choose_folder").map((c) => c.args)).toEqual([
+      { title: 'Save "Alpha" as folder' },
+    ]);
     const writes = bridge.callsTo("write_folder_files").map((c) => c.args);
     expect(writes[1]).toEqual(writes[0]);
     expect(writes[0]).toEqual({
@@ -247,7 +249,7 @@ describe("project folders", () => {
   });
 
   it("Open folder… imports the chosen folder and names each file it left out", async () => {
-    bridge.answer("open_file_dialog", "/home/ana/shop");
+    bridge.answer("choose_folder", "/home/ana/shop");
     bridge.answer("read_folder_files", {
       files: [
         { path: "project.yaml", text: "format: tessarin-folder\nversion: 1\nname: Shop\n" },
@@ -270,7 +272,7 @@ describe("project folders", () => {
       "Linked: a symbolic link, not followed",
       "Orders/Broken.request.yaml: not valid: params: Invalid type: Expected Array but received 3",
     ]);
-    expect(bridge.callsTo("open_file_dialog")[0]?.args).toMatchObject({ kind: "folder" });
+    expect(bridge.callsTo("choose_folder")[0]?.args).toEqual({ title: "Open folder" });
     expect(bridge.callsTo("read_folder_files")[0]?.args).toEqual({
       path: "/home/ana/shop",
       suffix: ".yaml",

@@ -3,7 +3,7 @@
 // writes back to it without asking; a project opened from a folder remembers that folder.
 import { t } from "../../i18n";
 import type { Project } from "../../types/project";
-import { chooseFile } from "../fileDialog";
+import { chooseFolder } from "../fileDialog";
 import { callHost } from "../hostCommands";
 import { buildProjectDocument } from "../interchange/exportDocument";
 import {
@@ -38,9 +38,7 @@ export class ProjectFolderController {
     try {
       const path =
         this.folders.get(project.uid) ??
-        (await chooseFile("folder", {
-          title: t("home.saveAsFolderTitle", { name: project.name }),
-        }));
+        (await chooseFolder(t("home.saveAsFolderTitle", { name: project.name })));
       if (path === null) return null;
       const rows = await projectExchangeRepository.readProject(project.uid);
       const files = projectFolderFiles(buildProjectDocument(rows));
@@ -56,7 +54,7 @@ export class ProjectFolderController {
   /** Imports a folder the user chooses as a new project; null when cancelled. */
   async openFolder(): Promise<ImportSummary | null> {
     try {
-      const path = await chooseFile("folder", { title: t("home.openFolderTitle") });
+      const path = await chooseFolder(t("home.openFolderTitle"));
       if (path === null) return null;
       const listing = await callHost("read_folder_files", { path, suffix: FILE_SUFFIX });
       const read = readProjectFolder(listing.files, folderName(path));
