@@ -112,6 +112,10 @@ describe("language", () => {
     await page.getByRole("button", { name: "Importar", exact: true }).click();
     const summary = page.getByRole("dialog", { name: "Importación terminada" });
     await summary.getByText(/^Se ha creado el proyecto/).waitFor();
+    // What the import worker wrote is in Spanish too.
+    expect(
+      await summary.getByText("Colección: el script previo a la petición no se importó").count(),
+    ).toBe(1);
     await screenshot(page, "es-import");
     await summary.getByRole("button", { name: "Aceptar" }).click();
     await summary.waitFor({ state: "detached" });

@@ -2,21 +2,10 @@ import i18next from "i18next";
 import { initReactI18next } from "react-i18next";
 import { en } from "./en";
 import { es } from "./es";
+import { setCoreLanguage } from "./core";
+import { DEFAULT_LANGUAGE, LANGUAGES, languageOf, type Language } from "./languages";
 
-/** The interface languages, in the order the settings dialog offers them. */
-export const LANGUAGES = [
-  { code: "en", name: "English" },
-  { code: "es", name: "Español" },
-] as const;
-
-export type Language = (typeof LANGUAGES)[number]["code"];
-
-export const DEFAULT_LANGUAGE: Language = "en";
-
-/** The language a stored setting names; anything unknown shows the default. */
-export function languageOf(setting: unknown): Language {
-  return LANGUAGES.find((l) => l.code === setting)?.code ?? DEFAULT_LANGUAGE;
-}
+export { DEFAULT_LANGUAGE, LANGUAGES, languageOf, type Language };
 
 export const i18n = i18next.createInstance();
 
@@ -31,10 +20,10 @@ void i18n.use(initReactI18next).init({
   returnNull: false,
 });
 
-const markDocument = (language: string) => {
+i18n.on("languageChanged", (language: string) => {
   if (typeof document !== "undefined") document.documentElement.lang = language;
-};
-i18n.on("languageChanged", markDocument);
+  setCoreLanguage(language);
+});
 
 /** Switches the whole interface at once; components re-render through react-i18next. */
 export function applyLanguage(setting: unknown): void {

@@ -4,6 +4,7 @@ import { common } from "./common";
 import { environments } from "./environments";
 import { history } from "./history";
 import { home } from "./home";
+import { imports } from "./imports";
 import { notices } from "./notices";
 import { response } from "./response";
 import { settings } from "./settings";
@@ -20,4 +21,5 @@ export const en = {
   sidebar,
   history,
   environments,
+  imports,
 };

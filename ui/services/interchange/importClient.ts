@@ -3,6 +3,7 @@
 import { WorkerChannel } from "../workerChannel";
 import { convertText, type Conversion } from "./formats/convert";
 import type { ImportReply, ImportRequest } from "./importProtocol";
+import { currentLanguage } from "../../i18n";
 
 const channel = new WorkerChannel<ImportRequest, ImportReply>(
   () => new Worker(new URL("./importWorker.ts", import.meta.url), { type: "module" }),
@@ -11,7 +12,7 @@ const channel = new WorkerChannel<ImportRequest, ImportReply>(
 
 /** The file's text converted into a project document, or why it cannot be. */
 export async function convertInWorker(text: string, fileName: string): Promise<Conversion> {
-  const reply = channel.send((seq) => ({ seq, text, fileName }));
+  const reply = channel.send((seq) => ({ seq, text, fileName, language: currentLanguage() }));
   if (!reply) return convertText(text, fileName);
   try {
     return (await reply).conversion;

@@ -2,6 +2,7 @@
 // large API description never freezes the window.
 import { convertText } from "./formats/convert";
 import type { ImportReply, ImportRequest } from "./importProtocol";
+import { coreT, setCoreLanguage } from "../../i18n/core";
 
 const scope = self as unknown as {
   onmessage: ((event: MessageEvent<ImportRequest>) => void) | null;
@@ -9,14 +10,17 @@ const scope = self as unknown as {
 };
 
 scope.onmessage = (event) => {
-  const { seq, text, fileName } = event.data;
+  const { seq, text, fileName, language } = event.data;
+  setCoreLanguage(language);
   convertText(text, fileName).then(
     (conversion) => scope.postMessage({ seq, conversion }),
     (error: unknown) =>
       scope.postMessage({
         seq,
         conversion: {
-          error: `The file could not be read: ${error instanceof Error ? error.message : String(error)}`,
+          error: coreT("imports.unreadable", {
+            error: error instanceof Error ? error.message : String(error),
+          }),
         },
       }),
   );

@@ -8,43 +8,41 @@ import { convertHar, isHar } from "./har";
 import { convertInsomnia, isInsomniaExport } from "./insomnia";
 import { convertOpenApi, openApiVersion } from "./openapi";
 import { convertPostman, isPostmanCollection } from "./postman";
+import { coreT } from "../../../i18n/core";
 
 export type Conversion = Converted | { error: string };
 
-const UNSUPPORTED =
-  "The file is not a format Tessarin imports (a Tessarin project, a Postman collection v2.0 or v2.1, an Insomnia export v4, an OpenAPI 3 or Swagger 2.0 description, or a HAR 1.2 archive)";
-
 function parseText(text: string): { data: unknown } | { error: string } {
   const clean = text.replace(/^\uFEFF/, "");
-  if (clean.trim() === "") return { error: "The file is empty" };
+  if (clean.trim() === "") return { error: coreT("imports.empty") };
   try {
     return { data: JSON.parse(clean) as unknown };
   } catch (jsonError) {
     // A file that starts like JSON is JSON: its own error says more than YAML's would.
     if (/^\s*[[{]/.test(clean)) {
-      return { error: `The file is not valid JSON: ${(jsonError as Error).message}` };
+      return { error: coreT("imports.badJson", { error: (jsonError as Error).message }) };
     }
   }
   try {
     return { data: parseYaml(clean, { maxAliasCount: 1000 }) as unknown };
   } catch (yamlError) {
-    return { error: `The file is neither JSON nor YAML: ${(yamlError as Error).message}` };
+    return { error: coreT("imports.notJsonOrYaml", { error: (yamlError as Error).message }) };
   }
 }
 
 /** Why a file that looks like a known format is not one we read. */
 function olderFormat(data: Json): string | null {
   if (data.format === PROJECT_FORMAT) {
-    return `This project file has version ${str(data.version, "?")}; this Tessarin reads version 1`;
+    return coreT("imports.projectVersion", { version: str(data.version, "?") });
   }
   if (Array.isArray(data.requests) && typeof data.name === "string" && data.order !== undefined) {
-    return "Postman collections v1 are not supported; export the collection as v2.1";
+    return coreT("imports.postmanV1");
   }
   if (data._type === "export") {
-    return `Insomnia export format ${str(data.__export_format, "?")} is not supported; export as format 4`;
+    return coreT("imports.insomniaFormat", { format: str(data.__export_format, "?") });
   }
   if (data.openapi !== undefined || data.swagger !== undefined) {
-    return `API description version ${str(data.openapi ?? data.swagger)} is not supported`;
+    return coreT("imports.apiVersion", { version: str(data.openapi ?? data.swagger) });
   }
   return null;
 }
@@ -55,8 +53,10 @@ async function resolveRefs(data: Json, skipped: Converted["skipped"]): Promise<J
     return await dereference<Json>(data, { resolve: { external: false } });
   } catch (error) {
     skipped.push({
-      item: "References",
-      reason: `some $refs could not be resolved: ${error instanceof Error ? error.message : String(error)}`,
+      item: coreT("imports.item.references"),
+      reason: coreT("imports.reason.refs", {
+        error: error instanceof Error ? error.message : String(error),
+      }),
     });
     return data;
   }
@@ -76,7 +76,7 @@ async function convertData(data: Json, fileName: string): Promise<Conversion> {
     return { ...converted, skipped: [...skipped, ...converted.skipped] };
   }
   if (isHar(data)) return convertHar(data, baseName(fileName));
-  return { error: olderFormat(data) ?? UNSUPPORTED };
+  return { error: olderFormat(data) ?? coreT("imports.unsupported") };
 }
 
 /** Secret values never reach the database from a file: the variable stays, its value goes. */
@@ -86,8 +86,11 @@ function withoutSecretValues(converted: Converted): Converted {
       if (variable.secret && variable.value !== "") {
         variable.value = "";
         converted.skipped.push({
-          item: `Environment "${environment.name}", variable "${variable.name}"`,
-          reason: "secret value not imported; enter it again",
+          item: coreT("imports.item.variable", {
+            environment: environment.name,
+            variable: variable.name,
+          }),
+          reason: coreT("imports.reason.secret"),
         });
       }
     }
@@ -98,7 +101,7 @@ function withoutSecretValues(converted: Converted): Converted {
 export async function convertText(text: string, fileName: string): Promise<Conversion> {
   const parsed = parseText(text);
   if ("error" in parsed) return parsed;
-  if (!isObject(parsed.data)) return { error: UNSUPPORTED };
+  if (!isObject(parsed.data)) return { error: coreT("imports.unsupported") };
   const converted = await convertData(parsed.data, fileName);
   return "error" in converted ? converted : withoutSecretValues(converted);
 }

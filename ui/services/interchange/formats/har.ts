@@ -12,6 +12,7 @@ import {
   type Json,
   type Skipped,
 } from "./common";
+import { coreT } from "../../../i18n/core";
 
 export function isHar(data: Json): boolean {
   const log = obj(data.log);
@@ -28,7 +29,7 @@ function readBody(postData: unknown, where: string, skipped: Skipped[]): BodyDoc
   const params = objects(p.params);
   if (mimeType === "" && text === "" && params.length === 0) return { type: "none" };
   if (str(p.encoding) === "base64" || text.includes("\u0000")) {
-    skipped.push({ item: where, reason: "binary body not imported" });
+    skipped.push({ item: where, reason: coreT("imports.reason.binary") });
     return { type: "none" };
   }
   const kind = bodyKind(mimeType);
@@ -55,18 +56,18 @@ function readBody(postData: unknown, where: string, skipped: Skipped[]): BodyDoc
     if (fields.some((f) => f.kind === "file")) {
       skipped.push({
         item: where,
-        reason: "uploaded files are not in the archive; choose them again",
+        reason: coreT("imports.reason.uploads"),
       });
     }
     if (kind === "form-data" && params.length === 0 && text !== "") {
-      skipped.push({ item: where, reason: "multipart body without its parts not imported" });
+      skipped.push({ item: where, reason: coreT("imports.reason.multipart") });
       return { type: "none" };
     }
     return { type: kind, fields };
   }
   if (kind === "json") return { type: "json", text };
   if (kind === "binary") {
-    skipped.push({ item: where, reason: "binary body not imported" });
+    skipped.push({ item: where, reason: coreT("imports.reason.binary") });
     return { type: "none" };
   }
   return { type: "raw", content_type: mimeType || "text/plain", text };
@@ -83,7 +84,7 @@ function readEntry(entry: Json, index: number, skipped: Skipped[]): RequestDoc {
     // Not an absolute URL: the name keeps it as written.
   }
   const name = `${method} ${path}`;
-  const where = `Entry ${index + 1} (${name})`;
+  const where = coreT("imports.item.entry", { index: index + 1, name });
   const query = objects(r.queryString);
   return newRequestDoc({
     name,

@@ -22,6 +22,7 @@ import {
   type Json,
   type Skipped,
 } from "./common";
+import { coreT } from "../../../i18n/core";
 
 export function isInsomniaExport(data: Json): boolean {
   return data._type === "export" && Number(data.__export_format) === 4;
@@ -56,7 +57,7 @@ function readAuth(auth: unknown, where: string, skipped: Skipped[]): AuthDoc {
         add_to: a.addTo === "queryParams" ? "query" : "header",
       };
     default:
-      skipped.push({ item: where, reason: `auth type "${type}" is not supported` });
+      skipped.push({ item: where, reason: coreT("imports.reason.auth", { type }) });
       return { type: "none" };
   }
 }
@@ -94,12 +95,15 @@ function readBody(body: unknown): BodyDoc {
 
 function readRequest(r: Json, skipped: Skipped[]): RequestDoc {
   const name = str(r.name, "Request");
-  const where = `Request "${name}"`;
+  const where = coreT("imports.item.request", { name });
   for (const script of ["preRequestScript", "afterResponseScript"]) {
     if (str(r[script]).trim() !== "") {
       skipped.push({
         item: where,
-        reason: `${script === "preRequestScript" ? "pre-request" : "after-response"} script not imported`,
+        reason:
+          script === "preRequestScript"
+            ? coreT("imports.reason.preRequest")
+            : coreT("imports.reason.afterResponse"),
       });
     }
   }
@@ -149,13 +153,13 @@ function merged(base: VariableDoc[], own: VariableDoc[]): VariableDoc[] {
   return [...base.filter((v) => !names.has(v.name)), ...own];
 }
 
-const unsupportedKinds: Record<string, string> = {
-  grpc_request: "gRPC requests are not supported",
-  websocket_request: "WebSocket requests are not supported",
-  unit_test_suite: "tests are not imported",
-  unit_test: "tests are not imported",
-  proto_file: "proto files are not imported",
-  api_spec: "API designs are not imported",
+const unsupportedKinds: Record<string, () => string> = {
+  grpc_request: () => coreT("imports.reason.grpc"),
+  websocket_request: () => coreT("imports.reason.websocket"),
+  unit_test_suite: () => coreT("imports.reason.tests"),
+  unit_test: () => coreT("imports.reason.tests"),
+  proto_file: () => coreT("imports.reason.proto"),
+  api_spec: () => coreT("imports.reason.apiSpec"),
 };
 
 export function convertInsomnia(data: Json): Converted {
@@ -186,7 +190,7 @@ export function convertInsomnia(data: Json): Converted {
     } else if (type === "request") {
       placedUnder(r.parentId).requests.push(readRequest(r, skipped));
     } else if (unsupportedKinds[type]) {
-      skipped.push({ item: `"${str(r.name, type)}"`, reason: unsupportedKinds[type] });
+      skipped.push({ item: `"${str(r.name, type)}"`, reason: unsupportedKinds[type]() });
     }
   }
 

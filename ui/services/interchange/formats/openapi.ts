@@ -24,6 +24,7 @@ import {
   type Skipped,
 } from "./common";
 import { schemaExample } from "./schemaExample";
+import { coreT } from "../../../i18n/core";
 
 const METHODS = ["get", "post", "put", "delete", "patch", "head", "options", "trace"];
 
@@ -126,7 +127,7 @@ function readAuth(
     if (type !== "http") {
       skipped.push({
         item: where,
-        reason: `${type} sign-in is not supported; a bearer token is used`,
+        reason: coreT("imports.reason.signIn", { type }),
       });
     }
     secrets.add("token");
@@ -139,7 +140,7 @@ function readAuth(
     secrets.add("apiKey");
     return { type: "apikey", key: str(s.name), value: "{{apiKey}}", add_to: s.in };
   }
-  skipped.push({ item: where, reason: `security scheme "${name}" (${type}) is not supported` });
+  skipped.push({ item: where, reason: coreT("imports.reason.scheme", { name, type }) });
   return { type: "none" };
 }
 
@@ -198,7 +199,7 @@ export function convertOpenApi(data: Json, version: "3" | "2"): Converted {
       if (!isObject(operation)) continue;
       const name =
         str(operation.summary) || str(operation.operationId) || `${method.toUpperCase()} ${path}`;
-      const where = `Operation "${name}"`;
+      const where = coreT("imports.item.operation", { name });
       const parameters = parametersOf(pathItem, operation);
       const query: ParamDoc[] = [];
       const headers: RequestDoc["headers"] = [];
@@ -216,7 +217,10 @@ export function convertOpenApi(data: Json, version: "3" | "2"): Converted {
         } else if (place === "header") {
           headers.push({ key: str(p.name), value: parameterText(p), enabled: p.required === true });
         } else if (place === "cookie") {
-          skipped.push({ item: where, reason: `cookie parameter "${str(p.name)}" not imported` });
+          skipped.push({
+            item: where,
+            reason: coreT("imports.reason.cookie", { name: str(p.name) }),
+          });
         }
       }
       const body =

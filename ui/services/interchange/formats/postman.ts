@@ -20,6 +20,7 @@ import {
   type Json,
   type Skipped,
 } from "./common";
+import { coreT } from "../../../i18n/core";
 
 export function isPostmanCollection(data: Json): boolean {
   return /\/collection\/v2\.[01]\.\d+\//.test(str(obj(data.info).schema));
@@ -55,7 +56,7 @@ function readAuth(auth: unknown, where: string, skipped: Skipped[]): AuthDoc | u
         add_to: m.in === "query" ? "query" : "header",
       };
     default:
-      skipped.push({ item: where, reason: `auth type "${type}" is not supported` });
+      skipped.push({ item: where, reason: coreT("imports.reason.auth", { type }) });
       return { type: "none" };
   }
 }
@@ -65,8 +66,11 @@ function readScripts(events: unknown, where: string, skipped: Skipped[]): void {
     const script = obj(event.script);
     const lines = Array.isArray(script.exec) ? script.exec.map((x) => str(x)) : [str(script.exec)];
     if (lines.join("").trim() === "") continue;
-    const kind = str(event.listen) === "prerequest" ? "pre-request script" : "test script";
-    skipped.push({ item: where, reason: `${kind} not imported` });
+    const reason =
+      str(event.listen) === "prerequest"
+        ? coreT("imports.reason.preRequest")
+        : coreT("imports.reason.testScript");
+    skipped.push({ item: where, reason });
   }
 }
 
@@ -121,7 +125,7 @@ function readBody(body: unknown, where: string, skipped: Skipped[]): BodyDoc {
     case "":
       return { type: "none" };
     default:
-      skipped.push({ item: where, reason: `body mode "${mode}" is not supported` });
+      skipped.push({ item: where, reason: coreT("imports.reason.bodyMode", { mode }) });
       return { type: "none" };
   }
 }
@@ -150,7 +154,7 @@ function readUrl(url: unknown): Pick<RequestDoc, "url" | "params"> {
 
 function readRequest(item: Json, inherited: AuthDoc, skipped: Skipped[]): RequestDoc {
   const name = str(item.name, "Request");
-  const where = `Request "${name}"`;
+  const where = coreT("imports.item.request", { name });
   readScripts(item.event, where, skipped);
   const request = typeof item.request === "string" ? { url: item.request } : obj(item.request);
   return newRequestDoc({
@@ -176,7 +180,7 @@ function readItems(
   for (const item of objects(items)) {
     if (Array.isArray(item.item)) {
       const name = str(item.name, "Folder");
-      const where = `Folder "${name}"`;
+      const where = coreT("imports.item.folder", { name });
       readScripts(item.event, where, skipped);
       const auth = readAuth(item.auth, where, skipped) ?? inherited;
       const folder: FolderDoc = { name, folders: [], requests: [] };
@@ -196,8 +200,8 @@ export function convertPostman(data: Json): Converted {
     ? str(info.description.content)
     : str(info.description);
   const document = newProjectDoc(name, description);
-  readScripts(data.event, "Collection", skipped);
-  const auth = readAuth(data.auth, "Collection", skipped) ?? { type: "none" };
+  readScripts(data.event, coreT("imports.item.collection"), skipped);
+  const auth = readAuth(data.auth, coreT("imports.item.collection"), skipped) ?? { type: "none" };
   readItems(data.item, auth, document, skipped);
   const variables = objects(data.variable);
   if (variables.length > 0) {
