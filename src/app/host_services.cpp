@@ -17,8 +17,8 @@ HostServices::HostServices(bridge::WindowHost& windows, bridge::UrlLauncher& lau
   commands_.add("make_http_request", [this](const Json& args, Completion done) {
     http_.make_http_request(args, std::move(done));
   });
-  commands_.add("release_response", [this](const Json& args, Completion done) {
-    http_.release_response(args, std::move(done));
+  commands_.add("release_response", [this](const Json& args, const Completion& done) {
+    http_.release_response(args, done);
   });
   // The body goes only where the user chose, in a save dialog, to put it.
   commands_.add("save_response", [this](const Json& args, Completion done) {
@@ -29,8 +29,8 @@ HostServices::HostServices(bridge::WindowHost& windows, bridge::UrlLauncher& lau
     }
     http_.save_response(args, std::move(done));
   });
-  commands_.add("cancel_http_request", [this](const Json& args, Completion done) {
-    http_.cancel_http_request(args, std::move(done));
+  commands_.add("cancel_http_request", [this](const Json& args, const Completion& done) {
+    http_.cancel_http_request(args, done);
   });
 }
 

@@ -22,8 +22,8 @@ void write_replacement(const void*, UConverterToUnicodeArgs* args, const char*, 
                        UConverterCallbackReason reason, UErrorCode* error) {
   if (reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
   *error = U_ZERO_ERROR;
-  static const UChar kFffd = 0xFFFD;
-  ucnv_cbToUWriteUChars(args, &kFffd, 1, 0, error);
+  static constexpr UChar kReplacement = 0xFFFD;
+  ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, error);
 }
 
 struct ConverterCloser {
@@ -77,7 +77,7 @@ std::string decode_user_defined(const std::string& bytes, std::size_t offset) {
   std::string out;
   out.reserve(bytes.size() - offset);
   for (std::size_t i = offset; i < bytes.size(); ++i) {
-    unsigned char b = static_cast<unsigned char>(bytes[i]);
+    auto b = static_cast<unsigned char>(bytes[i]);
     if (b < 0x80) {
       out += static_cast<char>(b);
     } else {

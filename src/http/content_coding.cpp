@@ -25,7 +25,7 @@ double quality(std::string_view params) {
   return std::strtod(value.c_str(), nullptr);
 }
 
-constexpr std::size_t kChunk = 256 * 1024;
+constexpr std::size_t kChunk = std::size_t{256} * 1024;
 
 std::optional<std::string> inflate_with(std::string_view bytes, int window_bits,
                                         std::size_t limit) {

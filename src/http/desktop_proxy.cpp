@@ -84,7 +84,7 @@ std::optional<DesktopProxy> read_desktop_proxy() {
     std::string entry = *h;
     if (entry.rfind("*.", 0) == 0)
       entry.erase(0, 2);
-    else if (entry.rfind("*", 0) == 0 && entry != "*")
+    else if (entry.rfind('*', 0) == 0 && entry != "*")
       entry.erase(0, 1);
     if (entry.empty()) continue;
     if (!list.empty()) list += ',';

@@ -18,7 +18,7 @@ namespace {
 
 constexpr char kSendError[] = "error sending request";
 constexpr char kBodyError[] = "error decoding response body";
-constexpr std::size_t kDecodeHereLimit = 64 * 1024;
+constexpr std::size_t kDecodeHereLimit = std::size_t{64} * 1024;
 
 void complete(Completion& done, Result<Json> result) {
   try {
@@ -35,7 +35,7 @@ void prefer_huge_pages(std::string& buffer) {
   auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
   std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
   std::uintptr_t last = (begin + buffer.capacity()) & ~(kHuge - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  if (last > first) ::madvise(buffer.data() + (first - begin), last - first, MADV_HUGEPAGE);
 }
 
 // The charset label of a Content-Type field, "utf-8" when there is none to read.

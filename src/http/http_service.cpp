@@ -70,7 +70,7 @@ void HttpService::make_http_request(const Json& args, Completion done) {
   done(Error{std::move(refusal)});
 }
 
-void HttpService::cancel_http_request(const Json& args, Completion done) {
+void HttpService::cancel_http_request(const Json& args, const Completion& done) {
   auto id = bridge::string_arg(args, "request_id", "cancel_http_request");
   if (!id) return done(Error{id.error()});
   {
@@ -80,7 +80,7 @@ void HttpService::cancel_http_request(const Json& args, Completion done) {
   done(Json(nullptr));
 }
 
-void HttpService::release_response(const Json& args, Completion done) {
+void HttpService::release_response(const Json& args, const Completion& done) {
   auto id = bridge::string_arg(args, "id", kRelease);
   if (!id) return done(Error{id.error()});
   responses_.drop(id.value());

@@ -28,9 +28,9 @@ class HttpService {
   void make_http_request(const Json& args, Completion done);
   // Argument `request_id`: the calls in flight under that id end with "request cancelled".
   // Answers null at once, also when nothing was in flight.
-  void cancel_http_request(const Json& args, Completion done);
+  void cancel_http_request(const Json& args, const Completion& done);
   // Argument `id`: forgets a kept body. Answers null, also for an id already gone.
-  void release_response(const Json& args, Completion done);
+  void release_response(const Json& args, const Completion& done);
   // Arguments `id` and `path` (absolute): writes the kept body's bytes as received to the file,
   // off the caller's thread. Answers the number of bytes written.
   void save_response(const Json& args, Completion done);

@@ -32,7 +32,7 @@ class Reader {
     if (!eat('"')) return std::nullopt;
     std::string out;
     while (!done()) {
-      unsigned char c = static_cast<unsigned char>(text_[pos_++]);
+      auto c = static_cast<unsigned char>(text_[pos_++]);
       if (c == '"') return out;
       if (c == '\\') {
         if (done()) return std::nullopt;

@@ -62,7 +62,7 @@ bool ResponseHead::feed(std::string_view line) {
   if (colon == std::string_view::npos || colon == 0) return false;
   std::string_view value = trim_ows(line.substr(colon + 1));
   fields_.emplace_back(std::string(line.substr(0, colon)), std::string(value));
-  const std::string name = text::ascii_lowercase(line.substr(0, colon));
+  std::string name = text::ascii_lowercase(line.substr(0, colon));
   if (name == "content-type" && !content_type_) content_type_ = std::string(value);
   if (name == "location" && !location_) location_ = std::string(value);
   if (name == "content-length" && !content_length_) content_length_ = std::string(value);

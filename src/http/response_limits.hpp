@@ -12,7 +12,7 @@ namespace tessarin::http {
 // The "Maximum response size" when the call gives none: bytes of body as received.
 inline constexpr std::uint64_t kDefaultMaxResponseBytes = std::uint64_t{1} << 30;
 // A response head past these is refused; a browser allows about as much.
-inline constexpr std::size_t kMaxHeadBytes = 256 * 1024;
+inline constexpr std::size_t kMaxHeadBytes = std::size_t{256} * 1024;
 inline constexpr std::size_t kMaxHeadFields = 1000;
 // A Content-Length is a claim: memory is set aside for at most this much before bytes arrive.
 inline constexpr std::uint64_t kMaxReserveBytes = std::uint64_t{64} << 20;

@@ -76,7 +76,14 @@ Result<Json> build_response(ResponseParts parts) {
   if (!decoded && parts.known_valid_utf8 && !starts_with_bom(*raw)) {
     text = raw;
   } else {
-    std::string source = decoded ? std::move(*decoded) : *raw;
+    // A conditional of a moved and a const string would copy both ways: a decoded body can be
+    // large.
+    std::string source;
+    if (decoded) {
+      source = std::move(*decoded);
+    } else {
+      source = *raw;
+    }
     bool valid = !decoded && parts.known_valid_utf8;
     text = std::make_shared<const std::string>(
         decode_body(std::move(source), parts.charset_label, valid));

@@ -18,8 +18,8 @@ constexpr std::string_view kSingleByte[] = {
     "windows-1250", "windows-1251", "windows-1252", "windows-1253",  "windows-1254", "windows-1255",
     "windows-1256", "windows-1257", "windows-1258", "x-mac-cyrillic"};
 
-// ISO-8859-16 from 0xA0 on; below that it is ASCII and the C1 controls.
-constexpr char32_t kIso8859_16High[96] = {
+// ISO-8859-16 (Latin-10) from 0xA0 on; below that it is ASCII and the C1 controls.
+constexpr char32_t kLatin10High[96] = {
     0x00A0, 0x0104, 0x0105, 0x0141, 0x20AC, 0x201E, 0x0160, 0x00A7, 0x0161, 0x00A9, 0x0218, 0x00AB,
     0x0179, 0x00AD, 0x017A, 0x017B, 0x00B0, 0x00B1, 0x010C, 0x0142, 0x017D, 0x201D, 0x00B6, 0x00B7,
     0x017E, 0x010D, 0x0219, 0x00BB, 0x0152, 0x0153, 0x0178, 0x017C, 0x00C0, 0x00C1, 0x00C2, 0x0102,
@@ -53,7 +53,7 @@ Table build_table(const Encoding& encoding) {
   for (char32_t b = 0; b < 0x80; ++b) table[b] = b;
   if (encoding.name == "iso-8859-16") {
     for (char32_t b = 0x80; b < 0xA0; ++b) table[b] = b;
-    std::copy(std::begin(kIso8859_16High), std::end(kIso8859_16High), table.begin() + 0xA0);
+    std::copy(std::begin(kLatin10High), std::end(kLatin10High), table.begin() + 0xA0);
     return table;
   }
   UErrorCode error = U_ZERO_ERROR;

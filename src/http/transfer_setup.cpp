@@ -52,7 +52,9 @@ CURLcode append(curl_slist** list, const std::string& line) {
 CURLcode build_fields(const RequestPlan& plan, curl_slist** list) {
   for (const auto& [name, value] : plan.headers) {
     // libcurl drops "name:" with a blank value; "name;" is its way to send an empty one.
-    CURLcode code = append(list, is_blank(value) ? name + ';' : name + ": " + value);
+    std::string field = name;
+    field += is_blank(value) ? ";" : ": " + value;
+    CURLcode code = append(list, field);
     if (code != CURLE_OK) return code;
   }
   // "name:" removes a field libcurl would add by itself: we send only what the caller asked for.

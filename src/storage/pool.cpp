@@ -27,12 +27,12 @@ Pool::~Pool() = default;
 std::shared_ptr<Pool> Pool::create(std::filesystem::path path, PoolOptions options,
                                    std::shared_ptr<ThreadGroup> threads,
                                    std::shared_ptr<Connection> first) {
-  std::shared_ptr<Pool> pool(new Pool(std::move(path), options, threads));
+  std::shared_ptr<Pool> pool(new Pool(std::move(path), options, std::move(threads)));
   first->idle_since = Clock::now();
   pool->idle_.push_back(std::move(first));
   pool->size_ = 1;
   // The maintenance thread holds the pool until it is closed and empty.
-  threads->spawn([pool] { pool->maintain(); });
+  pool->threads_->spawn([pool] { pool->maintain(); });
   return pool;
 }
 
@@ -205,7 +205,7 @@ void Pool::connection_gone() {
 
 void Pool::close(std::function<void()> closed) {
   std::deque<Waiter> refused;
-  bool done = false;
+  std::function<void()> closed_now;  // when no connection is out, there is nothing to wait for
   {
     std::lock_guard lock(mutex_);
     closed_ = true;
@@ -213,7 +213,7 @@ void Pool::close(std::function<void()> closed) {
     for (auto& connection : idle_) retire(std::move(connection));
     idle_.clear();
     if (size_ == 0) {
-      done = true;
+      closed_now = std::move(closed);
     } else {
       on_closed_.push_back(std::move(closed));
     }
@@ -221,7 +221,7 @@ void Pool::close(std::function<void()> closed) {
   wake_.notify_all();
   for (auto& waiter : refused) waiter.callback(Error{std::string(kClosedPool)});
   serve_waiters();
-  if (done && closed) closed();
+  if (closed_now) closed_now();
 }
 
 bool Pool::is_closed() {

@@ -35,6 +35,8 @@ class Pool : public std::enable_shared_from_this<Pool> {
     Lease(Lease&& other) noexcept = default;
     Lease& operator=(Lease&&) = delete;
     Lease(const Lease&) = delete;
+    // Giving a connection back fails only when memory runs out; ending the program is then right.
+    // NOLINTNEXTLINE(bugprone-exception-escape)
     ~Lease() { release(); }
 
     Session& session() { return *session_; }

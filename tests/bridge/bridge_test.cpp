@@ -27,7 +27,7 @@ class RecordingWindows : public WindowHost {
   }
   // Dialogs take the next queued path; an empty queue is a cancelled dialog.
   void choose_file(const FileDialogRequest& request, FileChosen done) override {
-    log.push_back(request.kind == DialogKind::Save ? "save dialog" : "open dialog");
+    log.emplace_back(request.kind == DialogKind::Save ? "save dialog" : "open dialog");
     if (chosen.empty()) return done(std::nullopt);
     std::string path = chosen.front();
     chosen.pop_front();
@@ -81,7 +81,7 @@ struct Outcome {
 struct Fixture {
   Fixture() : opener(launcher) {
     add_shell_commands(commands, windows, chosen);
-    commands.add("make_http_request", [](const Json& args, Completion done) {
+    commands.add("make_http_request", [](const Json& args, const Completion& done) {
       auto url = string_arg(args, "url", "make_http_request");
       if (!url) return done(Error{url.error()});
       auto method = string_arg(args, "method", "make_http_request");
@@ -98,10 +98,12 @@ struct Fixture {
   // Sends `text` as the page of `window` would and returns what came back.
   Outcome send(std::string_view window, const std::string& text, Origin origin = Origin::Local) {
     std::vector<Outcome> replies;
-    bridge->call(Caller{window, origin}, text, [&](Disposition disposition, std::string answer) {
-      replies.push_back(
-          {disposition, answer.empty() ? std::nullopt : std::optional<Json>(Json::parse(answer))});
-    });
+    bridge->call(Caller{window, origin}, text,
+                 [&](Disposition disposition, const std::string& answer) {
+                   replies.push_back({disposition, answer.empty()
+                                                       ? std::nullopt
+                                                       : std::optional<Json>(Json::parse(answer))});
+                 });
     windows.run_posted();
     EXPECT_EQ(replies.size(), 1u) << "every call is answered exactly once";
     return replies.empty() ? Outcome{Disposition::Refused, std::nullopt} : replies.front();
@@ -110,7 +112,8 @@ struct Fixture {
   // Runs one call with the window's key (or `key`) and returns its envelope, or nullopt if
   // it was refused.
   std::optional<Json> call(const std::string& window, const std::string& name, Json args,
-                           Origin origin = Origin::Local, std::optional<std::string> key = {}) {
+                           Origin origin = Origin::Local,
+                           const std::optional<std::string>& key = {}) {
     Json message = {{"key", key.value_or(keys().key_for(window))}, {"cmd", name}, {"args", args}};
     Outcome outcome = send(window, message.dump(), origin);
     EXPECT_EQ(outcome.envelope.has_value(), outcome.disposition != Disposition::Refused);
@@ -203,7 +206,7 @@ TEST(Bridge, RoutesEachCallToItsAnswer) {
       {"main",
        "open_file_dialog",
        {{"kind", "folder"}},
-       err("invalid args `kind` for command `open_file_dialog`: expected \"open\" or \"save\"")},
+       err(R"(invalid args `kind` for command `open_file_dialog`: expected "open" or "save")")},
       {"main",
        "greet",
        {{"name", nullptr}},
@@ -354,7 +357,7 @@ TEST(BridgeMessage, ParsesPageMessagesAndRejectsMalformedOnes) {
     EXPECT_EQ(deep.error(), "malformed bridge message: nested deeper than 256 levels");
   }
   // A huge argument passes through intact.
-  std::string big(5 * 1024 * 1024, 'x');
+  std::string big(std::size_t{5} * 1024 * 1024, 'x');
   auto huge = parse_message(Json{{"key", "k"}, {"cmd", "greet"}, {"args", {{"name", big}}}}.dump());
   ASSERT_TRUE(huge.ok());
   EXPECT_EQ(huge.value().args["name"].get<std::string>().size(), big.size());

@@ -67,7 +67,7 @@ TEST(DesktopProxy, ManualSettingGivesProxiesPerSchemeAndTheIgnoreList) {
 
 TEST(DesktopProxy, EnvironmentVariablesWinOverTheDesktopOneByOne) {
   DesktopProxy desktop{"http://desk-http:1", "http://desk-https:2", "desk.test"};
-  auto env_of = [](std::map<std::string, std::string> values) -> EnvLookup {
+  auto env_of = [](const std::map<std::string, std::string>& values) -> EnvLookup {
     return [values](const char* name) -> std::optional<std::string> {
       auto it = values.find(name);
       if (it == values.end()) return std::nullopt;

@@ -45,7 +45,7 @@ TEST_F(HostileResponses, OddHeadsGetAClearAnswer) {
        "HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'b') + "\r\nContent-Length: 2\r\n\r\nok",
        kHeadTooLarge},
       {"a head of 300 KiB in lines of 3 KiB",
-       "HTTP/1.1 200 OK\r\n" + fields(100, 3 * 1024) + "Content-Length: 2\r\n\r\nok",
+       "HTTP/1.1 200 OK\r\n" + fields(100, std::size_t{3} * 1024) + "Content-Length: 2\r\n\r\nok",
        kHeadTooLarge},
       {"a length of 16 GiB for a body of 10 bytes",
        "HTTP/1.1 200 OK\r\nContent-Length: 17179869184\r\n\r\n0123456789",

@@ -8,7 +8,8 @@ namespace {
 
 using Headers = std::map<std::string, std::string>;
 
-Result<RequestPlan> plan(const std::string& url, std::optional<Headers> headers = Headers{}) {
+Result<RequestPlan> plan(const std::string& url,
+                         const std::optional<Headers>& headers = Headers{}) {
   return plan_request("GET", url, headers, std::nullopt);
 }
 

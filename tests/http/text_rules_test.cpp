@@ -47,7 +47,7 @@ TEST(ContentType, CharsetIsReadOnlyFromAWellFormedMediaType) {
       {"text/html ; q=1 ; CHARSET=koi8-r ;", "koi8-r"},
       {"text/html;;charset=a\"", std::nullopt},  // a quote is no token character
       {"application/json", std::nullopt},
-      {"text/plain; charset=\"a\\\"b\"", "a\"b"},
+      {R"(text/plain; charset="a\"b")", "a\"b"},
       {"text/plain; charset=latin1; charset=utf-8", "latin1"},
       {"text; charset=latin1", std::nullopt},
       {"text/plain charset=latin1", std::nullopt},

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "http/http_service.hpp"
 #include "support/call.hpp"
@@ -20,8 +21,8 @@ using testing::TempDir;
 // A test CA and server certificates signed by it (or by themselves), made with the openssl CLI.
 class Certificates {
  public:
-  explicit Certificates(const std::filesystem::path& dir, const std::string& openssl)
-      : dir_(dir), openssl_(openssl) {
+  explicit Certificates(std::filesystem::path dir, std::string openssl)
+      : dir_(std::move(dir)), openssl_(std::move(openssl)) {
     ok_ = run({openssl_,
                "req",
                "-x509",

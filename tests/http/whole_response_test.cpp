@@ -152,7 +152,7 @@ TEST_F(WholeResponse, EachRedirectFollowedIsListedWithItsStatusAndUrl) {
 }
 
 TEST_F(WholeResponse, CompressedBodiesAreDecodedForDisplayOnlyWhenTheRequestAskedForThem) {
-  const std::string text = "{\"greeting\":\"" + std::string(5000, 'h') + "\"}";
+  const std::string text = R"({"greeting":")" + std::string(5000, 'h') + "\"}";
   struct Case {
     const char* coding;  // Content-Encoding sent
     std::string bytes;
@@ -242,7 +242,7 @@ TEST_F(WholeResponse, KeptBodiesAreServedByIdUntilReleased) {
 }
 
 TEST_F(WholeResponse, SavingWritesTheBytesAsReceivedOrSaysWhyNot) {
-  const std::string latin1 = "caf\xE9 \x00\xFF";
+  const std::string latin1("caf\xE9 \x00\xFF", 7);
   RawServer server([&](const ReceivedRequest&, Connection& c) {
     c.send(response(200, {{"Content-Type", "text/plain; charset=iso-8859-1"}}, latin1));
   });

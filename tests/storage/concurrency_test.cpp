@@ -41,6 +41,7 @@ TEST(Concurrency, TwoHundredExecutesFromManyThreadsAllLand) {
   std::atomic<int> answered{0}, failed{0};
   auto all = std::make_shared<std::promise<void>>();
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < kPerThread; ++i) {
@@ -49,7 +50,7 @@ TEST(Concurrency, TwoHundredExecutesFromManyThreadsAllLand) {
             {{"db", kDb},
              {"query", "INSERT INTO projects (uid, name) VALUES ($1, 'p'); SELECT * FROM projects"},
              {"values", {std::to_string(t) + "-" + std::to_string(i)}}},
-            [&, all](Result<Json> result) {
+            [&, all](const Result<Json>& result) {
               if (!result) {
                 ++failed;
                 ADD_FAILURE() << result.error();
@@ -70,6 +71,7 @@ TEST(Concurrency, TwoHundredExecutesFromManyThreadsAllLand) {
 pid_t start_writer(const std::filesystem::path& dir, int rows, const std::string& tag) {
   std::vector<std::string> words = {STORAGE_WRITER, dir.string(), std::to_string(rows), tag};
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   pid_t pid = 0;

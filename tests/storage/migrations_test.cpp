@@ -70,17 +70,18 @@ TEST(Migrations, EveryTextIsEmbeddedByteForByte) {
 
 class Schema : public ::testing::Test {
  protected:
-  void SetUp() override { ok(call(plugin, "load", {{"db", "sqlite:tessarin.db"}})); }
+  void SetUp() override { ok(call(plugin_, "load", {{"db", "sqlite:tessarin.db"}})); }
   Json select(const std::string& sql, Json values = Json::array()) {
-    return ok(
-        call(plugin, "select", {{"db", "sqlite:tessarin.db"}, {"query", sql}, {"values", values}}));
+    return ok(call(plugin_, "select",
+                   {{"db", "sqlite:tessarin.db"}, {"query", sql}, {"values", values}}));
   }
   void execute(const std::string& sql, Json values = Json::array()) {
-    ok(call(plugin, "execute", {{"db", "sqlite:tessarin.db"}, {"query", sql}, {"values", values}}));
+    ok(call(plugin_, "execute",
+            {{"db", "sqlite:tessarin.db"}, {"query", sql}, {"values", values}}));
   }
 
-  TempDir dir;
-  SqlPlugin plugin{folder(dir.path()), app_list()};
+  TempDir dir_;
+  SqlPlugin plugin_{folder(dir_.path()), app_list()};
 };
 
 TEST_F(Schema, RequestParamsHasItsSixColumnsInOrder) {
@@ -197,28 +198,17 @@ TEST_F(Cascades, DeletingARequestRemovesItsRows) {
 TEST(RequestOptionsMigration, AnEarlierDatabaseKeepsItsRowsAndGainsAnEmptyOptionsTable) {
   TempDir dir;
   const std::string db = "sqlite:tessarin.db";
-  {
-    auto earlier = app_migrations();
-    earlier.resize(5);
-    SqlPlugin old(folder(dir.path()), {{db, earlier}});
-    ok(call(old, "load", {{"db", db}}));
-    for (const char* sql :
-         {"INSERT INTO projects (uid, name) VALUES ('p', 'Project')",
-          "INSERT INTO requests (id, project_id, name, method, url) VALUES ('r', 'p', 'R', 'POST', "
-          "'http://127.0.0.1/x')",
-          "INSERT INTO request_body (id, request_id, body_type, raw_data) VALUES ('b', 'r', "
-          "'json', "
-          "'{\"a\":1}')",
-          "INSERT INTO request_params (id, request_id, key, value, description) VALUES ('q', 'r', "
-          "'k', 'v', 'd')"}) {
-      ok(call(old, "execute", {{"db", db}, {"query", sql}, {"values", Json::array()}}));
-    }
-  }
+  write_old_database(
+      dir.path(), 5,
+      {"INSERT INTO projects (uid, name) VALUES ('p', 'Project')",
+       "INSERT INTO requests (id, project_id, name, method, url) "
+       "VALUES ('r', 'p', 'R', 'POST', 'http://127.0.0.1/x')",
+       R"(INSERT INTO request_body (id, request_id, body_type, raw_data) VALUES ('b', 'r', 'json', '{"a":1}'))",
+       "INSERT INTO request_params (id, request_id, key, value, description) "
+       "VALUES ('q', 'r', 'k', 'v', 'd')"});
   SqlPlugin plugin(folder(dir.path()), app_list());
   ok(call(plugin, "load", {{"db", db}}));
-  auto select = [&](const std::string& sql) {
-    return ok(call(plugin, "select", {{"db", db}, {"query", sql}, {"values", Json::array()}}));
-  };
+  auto select = [&](const std::string& sql) { return run_sql(plugin, "select", sql); };
   EXPECT_EQ(
       select("SELECT r.url, b.raw_data, q.description FROM requests r JOIN request_body b "
              "ON b.request_id = r.id JOIN request_params q ON q.request_id = r.id"),
@@ -226,9 +216,7 @@ TEST(RequestOptionsMigration, AnEarlierDatabaseKeepsItsRowsAndGainsAnEmptyOption
   EXPECT_EQ(select("SELECT count(*) AS n FROM request_options")[0]["n"], 0);
   EXPECT_EQ(select("SELECT max(version) AS v FROM _schema_migrations")[0]["v"], 7);
 
-  auto execute = [&](const std::string& sql) {
-    ok(call(plugin, "execute", {{"db", db}, {"query", sql}, {"values", Json::array()}}));
-  };
+  auto execute = [&](const std::string& sql) { run_sql(plugin, "execute", sql); };
   execute("INSERT INTO request_options (request_id, timeout_ms, verify_tls) VALUES ('r', 0, 0)");
   EXPECT_EQ(select("SELECT timeout_ms, follow_redirects, verify_tls FROM request_options"),
             Json::parse(R"([{"timeout_ms":0,"follow_redirects":null,"verify_tls":0}])"));

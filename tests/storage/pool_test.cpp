@@ -23,52 +23,53 @@ class PoolTest : public ::testing::Test {
       sqlite3_open(file().c_str(), &db);
       sqlite3_close(db);
     }
-    auto first = std::make_shared<Connection>(*threads);
+    auto first = std::make_shared<Connection>(*threads_);
     auto opened = std::make_shared<std::promise<bool>>();
     first->post(
         [opened, path = file()](Session& session) { opened->set_value(session.open(path).ok()); });
     EXPECT_TRUE(opened->get_future().get());
-    pool = Pool::create(file(), options, threads, std::move(first));
-    return pool;
+    pool_ = Pool::create(file(), options, threads_, std::move(first));
+    return pool_;
   }
-  std::filesystem::path file() const { return tmp.path() / "pool.db"; }
+  std::filesystem::path file() const { return tmp_.path() / "pool.db"; }
 
   // Connections leave the count once their worker has closed them, a moment after the fact.
   std::size_t settled_size(std::size_t expected) {
-    for (int i = 0; i < 250 && pool->size() != expected; ++i) std::this_thread::sleep_for(20ms);
-    return pool->size();
+    for (int i = 0; i < 250 && pool_->size() != expected; ++i) std::this_thread::sleep_for(20ms);
+    return pool_->size();
   }
 
   // Acquires and hands the lease (or the failure text) to the test thread.
   std::future<Result<Pool::Lease>> acquire() {
     auto promise = std::make_shared<std::promise<Result<Pool::Lease>>>();
     auto future = promise->get_future();
-    pool->acquire([promise](Result<Pool::Lease> lease) { promise->set_value(std::move(lease)); });
+    pool_->acquire([promise](Result<Pool::Lease> lease) { promise->set_value(std::move(lease)); });
     return future;
   }
 
   void TearDown() override {
-    if (pool) {
+    if (pool_) {
       auto closed = std::make_shared<std::promise<void>>();
-      pool->close([closed] { closed->set_value(); });
+      pool_->close([closed] { closed->set_value(); });
       closed->get_future().wait();
-      pool.reset();
+      pool_.reset();
     }
-    threads->join_all();
+    threads_->join_all();
   }
 
-  TempDir tmp;
-  std::shared_ptr<ThreadGroup> threads = std::make_shared<ThreadGroup>();
-  std::shared_ptr<Pool> pool;
+  TempDir tmp_;
+  std::shared_ptr<ThreadGroup> threads_ = std::make_shared<ThreadGroup>();
+  std::shared_ptr<Pool> pool_;
 };
 
 TEST_F(PoolTest, OpensConnectionsOnDemandUpToTheMaximumThenTimesOut) {
   make({.max_connections = 3, .acquire_timeout = 300ms});
-  EXPECT_EQ(pool->size(), 1u);
+  EXPECT_EQ(pool_->size(), 1u);
   std::vector<Result<Pool::Lease>> held;
+  held.reserve(3);
   for (int i = 0; i < 3; ++i) held.push_back(acquire().get());
   for (auto& lease : held) ASSERT_TRUE(lease.ok()) << lease.error();
-  EXPECT_EQ(pool->size(), 3u);
+  EXPECT_EQ(pool_->size(), 3u);
 
   const auto start = std::chrono::steady_clock::now();
   auto waiting = acquire().get();
@@ -76,7 +77,7 @@ TEST_F(PoolTest, OpensConnectionsOnDemandUpToTheMaximumThenTimesOut) {
   ASSERT_FALSE(waiting.ok());
   EXPECT_EQ(waiting.error(), kPoolTimedOut);
   EXPECT_GE(waited, 300ms);
-  EXPECT_EQ(pool->size(), 3u);
+  EXPECT_EQ(pool_->size(), 3u);
 }
 
 TEST_F(PoolTest, WaitersAreServedInArrivalOrder) {
@@ -89,7 +90,7 @@ TEST_F(PoolTest, WaitersAreServedInArrivalOrder) {
   for (int i = 0; i < 6; ++i) {
     auto finished = std::make_shared<std::promise<void>>();
     done.push_back(finished->get_future());
-    pool->acquire([&, i, finished](Result<Pool::Lease> lease) {
+    pool_->acquire([&, i, finished](Result<Pool::Lease> lease) {
       EXPECT_TRUE(lease.ok());
       {
         std::lock_guard lock(mutex);
@@ -109,7 +110,7 @@ TEST_F(PoolTest, IdleAndOldConnectionsAreClosedAndReplaced) {
     auto a = acquire().get();
     auto b = acquire().get();
     ASSERT_TRUE(a.ok() && b.ok());
-    EXPECT_EQ(pool->size(), 2u);
+    EXPECT_EQ(pool_->size(), 2u);
   }
   EXPECT_EQ(settled_size(0), 0u);
   EXPECT_TRUE(acquire().get().ok());
@@ -131,7 +132,7 @@ TEST_F(PoolTest, CloseRefusesWaitersAndWaitsForConnectionsInUse) {
   auto waiting = acquire();
   auto closed = std::make_shared<std::promise<void>>();
   auto closed_future = closed->get_future();
-  pool->close([closed] { closed->set_value(); });
+  pool_->close([closed] { closed->set_value(); });
 
   auto refused = waiting.get();
   ASSERT_FALSE(refused.ok());
@@ -139,7 +140,7 @@ TEST_F(PoolTest, CloseRefusesWaitersAndWaitsForConnectionsInUse) {
   EXPECT_EQ(closed_future.wait_for(200ms), std::future_status::timeout);
   held.value().release();
   EXPECT_EQ(closed_future.wait_for(10s), std::future_status::ready);
-  EXPECT_EQ(pool->size(), 0u);
+  EXPECT_EQ(pool_->size(), 0u);
 
   auto after = acquire().get();
   ASSERT_FALSE(after.ok());

@@ -24,12 +24,12 @@ Json args(const std::string& query) {
 class Guard : public ::testing::Test {
  protected:
   void SetUp() override {
-    ok(call(plugin, "load", {{"db", kDb}}));
-    ok(call(plugin, "execute", args("CREATE TABLE t (x TEXT)")));
+    ok(call(plugin_, "load", {{"db", kDb}}));
+    ok(call(plugin_, "execute", args("CREATE TABLE t (x TEXT)")));
   }
   // Another SQLite file, outside the data folder, that the page might try to reach.
   std::filesystem::path outside_db() {
-    const auto path = tmp.path() / "outside" / "other.db";
+    auto path = tmp_.path() / "outside" / "other.db";
     std::filesystem::create_directories(path.parent_path());
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
@@ -39,12 +39,12 @@ class Guard : public ::testing::Test {
     return path;
   }
 
-  TempDir tmp;
-  SqlPlugin plugin{folder(tmp.path() / "data"), {}};
+  TempDir tmp_;
+  SqlPlugin plugin_{folder(tmp_.path() / "data"), {}};
 };
 
 TEST_F(Guard, DangerousStatementsAreRefusedWithADatabaseError) {
-  const std::string written = (tmp.path() / "outside" / "written.db").string();
+  const std::string written = (tmp_.path() / "outside" / "written.db").string();
   const std::string other = outside_db().string();
   struct Case {
     std::string sql;
@@ -68,21 +68,21 @@ TEST_F(Guard, DangerousStatementsAreRefusedWithADatabaseError) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);
-    EXPECT_EQ(failure(call(plugin, "execute", args(c.sql))), c.error);
-    EXPECT_EQ(failure(call(plugin, "select", args(c.sql))), c.error);
+    EXPECT_EQ(failure(call(plugin_, "execute", args(c.sql))), c.error);
+    EXPECT_EQ(failure(call(plugin_, "select", args(c.sql))), c.error);
   }
   EXPECT_FALSE(std::filesystem::exists(written));
   // The connection is still sound and still enforces foreign keys.
-  EXPECT_EQ(ok(call(plugin, "select", args("PRAGMA foreign_keys"))),
+  EXPECT_EQ(ok(call(plugin_, "select", args("PRAGMA foreign_keys"))),
             Json::parse(R"([{"foreign_keys":1}])"));
 }
 
 TEST_F(Guard, ReadingPragmasAndDescriptionsStillWork) {
-  EXPECT_EQ(ok(call(plugin, "select", args("PRAGMA journal_mode"))),
+  EXPECT_EQ(ok(call(plugin_, "select", args("PRAGMA journal_mode"))),
             Json::parse(R"([{"journal_mode":"wal"}])"));
-  EXPECT_EQ(ok(call(plugin, "select", args("SELECT name FROM pragma_table_info('t')"))),
+  EXPECT_EQ(ok(call(plugin_, "select", args("SELECT name FROM pragma_table_info('t')"))),
             Json::parse(R"([{"name":"x"}])"));
-  EXPECT_EQ(ok(call(plugin, "select", args("PRAGMA integrity_check"))),
+  EXPECT_EQ(ok(call(plugin_, "select", args("PRAGMA integrity_check"))),
             Json::parse(R"([{"integrity_check":"ok"}])"));
 }
 
@@ -96,7 +96,9 @@ TEST(LoadNames, OddNamesAreRefusedBeforeAnyFileIsMade) {
        {"sqlite::memory:"s, "sqlite:"s, "sqlite:..\\x.db"s, "sqlite:a\nb.db"s, "sqlite:a\x7f.db"s,
         "sqlite:c:x.db"s, "sqlite:a\0b.db"s}) {
     SCOPED_TRACE(db);
-    EXPECT_EQ(failure(call(plugin, "load", {{"db", db}})), "invalid connection url: " + db + why);
+    std::string expected = "invalid connection url: ";
+    expected.append(db).append(why);
+    EXPECT_EQ(failure(call(plugin, "load", {{"db", db}})), expected);
   }
   EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
 }

@@ -83,6 +83,8 @@ struct MigrationCase {
   const char* error;
 };
 
+// GoogleTest finds a printer by this name.
+// NOLINTNEXTLINE(readability-identifier-naming)
 void PrintTo(const MigrationCase& c, std::ostream* os) {
   *os << c.name;
 }
@@ -200,23 +202,23 @@ TEST(Load, BadIdentifiersAndFoldersGetTheirTexts) {
 class Sql : public ::testing::Test {
  protected:
   void SetUp() override {
-    ok(call(plugin, "load", {{"db", kDb}}));
+    ok(call(plugin_, "load", {{"db", kDb}}));
     execute(
         "CREATE TABLE t (i INTEGER, r REAL, s TEXT, b BLOB, u TEXT UNIQUE NOT NULL DEFAULT "
         "(random()))");
   }
   Json execute(const std::string& sql, Json values = Json::array()) {
-    return ok(call(plugin, "execute", args(kDb, sql, std::move(values))));
+    return ok(call(plugin_, "execute", args(kDb, sql, std::move(values))));
   }
   Json select(const std::string& sql, Json values = Json::array()) {
-    return ok(call(plugin, "select", args(kDb, sql, std::move(values))));
+    return ok(call(plugin_, "select", args(kDb, sql, std::move(values))));
   }
   std::string select_error(const std::string& sql, Json values = Json::array()) {
-    return failure(call(plugin, "select", args(kDb, sql, std::move(values))));
+    return failure(call(plugin_, "select", args(kDb, sql, std::move(values))));
   }
 
-  TempDir tmp;
-  SqlPlugin plugin{folder(tmp.path()), {}};
+  TempDir tmp_;
+  SqlPlugin plugin_{folder(tmp_.path()), {}};
 };
 
 TEST_F(Sql, ValuesAreBoundByTheirJsonKind) {
@@ -350,7 +352,7 @@ TEST_F(Sql, ReusedStatementsFollowSchemaChangesAndEviction) {
 
 TEST_F(Sql, FailingStatementLeavesEarlierOnesCommitted) {
   EXPECT_EQ(failure(call(
-                plugin, "execute",
+                plugin_, "execute",
                 args(kDb,
                      "INSERT INTO t (i, u) VALUES (1, 'k'); INSERT INTO t (i, u) VALUES (2, 'k'); "
                      "INSERT INTO t (i, u) VALUES (3, 'z')"))),
@@ -362,7 +364,7 @@ TEST_F(Sql, ATransactionThatFailsPartWayIsRolledBackWhole) {
   const std::string text =
       "BEGIN IMMEDIATE; INSERT INTO t (i, u) VALUES (1, 'a'); INSERT INTO t (i, u) VALUES (2, "
       "'a'); COMMIT";
-  EXPECT_EQ(failure(call(plugin, "execute", args(kDb, text))),
+  EXPECT_EQ(failure(call(plugin_, "execute", args(kDb, text))),
             "error returned from database: (code: 2067) UNIQUE constraint failed: t.u");
   EXPECT_EQ(select("SELECT count(*) AS n FROM t")[0]["n"], 0);
   // No transaction is left open on the pooled connection: the same text works once it can.
@@ -384,7 +386,7 @@ TEST_F(Sql, DatabaseErrorsCarryExtendedCodes) {
       {"SELECT * FROM missing", "(code: 1) no such table: missing"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(failure(call(plugin, "execute", args(kDb, c.query))),
+    EXPECT_EQ(failure(call(plugin_, "execute", args(kDb, c.query))),
               std::string("error returned from database: ") + c.error);
   }
 }
@@ -392,8 +394,9 @@ TEST_F(Sql, DatabaseErrorsCarryExtendedCodes) {
 TEST_F(Sql, ForeignKeysAreEnforcedOnEveryConnection) {
   execute("CREATE TABLE parent (id TEXT PRIMARY KEY)");
   execute("CREATE TABLE child (id TEXT, parent_id TEXT REFERENCES parent(id) ON DELETE CASCADE)");
-  EXPECT_EQ(failure(call(plugin, "execute", args(kDb, "INSERT INTO child VALUES ('c', 'nobody')"))),
-            "error returned from database: (code: 787) FOREIGN KEY constraint failed");
+  EXPECT_EQ(
+      failure(call(plugin_, "execute", args(kDb, "INSERT INTO child VALUES ('c', 'nobody')"))),
+      "error returned from database: (code: 787) FOREIGN KEY constraint failed");
   EXPECT_EQ(select("PRAGMA foreign_keys")[0]["foreign_keys"], 1);
 }
 
@@ -431,21 +434,21 @@ TEST_F(Sql, BadArgumentsGetTheirTexts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.dump());
-    EXPECT_EQ(failure(call(plugin, c.operation, c.arguments)), c.error);
+    EXPECT_EQ(failure(call(plugin_, c.operation, c.arguments)), c.error);
   }
-  EXPECT_EQ(ok(call(plugin, "select", {{"db", kDb}, {"query", "SELECT 1 AS one"}})),
+  EXPECT_EQ(ok(call(plugin_, "select", {{"db", kDb}, {"query", "SELECT 1 AS one"}})),
             Json::parse(R"([{"one":1}])"));
 }
 
 TEST_F(Sql, ClosedDatabaseRefusesCallsUntilLoadedAgain) {
   execute("INSERT INTO t (i) VALUES (42)");
-  EXPECT_EQ(ok(call(plugin, "close", {{"db", kDb}})), true);
-  EXPECT_EQ(failure(call(plugin, "execute", args(kDb, "SELECT 1"))),
+  EXPECT_EQ(ok(call(plugin_, "close", {{"db", kDb}})), true);
+  EXPECT_EQ(failure(call(plugin_, "execute", args(kDb, "SELECT 1"))),
             "attempted to acquire a connection on a closed pool");
-  EXPECT_EQ(failure(call(plugin, "select", args(kDb, "SELECT 1"))),
+  EXPECT_EQ(failure(call(plugin_, "select", args(kDb, "SELECT 1"))),
             "attempted to acquire a connection on a closed pool");
-  EXPECT_EQ(ok(call(plugin, "close", {{"db", kDb}})), true);
-  EXPECT_EQ(ok(call(plugin, "load", {{"db", kDb}})), kDb);
+  EXPECT_EQ(ok(call(plugin_, "close", {{"db", kDb}})), true);
+  EXPECT_EQ(ok(call(plugin_, "load", {{"db", kDb}})), kDb);
   EXPECT_EQ(select("SELECT i FROM t"), Json::parse(R"([{"i":42}])"));
 }
 
@@ -461,14 +464,14 @@ TEST(Shutdown, CloseAllEndsEveryConnectionAndRefusesLaterLoads) {
 }
 
 TEST_F(Sql, CloseWithoutIdentifierClosesEveryDatabase) {
-  ok(call(plugin, "load", {{"db", "sqlite:second.db"}}));
-  EXPECT_EQ(ok(call(plugin, "close", Json::object())), true);
+  ok(call(plugin_, "load", {{"db", "sqlite:second.db"}}));
+  EXPECT_EQ(ok(call(plugin_, "close", Json::object())), true);
   for (const char* db : {"sqlite:tessarin.db", "sqlite:second.db"}) {
-    EXPECT_EQ(failure(call(plugin, "select", args(db, "SELECT 1"))),
+    EXPECT_EQ(failure(call(plugin_, "select", args(db, "SELECT 1"))),
               "attempted to acquire a connection on a closed pool");
   }
   // Every connection is really closed: the write-ahead log is folded back and removed.
-  EXPECT_FALSE(std::filesystem::exists(tmp.path() / "tessarin.db-wal"));
+  EXPECT_FALSE(std::filesystem::exists(tmp_.path() / "tessarin.db-wal"));
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <initializer_list>
 #include <string>
 
+#include "storage/migrations.hpp"
 #include "storage/sql_plugin.hpp"
 
 namespace tessarin::storage::testing {
@@ -63,8 +65,27 @@ inline std::map<std::string, std::vector<Migration>> app_list(
   return {{db, app_migrations()}};
 }
 
-inline auto folder(std::filesystem::path dir) {
+inline auto folder(const std::filesystem::path& dir) {
   return [dir]() -> Result<std::filesystem::path> { return dir; };
+}
+
+inline constexpr const char* kAppDb = "sqlite:tessarin.db";
+
+// One statement on the application's database, through the plugin as the page sends it.
+inline Json run_sql(SqlPlugin& plugin, const char* operation, const std::string& sql,
+                    const Json& values = Json::array()) {
+  return ok(call(plugin, operation, {{"db", kAppDb}, {"query", sql}, {"values", values}}));
+}
+
+// The file an older release left in `dir`: the application's first `version` migrations, then
+// `rows` written through them.
+inline void write_old_database(const std::filesystem::path& dir, std::size_t version,
+                               std::initializer_list<const char*> rows) {
+  auto earlier = app_migrations();
+  earlier.resize(version);
+  SqlPlugin old(folder(dir), {{kAppDb, earlier}});
+  ok(call(old, "load", {{"db", kAppDb}}));
+  for (const char* sql : rows) run_sql(old, "execute", sql);
 }
 
 // Reads straight from the file with a connection of its own, bypassing the plugin.

@@ -70,7 +70,8 @@ void Connection::hold() {
 std::string response(int status, const std::vector<std::pair<std::string, std::string>>& fields,
                      std::string_view body, std::string_view reason) {
   std::string out = "HTTP/1.1 " + std::to_string(status) + ' ' + std::string(reason) + "\r\n";
-  for (const auto& [name, value] : fields) out += name + ": " + value + "\r\n";
+  for (const auto& [name, value] : fields)
+    out.append(name).append(": ").append(value).append("\r\n");
   out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
   out += body;
   return out;
@@ -124,13 +125,13 @@ bool RawServer::join_finished(std::chrono::milliseconds limit) {
   std::vector<pid_t> ids;
   {
     std::lock_guard lock(mutex_);
-    for (const auto& [thread_id, system_id] : ended_) {
+    for (const auto& entry : ended_) {
       auto worker = std::find_if(workers_.begin(), workers_.end(),
-                                 [&](const std::thread& t) { return t.get_id() == thread_id; });
+                                 [&](const std::thread& t) { return t.get_id() == entry.first; });
       if (worker == workers_.end()) continue;
       joinable.push_back(std::move(*worker));
       workers_.erase(worker);
-      ids.push_back(system_id);
+      ids.push_back(entry.second);
     }
     ended_.clear();
   }
