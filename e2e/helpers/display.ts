@@ -2,7 +2,7 @@ import { execFileSync, spawn, type ChildProcess } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 
-import { screenshotDir } from "./paths.ts";
+import { appBinary, screenshotDir, xdgEnv } from "./paths.ts";
 
 export interface Display {
   name: string;
@@ -183,4 +183,26 @@ export async function answerFileChooser(
     await waitFor(() => !open(), 3_000).catch(() => undefined);
   }
   await waitFor(() => !managedWindows(display).some((w) => w.id === chooser.id));
+}
+
+export interface LaunchedApp {
+  child: ChildProcess;
+  exited: Promise<number | null>;
+}
+
+/** Starts the real app on this display with its data under `home`. */
+export function launchApp(display: Display, home: string): LaunchedApp {
+  const child = spawn(appBinary, [], {
+    env: { ...process.env, ...display.env, ...xdgEnv(home) },
+    stdio: ["ignore", "ignore", "inherit"],
+  });
+  const exited = new Promise<number | null>((resolve) =>
+    child.once("exit", (code) => resolve(code)),
+  );
+  return { child, exited };
+}
+
+/** The managed windows that belong to one process. */
+export function windowsOf(display: Display, pid: number | undefined): XWindow[] {
+  return managedWindows(display).filter((w) => w.pid === pid);
 }

@@ -1,18 +1,18 @@
-import { spawn, type ChildProcess } from "node:child_process";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 
 import {
   closeWindow,
+  launchApp,
   frameExtents,
   geometry,
-  managedWindows,
   resizeWindow,
   screenshotScreen,
   startDisplay,
   waitFor,
+  windowsOf,
   type Display,
 } from "../helpers/display.ts";
-import { appBinary, freshDir, xdgEnv } from "../helpers/paths.ts";
+import { freshDir } from "../helpers/paths.ts";
 
 let display: Display;
 beforeAll(async () => {
@@ -22,18 +22,8 @@ afterAll(async () => {
   await display?.stop();
 });
 
-function launch(home: string): { child: ChildProcess; exited: Promise<number | null> } {
-  const child = spawn(appBinary, [], {
-    env: { ...process.env, ...display.env, ...xdgEnv(home) },
-    stdio: ["ignore", "ignore", "inherit"],
-  });
-  const exited = new Promise<number | null>((resolve) =>
-    child.once("exit", (code) => resolve(code)),
-  );
-  return { child, exited };
-}
-
-const ofProcess = (pid: number | undefined) => managedWindows(display).filter((w) => w.pid === pid);
+const launch = (home: string) => launchApp(display, home);
+const ofProcess = (pid: number | undefined) => windowsOf(display, pid);
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
 describe("the real app in a desktop session", () => {
