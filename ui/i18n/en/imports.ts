@@ -39,4 +39,14 @@ export const imports = {
     bodyMode: 'body mode "{{mode}}" is not supported',
   },
   unreadable: "The file could not be read: {{error}}",
+  folder: {
+    noProject: "The folder holds no project.yaml: choose a folder written by Save as folder",
+    version: "This project folder has version {{version}}; this Tessarin reads version 1",
+    badYaml: "not valid YAML: {{error}}",
+    invalid: "not valid: {{fault}}",
+    notFields: "not valid: expected fields, one per line as name: value",
+    notOurs:
+      "not a file of a project folder (project.yaml, folder.yaml, *.request.yaml, *.environment.yaml)",
+    environmentPlace: "environments belong in the project's top folder",
+  },
 };

@@ -42,4 +42,16 @@ export const imports: Catalogue["imports"] = {
     bodyMode: "el modo de cuerpo «{{mode}}» no se admite",
   },
   unreadable: "No se pudo leer el archivo: {{error}}",
+  folder: {
+    noProject:
+      "La carpeta no contiene project.yaml: elige una carpeta escrita con Guardar como carpeta",
+    version:
+      "Esta carpeta de proyecto tiene la versión {{version}}; este Tessarin lee la versión 1",
+    badYaml: "no es YAML válido: {{error}}",
+    invalid: "no es válido: {{fault}}",
+    notFields: "no es válido: se esperan campos, uno por línea como nombre: valor",
+    notOurs:
+      "no es un archivo de una carpeta de proyecto (project.yaml, folder.yaml, *.request.yaml, *.environment.yaml)",
+    environmentPlace: "los entornos van en la carpeta superior del proyecto",
+  },
 };

@@ -3,6 +3,7 @@
 // are used: names in a file (an order list) pick among them and never lead anywhere else.
 import * as v from "valibot";
 import { parse } from "yaml";
+import { coreT } from "../../i18n/core";
 import type { Skipped } from "../interchange/formats/common";
 import {
   environmentDocument,
@@ -74,10 +75,8 @@ class Reader {
     try {
       return { data: parse(file.text, { maxAliasCount: 100 }) as unknown };
     } catch (error) {
-      this.bad(
-        file.path,
-        `not valid YAML: ${error instanceof Error ? error.message : String(error)}`,
-      );
+      const message = error instanceof Error ? error.message : String(error);
+      this.bad(file.path, coreT("imports.folder.badYaml", { error: message }));
       return null;
     }
   }
@@ -85,7 +84,7 @@ class Reader {
   private checked<S extends v.GenericSchema>(file: FolderFile, schema: S, data: unknown) {
     const result = v.safeParse(schema, data);
     if (result.success) return result.output;
-    this.bad(file.path, `not valid: ${faultText(result.issues)}`);
+    this.bad(file.path, coreT("imports.folder.invalid", { fault: faultText(result.issues) }));
     return null;
   }
 
@@ -114,13 +113,10 @@ class Reader {
             ? "project"
             : null;
     if (kind === null) {
-      return this.bad(
-        file.path,
-        "not a file of a project folder (project.yaml, folder.yaml, *.request.yaml, *.environment.yaml)",
-      );
+      return this.bad(file.path, coreT("imports.folder.notOurs"));
     }
     if (kind === "environment" && !atTop) {
-      return this.bad(file.path, "environments belong in the project's top folder");
+      return this.bad(file.path, coreT("imports.folder.environmentPlace"));
     }
     if (kind === "project") this.sawProjectFile = true;
     // A folder is there even when its own files are not valid.
@@ -129,13 +125,13 @@ class Reader {
     if (!parsed) return;
     const data = parsed.data;
     if (typeof data !== "object" || data === null || Array.isArray(data)) {
-      return this.bad(file.path, "not valid: expected fields, one per line as name: value");
+      return this.bad(file.path, coreT("imports.folder.notFields"));
     }
     const fields = data as Record<string, unknown>;
     switch (kind) {
       case "project":
         if (fields.format === FOLDER_FORMAT && fields.version !== FOLDER_FORMAT_VERSION) {
-          throw `This project folder has version ${String(fields.version)}; this Tessarin reads version ${FOLDER_FORMAT_VERSION}`;
+          throw coreT("imports.folder.version", { version: String(fields.version) });
         }
         this.project = this.checked(file, projectMeta, data);
         return;
@@ -192,7 +188,7 @@ export function readProjectFolder(files: readonly FolderFile[], folderName: stri
   const reader = new Reader();
   for (const file of files) reader.add(file);
   if (!reader.sawProjectFile) {
-    throw "The folder holds no project.yaml: choose a folder written by Save as folder";
+    throw coreT("imports.folder.noProject");
   }
   const meta = reader.project;
   const document = newProjectDoc(meta?.name ?? folderName, meta?.description ?? "");
