@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 
 #include "http/percent_encoding.hpp"
 #include "http/url.hpp"
+#include "text/ascii.hpp"
 
 namespace tessarin::bridge {
 namespace {
@@ -24,9 +24,7 @@ bool attaches_files(std::string_view field) {
   std::string_view name(decoded);
   while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string lower = text::ascii_lowercase(name);
   static constexpr std::array<std::string_view, 3> kAttaching = {"attach", "attachment",
                                                                  "attachments"};
   return std::find(kAttaching.begin(), kAttaching.end(), lower) != kAttaching.end();
