@@ -22,6 +22,7 @@ export const imports = {
     refs: "some $refs could not be resolved: {{error}}",
     secret: "secret value not imported; enter it again",
     binary: "binary body not imported",
+    filePath: "file paths not imported; choose the files again",
     uploads: "uploaded files are not in the archive; choose them again",
     multipart: "multipart body without its parts not imported",
     auth: 'auth type "{{type}}" is not supported',

@@ -25,6 +25,7 @@ export const imports: Catalogue["imports"] = {
     refs: "no se pudieron resolver algunos $ref: {{error}}",
     secret: "el valor secreto no se importó; vuelve a escribirlo",
     binary: "el cuerpo binario no se importó",
+    filePath: "las rutas de archivo no se importaron; vuelve a elegir los archivos",
     uploads: "los archivos subidos no están en el archivo; vuelve a elegirlos",
     multipart: "el cuerpo multipart sin sus partes no se importó",
     auth: "el tipo de autorización «{{type}}» no se admite",

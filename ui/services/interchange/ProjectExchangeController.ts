@@ -5,6 +5,7 @@ import { chooseFile } from "../fileDialog";
 import { callHost } from "../hostCommands";
 import { buildProjectDocument, projectFileText } from "./exportDocument";
 import type { Converted, Skipped } from "./formats/common";
+import { withoutFilePaths } from "./filePaths";
 import { convertInWorker } from "./importClient";
 import { importCounts, importRows, type ImportCounts } from "./importRows";
 import { projectExchangeRepository } from "./ProjectExchangeRepository";
@@ -88,14 +89,15 @@ export class ProjectExchangeController {
     conversion: Converted,
     source: ImportSummary["source"] = "file",
   ): Promise<ImportSummary> {
-    const rows = importRows(conversion.document);
+    const { document, skipped } = withoutFilePaths(conversion.document);
+    const rows = importRows(document);
     await projectExchangeRepository.insertProject(JSON.stringify(rows));
     await projectController.loadProjects();
     return {
       projectName: rows.project.name,
       format: conversion.format,
       counts: importCounts(rows),
-      skipped: conversion.skipped,
+      skipped: [...conversion.skipped, ...skipped],
       projectId: rows.project.uid,
       source,
     };

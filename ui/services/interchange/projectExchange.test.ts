@@ -62,16 +62,25 @@ describe("project export and import", () => {
 
   it("a project file imported and exported again is the same file, however often", async () => {
     const summary = await projectExchangeController.importText(ownFile, "orders.json");
+    const filePaths = "file paths not imported; choose the files again";
     expect(summary).toEqual({
       projectName: "Orders API",
       format: "Tessarin project",
       counts: { folders: 3, requests: 6, environments: 2 },
-      skipped: [],
+      skipped: [
+        { item: 'Request "Upload form"', reason: filePaths },
+        { item: 'Request "Upload binary"', reason: filePaths },
+      ],
       projectId: projectIdNamed("Orders API"),
       source: "file",
     });
     const first = await exported(projectIdNamed("Orders API"));
-    expect(first).toEqual(JSON.parse(ownFile));
+    // Everything but the file paths, which a file from elsewhere must not choose.
+    expect(first).toEqual(
+      JSON.parse(
+        ownFile.replace('"/home/ana/scan.png"', "null").replace('"/home/ana/order.bin"', "null"),
+      ),
+    );
 
     // A second import is a second project sharing no row with the first.
     await projectExchangeController.importText(JSON.stringify(first), "again.json");
