@@ -13,11 +13,17 @@ export interface BrowserApp {
   headless: Headless;
 }
 
-/** One Chromium and one tessarin-headless on fresh data for the test file, stopped after it. */
-export function useBrowserApp(): BrowserApp {
+/**
+ * One Chromium and one tessarin-headless on fresh data for the test file, stopped after it;
+ * with `keyring`, beside a real Secret Service (see startHeadless).
+ */
+export function useBrowserApp(options: { keyring?: boolean } = {}): BrowserApp {
   const app = {} as BrowserApp;
   beforeAll(async () => {
-    [app.browser, app.headless] = await Promise.all([launchChromium(), startHeadless()]);
+    [app.browser, app.headless] = await Promise.all([
+      launchChromium(),
+      startHeadless({ keyring: options.keyring }),
+    ]);
   });
   afterAll(async () => {
     await Promise.all([app.browser?.close(), app.headless?.stop()]);

@@ -1,7 +1,7 @@
 import { spawn, type ChildProcess } from "node:child_process";
 import { createInterface } from "node:readline";
 
-import { freshDir, headlessBinary, xdgEnv } from "./paths.ts";
+import { freshDir, headlessBinary, withKeyringScript, xdgEnv } from "./paths.ts";
 
 export interface WindowsState {
   main: { visible: boolean; focused: boolean } | null;
@@ -30,11 +30,20 @@ export interface Headless {
   kill(): Promise<void>;
 }
 
-/** Starts tessarin-headless on a fresh (or the given) data folder and waits for its ready line. */
-export async function startHeadless(options: { home?: string } = {}): Promise<Headless> {
+/**
+ * Starts tessarin-headless on a fresh (or the given) data folder and waits for its ready line.
+ * With `keyring`, it runs on a session bus of its own beside a real gnome-keyring-daemon whose
+ * login keyring is unlocked; without, it has no session bus and so no Secret Service.
+ */
+export async function startHeadless(
+  options: { home?: string; keyring?: boolean } = {},
+): Promise<Headless> {
   const home = options.home ?? freshDir();
-  // stdin stays a pipe: the server ends when it closes.
-  const child: ChildProcess = spawn(headlessBinary, [], {
+  const [command, args] = options.keyring
+    ? ["dbus-run-session", ["--", withKeyringScript, headlessBinary]]
+    : [headlessBinary, []];
+  // stdin stays a pipe: the server ends when it closes (and then the bus and keyring with it).
+  const child: ChildProcess = spawn(command, args, {
     env: { ...process.env, ...xdgEnv(home) },
     stdio: ["pipe", "pipe", "inherit"],
   });
@@ -75,7 +84,15 @@ export async function startHeadless(options: { home?: string } = {}): Promise<He
       });
       if (response.status !== 200) throw new Error(`/__dialogs answered ${response.status}`);
     },
-    stop: () => end("SIGTERM"),
+    // Behind the keyring's bus the server is a grandchild: closing its stdin ends the chain.
+    stop: options.keyring
+      ? () =>
+          new Promise<void>((resolve) => {
+            if (child.exitCode !== null || child.signalCode !== null) return resolve();
+            child.once("exit", () => resolve());
+            child.stdin?.end();
+          })
+      : () => end("SIGTERM"),
     pid: child.pid!,
     kill: () => end("SIGKILL"),
   };

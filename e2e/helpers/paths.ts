@@ -6,6 +6,8 @@ import { fileURLToPath } from "node:url";
 export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 export const buildDir = resolve(repoRoot, process.env.TESSARIN_BUILD ?? "build");
 export const headlessBinary = join(buildDir, "src/platform/tessarin-headless");
+/** Runs a command beside a real gnome-keyring-daemon with an unlocked login keyring. */
+export const withKeyringScript = join(repoRoot, "tests/secrets/with_keyring.sh");
 export const appBinary = join(buildDir, "src/platform/tessarin");
 export const screenshotDir = join(buildDir, "screenshots");
 

@@ -14,6 +14,7 @@ HostServices::HostServices(bridge::WindowHost& windows, bridge::UrlLauncher& lau
       http_(std::move(http_options)) {
   bridge::add_shell_commands(commands_, windows, chosen_);
   files_.add_to(commands_);
+  secrets_.add_to(commands_);
   commands_.add("make_http_request", [this](const Json& args, Completion done) {
     http_.make_http_request(args, std::move(done));
   });

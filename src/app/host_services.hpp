@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/file_commands.hpp"
+#include "app/secret_commands.hpp"
 #include "bridge/chosen_paths.hpp"
 #include "bridge/command_dispatcher.hpp"
 #include "bridge/opener_plugin.hpp"
@@ -35,6 +36,7 @@ class HostServices {
   http::HttpService http_;
   bridge::ChosenPaths chosen_;  // what the file dialogs answered, for commands that touch files
   FileCommands files_{chosen_};
+  SecretCommands secrets_;
   bridge::CommandDispatcher commands_;
 };
 

@@ -26,6 +26,10 @@ inline constexpr CommandRule kCommandTable[] = {
     {"choose_folder", "main"},        // the system's folder chooser; answers a path or null
     {"read_folder_files", "main"},    // the text files below a folder chosen in a folder dialog
     {"write_folder_files", "main"},   // text files below a folder chosen in a folder dialog
+    {"secret_status", "main"},        // is a Secret Service there, and its keyring open
+    {"store_secret", "main"},         // a secret value into the desktop's keyring
+    {"lookup_secrets", "main"},       // the keyring's values of a project (or part of one)
+    {"delete_secrets", "main"},       // removes a project's (or a part's) keyring items
 };
 
 // False for a command the table restricts and this window (or origin) may not call. A name the

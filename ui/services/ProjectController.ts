@@ -1,3 +1,4 @@
+import { keyring } from "./secrets/keyring";
 import { useAppStore } from "../stores/AppStore";
 import { projectRepository } from "./ProjectRepository";
 import type { Project } from "../types/project";
@@ -40,6 +41,8 @@ export class ProjectController {
       console.error("Failed to delete project:", error);
       throw error;
     }
+    // Every secret of the project: its environments', requests' and drafts'.
+    await keyring.remove({ project: uid });
     const store = useAppStore.getState();
     store.removeProject(uid);
     const tab = store.tabs.find((t) => t.type === "project" && t.projectId === uid);

@@ -11,6 +11,7 @@ import { parseHeaderRows } from "./requestParts/headers";
 import { parseOptions } from "./requestParts/options";
 import { historyRecorder } from "./history/HistoryRecorder";
 import type { HistorySource } from "../types/history";
+import { protectAuth, resolveAuthSecrets } from "./secrets/authSecrets";
 
 /** What the history needs beside the call: the editor's fields and the texts to mask. */
 export interface SendContext {
@@ -39,7 +40,7 @@ export class RequestController {
     try {
       const parts = await requestPartsRepository.getParts(projectId);
       const byId = new Map(parts.map((p) => [p.id, p]));
-      return rows.map((row) => {
+      const merged = rows.map((row) => {
         const part = byId.get(row.id);
         if (!part) return row;
         const merged: RequestRecord = { ...row };
@@ -50,6 +51,8 @@ export class RequestController {
         }
         return merged;
       });
+      // Auth secrets kept in the keyring come back in one call for the project.
+      return await resolveAuthSecrets(projectId, "request", merged);
     } catch (error) {
       console.error("Failed to get request headers, auth and options:", error);
       return rows;
@@ -169,7 +172,7 @@ export class RequestController {
     const before = findRequest(projectId, requestId);
     try {
       await requestRepository.updateRequest({ ...changes, id: requestId });
-      await saveParts(requestId, changes);
+      await saveParts(requestId, projectId, changes);
     } catch (error) {
       console.error("Failed to update request:", error);
       useNoticeStore.getState().post("error", saveFailureText(error));
@@ -187,13 +190,20 @@ export class RequestController {
   }
 }
 
-async function saveParts(requestId: string, changes: Omit<RequestUpdate, "id">): Promise<void> {
+/** Header rows, auth and options; an auth secret goes to the keyring before its row is written. */
+async function saveParts(
+  requestId: string,
+  projectId: string,
+  changes: Omit<RequestUpdate, "id">,
+): Promise<void> {
   const parts = requestPartsRepository;
   if (changes.headers !== undefined) {
     await parts.saveHeaders(requestId, parseHeaderRows(changes.headers));
   }
   if (changes.auth_type !== undefined) {
-    await parts.saveAuth(requestId, changes.auth_type ?? "none", changes.auth_data ?? "{}");
+    const type = changes.auth_type ?? "none";
+    const data = await protectAuth(projectId, "request", requestId, type, changes.auth_data);
+    await parts.saveAuth(requestId, type, data ?? "{}");
   }
   if (changes.options !== undefined)
     await parts.saveOptions(requestId, parseOptions(changes.options));

@@ -63,6 +63,19 @@ const answers = {
     removed: v.array(v.string()),
     unchanged: v.number(),
   }),
+  secret_status: v.looseObject({ available: v.boolean(), unlocked: v.boolean() }),
+  store_secret: v.unknown(),
+  lookup_secrets: v.array(
+    v.looseObject({
+      project: v.string(),
+      scope: v.string(),
+      owner: v.string(),
+      name: v.string(),
+      value: v.string(),
+    }),
+  ),
+  // How many keyring items went.
+  delete_secrets: v.number(),
 } satisfies Record<string, v.GenericSchema>;
 
 export interface HostArgs {
@@ -102,6 +115,10 @@ export interface HostArgs {
   choose_folder: { title?: string | null };
   read_folder_files: { path: string; suffix?: string };
   write_folder_files: { path: string; files: { path: string; text: string }[] };
+  secret_status: Record<string, never>;
+  store_secret: { project: string; scope: string; owner: string; name: string; value: string };
+  lookup_secrets: { project: string; scope?: string; owner?: string; name?: string };
+  delete_secrets: { project: string; scope?: string; owner?: string; name?: string };
 }
 
 export type HostCommand = keyof typeof answers;

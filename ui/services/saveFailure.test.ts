@@ -15,6 +15,7 @@ describe("saveFailureText", () => {
     ["error returned from database: (code: 778) disk I/O error", "the disk reported an error"],
     ["error returned from database: (code: 5) database is locked", "Could not save the request."],
     ["no code at all", "Could not save the request."],
+    ["the keyring is locked", "Could not save: the keyring is locked. The secret was not written"],
     [undefined, "Could not save the request."],
   ])("%s", (error, words) => {
     expect(saveFailureText(error)).toContain(words);

@@ -1,10 +1,20 @@
 import { t } from "../i18n";
 
+/** The host's texts for a keyring that cannot take a secret. */
+const KEYRING_TEXTS = new Set([
+  "the keyring is locked",
+  "the keyring refused the request",
+  "no Secret Service is available",
+]);
+
 /**
  * A failed write in words a user understands. The host's text (with SQLite's extended code)
  * stays in the developer console; the toast says what happened and what to do.
  */
 export function saveFailureText(error: unknown): string {
+  if (KEYRING_TEXTS.has(String(error))) {
+    return t("notices.saveKeyring", { reason: String(error) });
+  }
   const code = Number(/\(code: (\d+)\)/.exec(String(error))?.[1] ?? NaN);
   // The primary result code is the low byte of an extended one.
   switch (code & 0xff) {

@@ -8,6 +8,8 @@ export interface EnvironmentVariable {
   secret: boolean;
   /** "keyring" when the value lives in the desktop's Secret Service, not in the database. */
   stored?: "keyring";
+  /** Page only: kept in the keyring, which could not be read; `value` is then "". */
+  unread?: boolean;
 }
 
 export interface Environment {

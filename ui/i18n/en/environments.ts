@@ -7,7 +7,11 @@ export const environments = {
     create: "Failed to create environment: {{error}}",
   },
   noKeyring:
-    "Secret values are masked here but kept in this app's database: no desktop keyring is connected.",
+    "No desktop keyring (Secret Service) is available: secret values are masked here but kept in this app's database.",
+  inKeyring: "Secret values are kept in the desktop's keyring, not in this app's database.",
+  keyringProblem:
+    "The keyring could not be used ({{problem}}): secret values are not saved until it can.",
+  unreadSecret: "Not sent: {{names}} is kept in the keyring, which could not be read",
   delete: "Delete Environment",
   deleteQuestion: 'Delete the environment <strong>"{{name}}"</strong> and its variables?',
   new: "New environment",

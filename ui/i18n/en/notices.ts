@@ -11,4 +11,6 @@ export const notices = {
   saveReadOnly: "Could not save: Tessarin's data folder cannot be written.",
   saveIoError: "Could not save: the disk reported an error. Check it and save again.",
   saveFailed: "Could not save the request.",
+  saveKeyring:
+    "Could not save: {{reason}}. The secret was not written anywhere; unlock the keyring and save again.",
 };

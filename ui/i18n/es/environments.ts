@@ -8,7 +8,12 @@ export const environments: Catalogue["environments"] = {
     create: "No se pudo crear el entorno: {{error}}",
   },
   noKeyring:
-    "Los valores secretos se ocultan aquí, pero se guardan en la base de datos de esta aplicación: no hay ningún llavero del escritorio conectado.",
+    "No hay ningún llavero del escritorio (Secret Service): los valores secretos se ocultan aquí, pero se guardan en la base de datos de esta aplicación.",
+  inKeyring:
+    "Los valores secretos se guardan en el llavero del escritorio, no en la base de datos de esta aplicación.",
+  keyringProblem:
+    "No se pudo usar el llavero ({{problem}}): los valores secretos no se guardan hasta que se pueda.",
+  unreadSecret: "No enviado: {{names}} está en el llavero, que no se pudo leer",
   delete: "Eliminar entorno",
   deleteQuestion: "¿Eliminar el entorno <strong>«{{name}}»</strong> y sus variables?",
   new: "Nuevo entorno",

@@ -12,4 +12,6 @@ export const notices: Catalogue["notices"] = {
   saveReadOnly: "No se pudo guardar: no se puede escribir en la carpeta de datos de Tessarin.",
   saveIoError: "No se pudo guardar: el disco ha dado un error. Revísalo y vuelve a guardar.",
   saveFailed: "No se pudo guardar la petición.",
+  saveKeyring:
+    "No se pudo guardar: {{reason}}. El secreto no se escribió en ningún sitio; desbloquea el llavero y vuelve a guardar.",
 };

@@ -1,5 +1,7 @@
 // Joins environment SQL to the store; remembers each project's chosen environment.
 import { useEnvironmentStore } from "../../stores/EnvironmentStore";
+import { keyring } from "../secrets/keyring";
+import { protectVariables, resolveVariables } from "../secrets/environmentSecrets";
 import { workspaceStateRepository } from "../workspace/WorkspaceStateRepository";
 import { environmentRepository } from "./EnvironmentRepository";
 import {
@@ -23,12 +25,15 @@ export class EnvironmentController {
   async loadEnvironments(projectId: string): Promise<void> {
     try {
       const rows = (await this.repository.getEnvironments(projectId)).filter(isEnvironmentRow);
-      const environments: Environment[] = rows.map((r) => ({
-        id: r.id,
-        project_id: r.project_id,
-        name: r.name,
-        variables: parseVariables(r.variables),
-      }));
+      const environments = await resolveVariables(
+        projectId,
+        rows.map((r) => ({
+          id: r.id,
+          project_id: r.project_id,
+          name: r.name,
+          variables: parseVariables(r.variables),
+        })),
+      );
       const saved = await this.state.getProjectState(projectId);
       const store = useEnvironmentStore.getState();
       store.setEnvironments(projectId, environments);
@@ -54,14 +59,16 @@ export class EnvironmentController {
     name: string,
     variables: EnvironmentVariable[] = [],
   ): Promise<Environment> {
-    const environment: Environment = {
+    let environment: Environment = {
       id: crypto.randomUUID(),
       project_id: projectId,
       name,
       variables,
     };
     try {
-      await this.repository.createEnvironment(this.toRow(environment));
+      const { row, kept } = await this.toRow(environment, undefined);
+      await this.repository.createEnvironment(row);
+      environment = kept;
     } catch (error) {
       console.error("Failed to create environment:", error);
       throw error;
@@ -80,10 +87,17 @@ export class EnvironmentController {
     );
   }
 
-  /** Writes the environment's name and variables as given. */
-  async save(environment: Environment): Promise<void> {
+  /**
+   * Writes the environment's name and variables as given; secret values go to the keyring
+   * first, and a keyring that refuses stops the whole write.
+   */
+  async save(given: Environment): Promise<void> {
+    let environment = given;
     try {
-      await this.repository.updateEnvironment(this.toRow(environment));
+      const previous = listOf(given.project_id).find((e) => e.id === given.id);
+      const { row, kept } = await this.toRow(given, previous);
+      await this.repository.updateEnvironment(row);
+      environment = kept;
     } catch (error) {
       console.error("Failed to save environment:", error);
       throw error;
@@ -102,6 +116,7 @@ export class EnvironmentController {
       console.error("Failed to delete environment:", error);
       throw error;
     }
+    await keyring.remove({ project: projectId, scope: "environment", owner: id });
     useEnvironmentStore.getState().setEnvironments(
       projectId,
       listOf(projectId).filter((e) => e.id !== id),
@@ -111,19 +126,17 @@ export class EnvironmentController {
     }
   }
 
-  private toRow(environment: Environment) {
+  /** The row to store and the environment as the page keeps it (see environmentSecrets.ts). */
+  private async toRow(environment: Environment, previous: Environment | undefined) {
+    const { stored, kept } = await protectVariables(environment, previous);
     return {
-      id: environment.id,
-      project_id: environment.project_id,
-      name: environment.name,
-      variables: JSON.stringify(
-        environment.variables.map(({ name, value, enabled, secret }) => ({
-          name,
-          value,
-          enabled,
-          secret,
-        })),
-      ),
+      row: {
+        id: environment.id,
+        project_id: environment.project_id,
+        name: environment.name,
+        variables: JSON.stringify(stored),
+      },
+      kept: { ...environment, variables: kept },
     };
   }
 }

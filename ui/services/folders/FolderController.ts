@@ -1,4 +1,5 @@
 // Joins the folder and request-copy SQL to the stores: folders, moves, rename, duplicate, delete.
+import { keyring } from "../secrets/keyring";
 import { useFolderStore } from "../../stores/FolderStore";
 import { useRequestStore } from "../../stores/RequestStore";
 import { requestRepository } from "../RequestRepository";
@@ -159,6 +160,8 @@ export class FolderController {
     let copy: RequestRecord | undefined;
     try {
       await this.copies.duplicate(id, copyId, `${original.name} (copy)`);
+      // The copied auth row points at the keyring by request id: the copy gets its own item.
+      await keyring.copyOwner(projectId, "request", id, copyId);
       // Read back as stored: the copy holds what was saved, the original keeps its unsaved edits.
       const saved = await requestRepository.getRequests(projectId);
       copy = saved.find((r) => r.id === copyId);
@@ -180,6 +183,9 @@ export class FolderController {
       console.error("Failed to delete request:", error);
       throw error;
     }
+    // Its auth secret and its draft's go with it.
+    await keyring.remove({ project: projectId, scope: "request", owner: id });
+    await keyring.remove({ project: projectId, scope: "draft", owner: id });
     setRequests(
       projectId,
       requests(projectId).filter((r) => r.id !== id),

@@ -11,6 +11,7 @@ import { importCounts, importRows, type ImportCounts } from "./importRows";
 import { projectExchangeRepository } from "./ProjectExchangeRepository";
 import { projectController } from "../ProjectController";
 import { t } from "../../i18n";
+import { protectAuth } from "../secrets/authSecrets";
 
 export interface ImportSummary {
   projectName: string;
@@ -91,6 +92,18 @@ export class ProjectExchangeController {
   ): Promise<ImportSummary> {
     const { document, skipped } = withoutFilePaths(conversion.document);
     const rows = importRows(document);
+    // Auth secrets go to the keyring (where there is one) before any row is written; a
+    // keyring that refuses stops the import rather than leaving them in the clear.
+    for (const auth of rows.auth) {
+      auth.auth_data =
+        (await protectAuth(
+          rows.project.uid,
+          "request",
+          String(auth.request_id),
+          String(auth.auth_type),
+          String(auth.auth_data),
+        )) ?? "{}";
+    }
     await projectExchangeRepository.insertProject(JSON.stringify(rows));
     await projectController.loadProjects();
     return {

@@ -1,5 +1,6 @@
-// A project's stored rows as a project document. Secret variable values are left out: the
-// variable stays, marked secret, with an empty value.
+// A project's stored rows as a project document. Secret values are left out: a secret
+// variable stays, marked secret, with an empty value; the auth's token, password and API key
+// value are written only when they are nothing but a {{variable}}, else as "".
 import type { SqlRow } from "../SqlClient";
 import { parseVariables } from "../environments/environmentTypes";
 import { parseAuth } from "../requestParts/auth";
@@ -18,15 +19,23 @@ import {
 const str = (value: unknown): string => (typeof value === "string" ? value : "");
 const nullableStr = (value: unknown): string | null => (typeof value === "string" ? value : null);
 
+/** A secret field as exported: a lone {{variable}} names no secret and is kept. */
+const exportedSecret = (text: string): string => (/^\{\{[^{}]+\}\}$/.test(text) ? text : "");
+
 export function authDoc(type: unknown, data: unknown): AuthDoc {
   const auth = parseAuth(type, data);
   switch (auth.type) {
     case "bearer":
-      return { type: "bearer", token: auth.token };
+      return { type: "bearer", token: exportedSecret(auth.token) };
     case "basic":
-      return { type: "basic", username: auth.username, password: auth.password };
+      return { type: "basic", username: auth.username, password: exportedSecret(auth.password) };
     case "apikey":
-      return { type: "apikey", key: auth.key, value: auth.value, add_to: auth.addTo };
+      return {
+        type: "apikey",
+        key: auth.key,
+        value: exportedSecret(auth.value),
+        add_to: auth.addTo,
+      };
     default:
       return { type: "none" };
   }

@@ -5,6 +5,10 @@
 //   "basic":  {"username": text, "password": text}
 //   "apikey": {"key": text, "value": text, "add_to": "header" | "query"}
 //   "none":   {} (a row of type none may also be missing)
+// The type's secret member (token, password or value) lives in the desktop's keyring when one
+// is available: the stored member is then "" and the object carries "stored": "keyring"; the
+// value is kept under (project, "request", request id, member name). A draft's auth_data does
+// the same under the scope "draft" (see services/secrets/authSecrets.ts).
 
 export type AuthType = "none" | "bearer" | "basic" | "apikey";
 
@@ -16,6 +20,23 @@ export interface AuthConfig {
   key: string;
   value: string;
   addTo: "header" | "query";
+  /** Set while the secret member is in the keyring and could not be read (it is then ""). */
+  inKeyring?: true;
+}
+
+/** The member of each auth type that is a secret. */
+export const SECRET_MEMBER: Partial<Record<AuthType, "token" | "password" | "value">> = {
+  bearer: "token",
+  basic: "password",
+  apikey: "value",
+};
+
+const SECRET_LABEL = { token: "bearer token", password: "Basic password", value: "API key value" };
+
+/** The secret member's value of the chosen type, "" when it has none. */
+export function secretOf(auth: AuthConfig): string {
+  const member = SECRET_MEMBER[auth.type];
+  return member ? auth[member] : "";
 }
 
 export const authTypes: ReadonlyArray<{ value: AuthType; label: string }> = [
@@ -51,7 +72,7 @@ export function parseAuth(authType: unknown, authData: unknown): AuthConfig {
       data = {};
     }
   }
-  return {
+  const auth: AuthConfig = {
     type,
     token: text(data.token),
     username: text(data.username),
@@ -60,17 +81,29 @@ export function parseAuth(authType: unknown, authData: unknown): AuthConfig {
     value: text(data.value),
     addTo: data.add_to === "query" ? "query" : "header",
   };
+  if (data.stored === "keyring") auth.inKeyring = true;
+  return auth;
+}
+
+/** The marker stays only while the secret is unread and nobody typed a new one. */
+function marker(auth: AuthConfig): { stored?: "keyring" } {
+  return auth.inKeyring && secretOf(auth) === "" ? { stored: "keyring" } : {};
 }
 
 /** The `auth_data` text for the stored row: only the members of the chosen type. */
 export function authData(auth: AuthConfig): string {
   switch (auth.type) {
     case "bearer":
-      return JSON.stringify({ token: auth.token });
+      return JSON.stringify({ token: auth.token, ...marker(auth) });
     case "basic":
-      return JSON.stringify({ username: auth.username, password: auth.password });
+      return JSON.stringify({ username: auth.username, password: auth.password, ...marker(auth) });
     case "apikey":
-      return JSON.stringify({ key: auth.key, value: auth.value, add_to: auth.addTo });
+      return JSON.stringify({
+        key: auth.key,
+        value: auth.value,
+        add_to: auth.addTo,
+        ...marker(auth),
+      });
     default:
       return "{}";
   }
@@ -91,6 +124,10 @@ export interface AuthFields {
 /** The fields the chosen auth adds, or the reason it cannot be sent. */
 export function authFields(auth: AuthConfig): AuthFields | { error: string } {
   const lineBreak = /[\r\n\0]/;
+  const member = SECRET_MEMBER[auth.type];
+  if (member && marker(auth).stored) {
+    return { error: `The ${SECRET_LABEL[member]} is kept in the keyring, which could not be read` };
+  }
   switch (auth.type) {
     case "bearer":
       if (lineBreak.test(auth.token)) return { error: "The bearer token contains a line break" };

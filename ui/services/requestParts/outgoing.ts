@@ -50,7 +50,8 @@ export function valuesOf(
   variables: readonly EnvironmentVariable[],
   withSecrets: boolean,
 ): Map<string, string> {
-  return variableValues(withSecrets ? variables : variables.filter((v) => !v.secret));
+  // A secret the keyring could not give has no value: the send names it instead.
+  return variableValues(variables.filter((v) => !v.unread && (withSecrets || !v.secret)));
 }
 
 export interface Outgoing {

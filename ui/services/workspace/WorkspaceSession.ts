@@ -4,6 +4,8 @@ import { useAppStore, withProjectTab } from "../../stores/AppStore";
 import { useRequestStore } from "../../stores/RequestStore";
 import { projectRepository } from "../ProjectRepository";
 import type { RequestRecord } from "../../types/request";
+import { keyring } from "../secrets/keyring";
+import { protectDraft, resolveAuthSecrets } from "../secrets/authSecrets";
 import { draftRepository } from "./DraftRepository";
 import { draftOf, withDraft } from "./drafts";
 import { workspaceStateRepository } from "./WorkspaceStateRepository";
@@ -128,7 +130,7 @@ export class WorkspaceSession {
           // Saved (or discarded): the draft goes.
           this.written.delete(record.id);
           this.pending.delete(record.id);
-          void this.enqueue("drop draft", () => this.drafts.deleteDraft(record.id));
+          void this.enqueue("drop draft", () => this.dropDraft(projectId, record.id));
         }
       }
     }
@@ -145,7 +147,10 @@ export class WorkspaceSession {
     this.pending.clear();
     for (const [requestId, { projectId, data }] of jobs) {
       this.written.set(requestId, data);
-      void this.enqueue("keep draft", () => this.drafts.saveDraft(requestId, projectId, data));
+      // An auth secret of the draft goes to the keyring, as a saved request's does.
+      void this.enqueue("keep draft", async () =>
+        this.drafts.saveDraft(requestId, projectId, await protectDraft(projectId, requestId, data)),
+      );
     }
     await this.queue;
   }
@@ -162,9 +167,25 @@ export class WorkspaceSession {
       const list = store.requestsByProject[projectId] ?? [];
       if (byId.size > 0) {
         for (const [id, data] of byId) this.written.set(id, data);
-        store.setRequests(
+        const drafted = list.map((r) =>
+          !r.is_dirty && byId.has(r.id) ? withDraft(r, byId.get(r.id) ?? "") : r,
+        );
+        const restored = await resolveAuthSecrets(
           projectId,
-          list.map((r) => (!r.is_dirty && byId.has(r.id) ? withDraft(r, byId.get(r.id) ?? "") : r)),
+          "draft",
+          drafted.filter((r) => r.is_dirty && byId.has(r.id)),
+        );
+        const byRestored = new Map(restored.map((r) => [r.id, r]));
+        // Edits made while the keyring answered stay; only records still as restored take its values.
+        const now = useRequestStore.getState().requestsByProject[projectId] ?? list;
+        useRequestStore.getState().setRequests(
+          projectId,
+          now.map((r) => {
+            const at = drafted.findIndex((d) => d.id === r.id);
+            if (at < 0) return r;
+            if (r === list[at] || r === drafted[at]) return byRestored.get(r.id) ?? drafted[at];
+            return r;
+          }),
         );
       }
       const selected = saved?.active_request_id;
@@ -180,6 +201,11 @@ export class WorkspaceSession {
     }
   }
 
+  private async dropDraft(projectId: string, requestId: string): Promise<void> {
+    await this.drafts.deleteDraft(requestId);
+    await keyring.remove({ project: projectId, scope: "draft", owner: requestId });
+  }
+
   /** Drops a project's drafts and its loaded list, so it is read again as saved. */
   async discardProject(projectId: string): Promise<void> {
     const list = useRequestStore.getState().requestsByProject[projectId] ?? [];
@@ -188,7 +214,7 @@ export class WorkspaceSession {
       this.written.delete(r.id);
     }
     for (const r of list) {
-      if (r.is_dirty) void this.enqueue("drop draft", () => this.drafts.deleteDraft(r.id));
+      if (r.is_dirty) void this.enqueue("drop draft", () => this.dropDraft(projectId, r.id));
     }
     await this.queue;
     useRequestStore.getState().setRequests(projectId, []);

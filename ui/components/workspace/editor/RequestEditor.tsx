@@ -8,6 +8,7 @@ import {
 } from "../../../services/queryString";
 import { unknownVariablesMessage } from "../../../services/environments/resolveOutgoing";
 import { prepareOutgoing, valuesOf } from "../../../services/requestParts/outgoing";
+import { unreadSecretsMessage } from "../../../services/secrets/environmentSecrets";
 import { selectedEnvironment } from "../../../stores/EnvironmentStore";
 import { requestController } from "../../../services/RequestController";
 import type { ParamEntry, RequestChanges, RequestRecord } from "../../../types/request";
@@ -187,7 +188,10 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
       return;
     }
     if (prepared.unknown.length > 0) {
-      toast.error(unknownVariablesMessage(prepared.unknown));
+      toast.error(
+        unreadSecretsMessage(prepared.unknown, environment?.variables ?? []) ??
+          unknownVariablesMessage(prepared.unknown),
+      );
       return;
     }
     const args = prepared.args;

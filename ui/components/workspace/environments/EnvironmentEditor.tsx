@@ -11,6 +11,7 @@ import {
   type EnvironmentVariable,
 } from "../../../services/environments/environmentTypes";
 import { useEnvironmentStore } from "../../../stores/EnvironmentStore";
+import { SecretStorageNote } from "./SecretStorageNote";
 import { VariableRow } from "./VariableRow";
 import { Trans, t, useTranslation } from "../../../i18n";
 
@@ -118,9 +119,7 @@ function EnvironmentPane({
           <Trash2 size={14} aria-hidden="true" /> {t("common.delete")}
         </button>
       </div>
-      <p role="note" className="mb-3 text-xs text-amber-700 dark:text-amber-400">
-        {t("environments.noKeyring")}
-      </p>
+      <SecretStorageNote />
       <table className="w-full text-left text-xs text-gray-500">
         <thead>
           <tr>

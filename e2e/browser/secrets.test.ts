@@ -1,0 +1,147 @@
+// Secrets beside a real gnome-keyring-daemon: a secret variable and a bearer token are saved,
+// the database file never holds them, and sends (also after a reload) still carry them.
+import { readFileSync, existsSync } from "node:fs";
+import { createServer, type Server } from "node:http";
+import type { AddressInfo } from "node:net";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import type { Page } from "playwright-core";
+
+import { useBrowserApp } from "../helpers/fixtures.ts";
+import { openApp, screenshot, showHome } from "../helpers/browser.ts";
+
+const app = useBrowserApp({ keyring: true });
+const received: Array<{ url: string; authorization: string }> = [];
+let server: Server;
+let host: string;
+
+const VARIABLE_SECRET = "var-S3CR3T-7f1c";
+const TOKEN_SECRET = "tok-S3CR3T-9d2e";
+
+beforeAll(async () => {
+  server = createServer((req, res) => {
+    received.push({ url: req.url ?? "", authorization: req.headers.authorization ?? "" });
+    req.resume();
+    req.on("end", () => {
+      res.writeHead(200, { "content-type": "application/json" });
+      res.end('{"ok":true}');
+    });
+  });
+  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+  host = `127.0.0.1:${(server.address() as AddressInfo).port}`;
+});
+afterAll(() => new Promise((resolve) => server?.close(resolve)));
+
+async function sql(query: string): Promise<Array<Record<string, unknown>>> {
+  const reply = await app.headless.call("plugin:sql|select", {
+    db: "sqlite:tessarin.db",
+    query,
+    values: [],
+  });
+  if (!reply.ok) throw new Error(String(reply.error));
+  return reply.value as Array<Record<string, unknown>>;
+}
+
+/** Every byte SQLite keeps for the database: the file and its write-ahead log. */
+function databaseBytes(): string {
+  const base = join(app.headless.home, "config/dev.orvendal.tessarin/tessarin.db");
+  return [base, `${base}-wal`]
+    .filter((path) => existsSync(path))
+    .map((path) => readFileSync(path).toString("latin1"))
+    .join("");
+}
+
+const toast = (page: Page, text: string) => page.locator(".Toastify__toast", { hasText: text });
+
+async function sendAndWait(page: Page, count: number) {
+  await page.getByRole("button", { name: "Send", exact: true }).click();
+  await expect.poll(() => received.length, { timeout: 15_000 }).toBe(count);
+}
+
+describe("secrets in the desktop keyring", () => {
+  test("a secret variable and a bearer token are kept in the keyring, never in the database, and still sent", async () => {
+    const page = await openApp(app.browser, app.headless, {
+      viewport: { width: 1400, height: 900 },
+    });
+    await page.getByText("New project", { exact: true }).click();
+    await page.getByPlaceholder("My Awesome API").fill("Vault");
+    await page.getByRole("button", { name: "Create Project" }).click();
+    await page.getByRole("button", { name: "Vault", exact: true }).click();
+    await page.getByRole("button", { name: "New Request" }).click();
+    await page.getByPlaceholder("e.g. Get User Profile").fill("Call");
+    await page.getByPlaceholder("e.g. Get User Profile").press("Enter");
+
+    await page.getByRole("button", { name: "Manage environments" }).click();
+    const editor = page.getByRole("dialog", { name: "Environments" });
+    await editor.getByRole("button", { name: "New environment" }).click();
+    await editor.getByText("Secret values are kept in the desktop's keyring").waitFor();
+    await editor.getByRole("textbox", { name: "Environment name" }).fill("Local");
+    await editor.getByRole("textbox", { name: "Variable name" }).nth(0).fill("host");
+    await editor.getByLabel("Variable value").nth(0).fill(host);
+    await editor.getByRole("textbox", { name: "Variable name" }).nth(1).fill("apiToken");
+    await editor.getByRole("checkbox", { name: "Secret" }).nth(1).check();
+    await editor.getByLabel("Variable value").nth(1).fill(VARIABLE_SECRET);
+    await expect
+      .poll(() => sql("SELECT name, variables FROM environments"))
+      .toEqual([
+        {
+          name: "Local",
+          variables: JSON.stringify([
+            { name: "host", value: host, enabled: true, secret: false },
+            { name: "apiToken", value: "", enabled: true, secret: true, stored: "keyring" },
+          ]),
+        },
+      ]);
+    await screenshot(page, "secrets-environment-keyring");
+    await editor.getByRole("button", { name: "Close" }).click();
+    await editor.waitFor({ state: "detached" });
+    await page.getByRole("combobox", { name: "Environment" }).selectOption({ label: "Local" });
+
+    await page
+      .getByRole("textbox", { name: "Request URL" })
+      .fill("http://{{host}}/echo?k={{apiToken}}");
+    await page.getByRole("tab", { name: "Authorization" }).click();
+    await page.getByRole("combobox", { name: "Auth type" }).selectOption({ label: "Bearer Token" });
+    await page.getByLabel("Token", { exact: true }).fill(TOKEN_SECRET);
+    await page.keyboard.press("Control+s");
+    await toast(page, "Request saved").waitFor();
+    expect(await sql("SELECT auth_data FROM request_auth")).toEqual([
+      { auth_data: '{"token":"","stored":"keyring"}' },
+    ]);
+
+    await sendAndWait(page, 1);
+    expect(received[0]).toEqual({
+      url: `/echo?k=${VARIABLE_SECRET}`,
+      authorization: `Bearer ${TOKEN_SECRET}`,
+    });
+    // The send is in the history, masked; nothing SQLite holds has either value.
+    await expect.poll(async () => (await sql("SELECT count(*) AS n FROM history"))[0].n).toBe(1);
+    const bytes = databaseBytes();
+    expect(bytes).not.toContain(VARIABLE_SECRET);
+    expect(bytes).not.toContain(TOKEN_SECRET);
+
+    const [{ uid }] = await sql("SELECT uid FROM projects WHERE name = 'Vault'");
+    const kept = await app.headless.call("lookup_secrets", { project: uid });
+    expect(kept.ok).toBe(true);
+    const values = (kept as { value: Array<{ scope: string; name: string; value: string }> }).value
+      .filter((item) => item.scope !== "draft")
+      .map(({ scope, name, value }) => `${scope}/${name}=${value}`)
+      .sort();
+    expect(values).toEqual([
+      `environment/apiToken=${VARIABLE_SECRET}`,
+      `request/token=${TOKEN_SECRET}`,
+    ]);
+
+    // After a reload the values come back from the keyring, into the editor and the send.
+    await page.reload();
+    await showHome(page);
+    await page.getByRole("button", { name: "Vault", exact: true }).click();
+    // The project comes back with its request selected.
+    await page.getByRole("tab", { name: "Authorization" }).click();
+    await expect
+      .poll(() => page.getByLabel("Token", { exact: true }).inputValue())
+      .toBe(TOKEN_SECRET);
+    await sendAndWait(page, 2);
+    expect(received[1]).toEqual(received[0]);
+  });
+});
