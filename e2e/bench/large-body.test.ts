@@ -6,12 +6,13 @@
 import { execFileSync } from "node:child_process";
 import { readdirSync, readFileSync } from "node:fs";
 import { createServer, type Server } from "node:http";
+import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, test } from "vitest";
 
 import { launchChromium, openApp } from "../helpers/browser.ts";
 import { startDisplay } from "../helpers/display.ts";
 import { startHeadless } from "../helpers/headless.ts";
-import { freshDir, xdgEnv } from "../helpers/paths.ts";
+import { appBinary, freshDir, xdgEnv } from "../helpers/paths.ts";
 import { AppSession } from "../helpers/webdriver.ts";
 import { bigJson } from "../browser/workspaceServer.ts";
 
@@ -79,16 +80,37 @@ const MEASURE = `
 // promise held open across a long stall is not reliably delivered).
 const START = `window.__figures = null; { const done = (f) => (window.__figures = f); ${MEASURE} }`;
 
-// In the page: the same body through the bridge as text, then JSON.parse timed alone.
+// In the page: the same body fetched as the app does (a large one stays in the host and comes
+// from the private origin as bytes), decoded, then JSON.parse timed alone.
 const PARSE = `
   window.__BRIDGE__
     .invoke("make_http_request", { method: "GET", url, headers: {}, body: null })
-    .then((r) => {
+    .then((r) =>
+      r.body || !r.body_id
+        ? r.body
+        : fetch("/__response/" + encodeURIComponent(r.body_id) + "/text")
+            .then((answer) => answer.arrayBuffer())
+            .then((bytes) => {
+              window.__BRIDGE__.invoke("release_response", { id: r.body_id });
+              return new TextDecoder().decode(bytes);
+            }),
+    )
+    .then((text) => {
       const t = performance.now();
-      JSON.parse(r.body);
+      JSON.parse(text);
       done(performance.now() - t);
-    });
+    }, () => done(NaN));
 `;
+
+/** The figures once the page has them; asked from outside, since the page may stall long. */
+async function pollFigures(page: Page, deadline = Date.now() + 180_000): Promise<Figures> {
+  for (;;) {
+    const figures = await page.evaluate<Figures | null>("window.__figures");
+    if (figures) return figures;
+    if (Date.now() > deadline) throw new Error("no first paint within the deadline");
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+}
 
 function curlMs(url: string): number {
   const seconds = execFileSync("curl", ["-s", "-o", "/dev/null", "-w", "%{time_total}", url]);
@@ -155,9 +177,7 @@ describe("large JSON bodies, Send to first paint", () => {
         await page.getByText("Send a request to see the response").waitFor();
         await page.getByRole("textbox", { name: "Request URL" }).fill(url);
         await page.evaluate(START);
-        const figures = await (
-          await page.waitForFunction(() => (window as unknown as { __figures: Figures }).__figures)
-        ).jsonValue();
+        const figures = await pollFigures(page);
         const parse = await page.evaluate<number>(
           `new Promise((done) => { const url = ${JSON.stringify(url)}; ${PARSE} })`,
         );
@@ -172,8 +192,12 @@ describe("large JSON bodies, Send to first paint", () => {
     const display = await startDisplay();
     const session = await AppSession.start({ ...display.env, ...xdgEnv(freshDir()) });
     try {
-      const click = async (text: string, tag = "*") =>
-        session.click(await session.waitFor(() => session.findByText(text, tag)));
+      // Retried until it lands: the window takes a moment to show after the splash.
+      const click = (text: string, tag = "*") =>
+        session.waitFor(async () => {
+          await session.click(await session.findByText(text, tag));
+          return true;
+        });
       await click("New project");
       await session.type(await session.waitFor(() => session.find("#name")), "Bench");
       await click("Create Project", "button");
@@ -182,7 +206,8 @@ describe("large JSON bodies, Send to first paint", () => {
           session.find("[data-testid='project-card'][aria-label='Bench']"),
         ),
       );
-      const app = Number(execFileSync("pgrep", ["-n", "-f", "src/app/tessarin"]).toString());
+      // The newest app started from this build: other builds' apps may run beside it.
+      const app = Number(execFileSync("pgrep", ["-n", "-f", `^${appBinary}( |$)`]).toString());
       console.log("Large bodies (the real app, WebKitGTK):");
       for (const mb of SIZES) {
         const url = `${base}/?mb=${mb}`;
