@@ -89,6 +89,25 @@ class Tables {
     this.cap = cap;
   }
 
+  /**
+   * Drops the unused tail the doubling left, when it is worth a copy: a large body's tables
+   * are handed to the page and kept as long as the response is shown.
+   */
+  trim(): void {
+    if (this.cap - this.count <= this.count >> 3) return;
+    const n = this.count;
+    this.kind = this.kind.slice(0, n);
+    this.last = this.last.slice(0, n);
+    this.depth = this.depth.slice(0, n);
+    this.keyStart = this.keyStart.slice(0, n);
+    this.keyEnd = this.keyEnd.slice(0, n);
+    this.valStart = this.valStart.slice(0, n);
+    this.valEnd = this.valEnd.slice(0, n);
+    this.pair = this.pair.slice(0, n);
+    this.size = this.size.slice(0, n);
+    this.cap = n;
+  }
+
   add(kind: RowKind, depth: number, ks: number, ke: number, vs: number, ve: number): number {
     if (this.count === this.cap) this.grow();
     const i = this.count++;
@@ -307,6 +326,7 @@ export function parseFlatJson(src: string, collect = true): FlatJson | null {
 }
 
 function finish(t: Tables, src: string, widest: number, collect: boolean): FlatJson {
+  if (collect) t.trim();
   return {
     source: src,
     count: collect ? t.count : 0,

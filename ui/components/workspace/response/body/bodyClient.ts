@@ -1,6 +1,12 @@
 // The page's side of the body worker: one worker, requests matched to replies by number.
 // Where no worker can be made, the same jobs run here, in the caller's turn.
-import { decodeAndParse, runFilter, type FilterOutcome, type LoadedText } from "./bodyJobs";
+import {
+  decodeAndParse,
+  runFilter,
+  unpackLoaded,
+  type FilterOutcome,
+  type LoadedText,
+} from "./bodyJobs";
 import { WorkerChannel } from "../../../../services/workerChannel";
 import type { WorkerReply, WorkerRequest } from "./workerProtocol";
 
@@ -19,7 +25,7 @@ export async function loadBodyText(buffer: ArrayBuffer): Promise<LoadedText> {
   if (!reply) return decodeAndParse(buffer);
   const answer = await reply;
   if (answer.type !== "load") failed(answer);
-  return answer.loaded;
+  return unpackLoaded(answer.loaded);
 }
 
 export async function filterJson(text: string, expression: string): Promise<FilterOutcome> {

@@ -14,6 +14,25 @@ export type FilterOutcome =
 /** Expressions longer than this are refused before they reach the parser. */
 export const MAX_FILTER_CHARS = 4096;
 
+/**
+ * A loaded body as the worker posts it: the text once, the tree without its own reference to
+ * it (a message carries a string once per reference, and the body may be 100 MB).
+ */
+export interface PostedText {
+  text: string;
+  tree: Omit<FlatJson, "source"> | null;
+}
+
+export function packLoaded({ text, tree }: LoadedText): PostedText {
+  if (!tree) return { text, tree: null };
+  const { source: _source, ...rest } = tree;
+  return { text, tree: rest };
+}
+
+export function unpackLoaded({ text, tree }: PostedText): LoadedText {
+  return { text, tree: tree ? { ...tree, source: text } : null };
+}
+
 export function decodeAndParse(buffer: ArrayBuffer): LoadedText {
   const text = new TextDecoder("utf-8").decode(buffer);
   return { text, tree: parseFlatJson(text) };

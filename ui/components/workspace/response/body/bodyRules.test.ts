@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { runFilter, MAX_FILTER_CHARS } from "./bodyJobs";
+import { rowName } from "../treeRows";
+import { decodeAndParse, MAX_FILTER_CHARS, packLoaded, runFilter, unpackLoaded } from "./bodyJobs";
 import { findAll } from "./findMatches";
 import { hexRow } from "./hexRows";
 import { previewDocument } from "./HtmlPreview";
@@ -65,6 +66,25 @@ describe("JSONPath filters follow the standard's examples", () => {
     expect(outcome.ok).toBe(false);
     if (!outcome.ok) expect(outcome.error).toMatch(message);
     expect(MAX_FILTER_CHARS).toBeLessThan(10_000);
+  });
+});
+
+describe("a body parsed in the worker", () => {
+  it("crosses to the page with its text once and its tables no longer than its rows", () => {
+    const text = JSON.stringify({ items: Array.from({ length: 3000 }, (_, i) => ({ i })) });
+    const loaded = decodeAndParse(new TextEncoder().encode(text).buffer);
+    const packed = packLoaded(loaded);
+    expect(Object.values(packed.tree ?? {})).not.toContain(text);
+    const { tree } = unpackLoaded(structuredClone(packed));
+    if (!tree) throw new Error("not parsed");
+    expect(tree.source).toBe(text);
+    expect(tree.count).toBe(2 + 3000 * 3 + 2);
+    expect([tree.kind.length, tree.pair.length, tree.valEnd.length]).toEqual([
+      tree.count,
+      tree.count,
+      tree.count,
+    ]);
+    expect(rowName(tree, 3)).toBe("i");
   });
 });
 

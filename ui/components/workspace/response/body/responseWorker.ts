@@ -1,5 +1,5 @@
 // Runs off the page's main thread: decoding and parsing a body, and JSONPath filters.
-import { decodeAndParse, runFilter, treeBuffers } from "./bodyJobs";
+import { decodeAndParse, packLoaded, runFilter, treeBuffers } from "./bodyJobs";
 import type { WorkerReply, WorkerRequest } from "./workerProtocol";
 
 const scope = self as unknown as {
@@ -12,7 +12,10 @@ scope.onmessage = (event) => {
   try {
     if (request.type === "load") {
       const loaded = decodeAndParse(request.buffer);
-      scope.postMessage({ seq: request.seq, type: "load", loaded }, treeBuffers(loaded.tree));
+      scope.postMessage(
+        { seq: request.seq, type: "load", loaded: packLoaded(loaded) },
+        treeBuffers(loaded.tree),
+      );
     } else {
       scope.postMessage({
         seq: request.seq,

@@ -1,11 +1,11 @@
 // Messages between the page and the body worker.
-import type { FilterOutcome, LoadedText } from "./bodyJobs";
+import type { FilterOutcome, PostedText } from "./bodyJobs";
 
 export type WorkerRequest =
   | { seq: number; type: "load"; buffer: ArrayBuffer }
   | { seq: number; type: "filter"; text: string; expression: string };
 
 export type WorkerReply =
-  | { seq: number; type: "load"; loaded: LoadedText }
+  | { seq: number; type: "load"; loaded: PostedText }
   | { seq: number; type: "filter"; outcome: FilterOutcome }
   | { seq: number; type: "error"; error: string };
