@@ -1,3 +1,4 @@
+import { execFileSync } from "node:child_process";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 
@@ -219,6 +220,23 @@ describe("request workspace", () => {
       .toBeGreaterThan(5);
     expect(await text.locator("div > div").count()).toBeLessThan(300);
     expect(await text.locator("b").count()).toBe(0);
+    // The history keeps the first MB of it, read from the host only that far.
+    const database = `${headless.home}/config/dev.orvendal.tessarin/tessarin.db`;
+    const kept = () =>
+      execFileSync(
+        "sqlite3",
+        [
+          "-json",
+          database,
+          "SELECT body_truncated, response_body FROM history WHERE url LIKE '%/big.txt'",
+        ],
+        { encoding: "utf8", maxBuffer: 8 << 20 },
+      ).trim() || "[]";
+    await expect
+      .poll(() => JSON.parse(kept()) as unknown, { timeout: 30_000 })
+      .toEqual([
+        { body_truncated: 1, response_body: server.served.get("/big.txt")?.slice(0, 1 << 20) },
+      ]);
     await page.close();
   });
 

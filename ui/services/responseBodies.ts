@@ -22,6 +22,37 @@ export async function fetchResponseBody(id: string, part: BodyPart): Promise<Arr
   return answer.arrayBuffer();
 }
 
+/**
+ * The head of a kept body, more than `limit` bytes of it (all when shorter): read as a stream
+ * and cancelled once enough has come, so a 100 MB body is not copied whole for its head.
+ */
+export async function fetchResponseHead(
+  id: string,
+  part: BodyPart,
+  limit: number,
+): Promise<Uint8Array> {
+  const answer = await fetch(bodyUrl(id, part));
+  if (!answer.ok) throw new Error(`The response body is no longer available (${answer.status})`);
+  const reader = answer.body?.getReader();
+  if (!reader) return new Uint8Array(await answer.arrayBuffer());
+  const pieces: Uint8Array[] = [];
+  let size = 0;
+  while (size <= limit) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    pieces.push(value);
+    size += value.length;
+  }
+  if (size > limit) await reader.cancel().catch(() => undefined);
+  const head = new Uint8Array(size);
+  let at = 0;
+  for (const piece of pieces) {
+    head.set(piece, at);
+    at += piece.length;
+  }
+  return head;
+}
+
 /** Fire and forget: a body already gone is not an error. */
 export function releaseResponseBody(id: string): void {
   callHost("release_response", { id }).catch(() => undefined);

@@ -4,7 +4,7 @@ import { useHistoryStore } from "../../stores/HistoryStore";
 import { useSettingsStore } from "../../stores/SettingsStore";
 import type { HistoryEntry, HistoryRecord } from "../../types/history";
 import type { HttpResponse } from "../../types/request";
-import { bodyIsInline, fetchResponseBody } from "../responseBodies";
+import { bodyIsInline, fetchResponseHead } from "../responseBodies";
 import { historyRepository } from "./HistoryRepository";
 import { type SendOutcome, type SentRequest, historyRecord } from "./record";
 import { utf8Head } from "./masking";
@@ -37,12 +37,13 @@ function entryOf(r: HistoryRecord): HistoryEntry {
 
 /**
  * The body text to keep: a small body is in the record; a large one waits in the host and is
- * fetched, and only its head up to the limit is decoded. A body no longer kept gives "".
+ * fetched only as far as the limit, and only that head is decoded. A body no longer kept gives "".
  */
 async function responseText(response: HttpResponse, limit: number): Promise<string> {
   if (bodyIsInline(response) || !response.body_id) return response.body;
   try {
-    return utf8Head(new Uint8Array(await fetchResponseBody(response.body_id, "text")), limit);
+    // The byte after the limit shows whether the cut falls inside a character.
+    return utf8Head(await fetchResponseHead(response.body_id, "text", limit), limit);
   } catch (error) {
     console.error("Failed to read the response body for the history:", error);
     return "";
