@@ -3,7 +3,8 @@
 // (WebKitGTK through WebDriver), beside curl fetching the same body and JSON.parse of the same
 // body in the same page. Also the app's memory (PSS of its process tree) above its idle figure.
 // Figures are printed; the targets are reported as met or missed.
-import { execFileSync } from "node:child_process";
+import { execFile, execFileSync } from "node:child_process";
+import { promisify } from "node:util";
 import { readdirSync, readFileSync } from "node:fs";
 import { createServer, type Server } from "node:http";
 import type { Page } from "playwright-core";
@@ -20,6 +21,7 @@ import { bigJson } from "../browser/workspaceServer.ts";
 const SIZES = (process.env.BENCH_SIZES ?? "10,50,100").split(",").map(Number);
 const TARGET_MS: Record<number, number> = { 10: 1000, 50: 4000, 100: 3000 };
 const MAX_TASK_MS = 100;
+const run = promisify(execFile);
 
 let server: Server;
 let base: string;
@@ -112,9 +114,10 @@ async function pollFigures(page: Page, deadline = Date.now() + 180_000): Promise
   }
 }
 
-function curlMs(url: string): number {
-  const seconds = execFileSync("curl", ["-s", "-o", "/dev/null", "-w", "%{time_total}", url]);
-  return Number(seconds.toString()) * 1000;
+// Asynchronous: the body's server runs in this process and must answer while curl waits.
+async function curlMs(url: string): Promise<number> {
+  const { stdout } = await run("curl", ["-s", "-o", "/dev/null", "-w", "%{time_total}", url]);
+  return Number(stdout) * 1000;
 }
 
 /** PSS of a process and all its descendants, in MB. */
@@ -181,7 +184,7 @@ describe("large JSON bodies, Send to first paint", () => {
         const parse = await page.evaluate<number>(
           `new Promise((done) => { const url = ${JSON.stringify(url)}; ${PARSE} })`,
         );
-        report("Chromium", mb, figures, parse, curlMs(url));
+        report("Chromium", mb, figures, parse, await curlMs(url));
       }
     } finally {
       await Promise.all([browser.close(), headless.stop()]);
@@ -229,7 +232,7 @@ describe("large JSON bodies, Send to first paint", () => {
           `const url = arguments[0]; const done = arguments[arguments.length - 1]; ${PARSE}`,
           [url],
         );
-        report("app", mb, figures, parse, curlMs(url));
+        report("app", mb, figures, parse, await curlMs(url));
         console.log(
           `             memory above idle: ${used.toFixed(0)} MB PSS, ${(used / mb).toFixed(1)}x the body (target under 4x)`,
         );
