@@ -100,7 +100,7 @@ TEST(UnlockedKeyring, KeepsOneItemPerKeyAndItsValueByteForByte) {
       "",
       "pässwörd ✓ 🔑",
       "line one\nline two\ttab \"quoted\" \\ back",
-      std::string(64 * 1024, 'x'),
+      std::string(std::size_t{64} * 1024, 'x'),
   };
   for (const std::string& value : values) {
     SCOPED_TRACE(value.substr(0, 20));

@@ -9,9 +9,8 @@ cd "$root"
 build="${1:?usage: tools/lint/cpp.sh BUILD [FILE...]}"
 shift
 
-# The folders under clang-tidy: those whose findings are fixed. src/http, src/storage and
-# tests/ join when theirs are.
-tidy_dirs=(src/app src/assets src/bridge src/platform src/text)
+# The folders under clang-tidy.
+tidy_dirs=(src tests)
 
 if (($#)); then
   files=("$@")
