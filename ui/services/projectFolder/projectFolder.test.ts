@@ -19,7 +19,19 @@ const byPath = (files: FolderFile[]) => new Map(files.map((f) => [f.path, f.text
 
 describe("project folder files", () => {
   it("a project written as files and read back is the same project, secrets left out", () => {
-    const files = projectFolderFiles(project());
+    // Literal secrets in the basic password and the API key; "{{token}}" only names a variable.
+    const withSecrets = (password: string, key: string): ProjectDocument => {
+      const doc = project();
+      const upload = doc.folders[0].folders[0].requests[0];
+      const search = doc.requests[0];
+      if (upload.auth.type !== "basic" || search.auth.type !== "apikey") {
+        throw new Error("fixture changed");
+      }
+      upload.auth.password = password;
+      search.auth.value = key;
+      return doc;
+    };
+    const files = projectFolderFiles(withSecrets("p:ss", "k1"));
     expect(files.map((f) => f.path)).toEqual([
       "project.yaml",
       "Orders/folder.yaml",
@@ -35,24 +47,16 @@ describe("project folder files", () => {
       "Empty.environment.yaml",
     ]);
     const text = files.map((f) => f.text).join("");
-    // The basic password and the API key were literal secrets; "{{token}}" only names a variable.
     expect(text).not.toContain("p:ss");
     expect(text).not.toMatch(/value: k1/);
     expect(text).toContain('token: "{{token}}"');
 
-    const expected = project();
-    const upload = expected.folders[0].folders[0].requests[0];
-    if (upload.auth.type !== "basic") throw new Error("fixture changed");
-    upload.auth.password = "";
-    const search = expected.requests[0];
-    if (search.auth.type !== "apikey") throw new Error("fixture changed");
-    search.auth.value = "";
     const read = readProjectFolder(files, "ignored");
     expect(read.skipped).toEqual([]);
-    expect(read.document).toEqual(expected);
+    expect(read.document).toEqual(withSecrets("", ""));
 
     // Again, and from what was read: byte for byte the same files.
-    expect(projectFolderFiles(project())).toEqual(files);
+    expect(projectFolderFiles(withSecrets("p:ss", "k1"))).toEqual(files);
     expect(projectFolderFiles(read.document)).toEqual(files);
   });
 
