@@ -126,6 +126,9 @@ export class WorkspaceSession {
           const data = draftOf(record);
           if (this.written.get(record.id) !== data)
             this.pending.set(record.id, { projectId, data });
+        } else if (this.pending.has(record.id) && !this.written.has(record.id)) {
+          // Saved before its draft was due: the draft must not be written after the save.
+          this.pending.delete(record.id);
         } else if (this.written.has(record.id)) {
           // Saved (or discarded): the draft goes.
           this.written.delete(record.id);
