@@ -3,7 +3,7 @@
 // (WebKitGTK through WebDriver), beside curl fetching the same body and JSON.parse of the same
 // body in the same page. Also the app's memory (PSS of its process tree) above its idle figure.
 // Figures are printed; the targets are reported as met or missed.
-import { execFile, execFileSync } from "node:child_process";
+import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 import { readdirSync, readFileSync } from "node:fs";
 import { createServer, type Server } from "node:http";
@@ -11,9 +11,9 @@ import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, test } from "vitest";
 
 import { launchChromium, openApp } from "../helpers/browser.ts";
-import { startDisplay } from "../helpers/display.ts";
+import { managedWindows, startDisplay, waitFor } from "../helpers/display.ts";
 import { startHeadless } from "../helpers/headless.ts";
-import { appBinary, freshDir, xdgEnv } from "../helpers/paths.ts";
+import { freshDir, xdgEnv } from "../helpers/paths.ts";
 import { AppSession } from "../helpers/webdriver.ts";
 import { bigJson } from "../browser/workspaceServer.ts";
 
@@ -120,8 +120,8 @@ async function curlMs(url: string): Promise<number> {
   return Number(stdout) * 1000;
 }
 
-/** PSS of a process and all its descendants, in MB. */
-function treePss(root: number): number {
+/** A process and all its descendants (WebKit's web and network processes among them). */
+function processTree(root: number): number[] {
   const children = new Map<number, number[]>();
   for (const name of readdirSync("/proc")) {
     if (!/^\d+$/.test(name)) continue;
@@ -133,19 +133,51 @@ function treePss(root: number): number {
       // gone meanwhile
     }
   }
-  let kb = 0;
+  const out: number[] = [];
   const walk = (pid: number) => {
+    out.push(pid);
+    for (const c of children.get(pid) ?? []) walk(c);
+  };
+  walk(root);
+  return out;
+}
+
+/** PSS summed over processes, in MB. */
+function pssOf(pids: number[]): number {
+  let kb = 0;
+  for (const pid of pids) {
     try {
       const m = /^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"));
       kb += m ? Number(m[1]) : 0;
     } catch {
       // gone meanwhile
     }
-    for (const c of children.get(pid) ?? []) walk(c);
-  };
-  walk(root);
+  }
   return kb / 1024;
 }
+
+const treePss = (root: number) => pssOf(processTree(root));
+
+/** The highest tree PSS seen until stopped, sampled every 100 ms. */
+function pssPeak(root: number): { stop(): number } {
+  const pids = processTree(root);
+  let peak = pssOf(pids);
+  const timer = setInterval(() => (peak = Math.max(peak, pssOf(pids))), 100);
+  return {
+    stop() {
+      clearInterval(timer);
+      return Math.max(peak, treePss(root));
+    },
+  };
+}
+
+const commandName = (pid: number) => {
+  try {
+    return readFileSync(`/proc/${pid}/comm`, "utf8").trim();
+  } catch {
+    return "?";
+  }
+};
 
 const f = (ms: number) => `${ms.toFixed(0)} ms`;
 
@@ -201,40 +233,49 @@ describe("large JSON bodies, Send to first paint", () => {
           await session.click(await session.findByText(text, tag));
           return true;
         });
+      // Also retried: a field found while its dialog still opens may not take keys yet.
+      const type = (css: string, text: string) =>
+        session.waitFor(async () => {
+          await session.type(await session.find(css), text);
+          return true;
+        });
       await click("New project");
-      await session.type(await session.waitFor(() => session.find("#name")), "Bench");
+      await type("#name", "Bench");
       await click("Create Project", "button");
       await session.click(
         await session.waitFor(() =>
           session.find("[data-testid='project-card'][aria-label='Bench']"),
         ),
       );
-      // The newest app started from this build: other builds' apps may run beside it.
-      const app = Number(execFileSync("pgrep", ["-n", "-f", `^${appBinary}( |$)`]).toString());
-      console.log("Large bodies (the real app, WebKitGTK):");
+      // The app's own window on this private display names its process.
+      const app = (await waitFor(() => managedWindows(display)[0])).pid;
+      console.log(
+        `Large bodies (the real app, WebKitGTK; memory over ${processTree(app).map(commandName).join(", ")}):`,
+      );
       for (const mb of SIZES) {
         const url = `${base}/?mb=${mb}`;
         await click("New Request", "button");
-        await session.type(
-          await session.waitFor(() => session.find("input[placeholder='e.g. Get User Profile']")),
-          `${mb} MB\n`,
-        );
+        await type("#request-name", `${mb} MB`);
+        await click("Create Request", "button");
         await session.waitFor(() => session.findByText("Send a request to see the response"));
-        await session.type(await session.find("input[aria-label='Request URL']"), url);
+        await type("input[aria-label='Request URL']", url);
         const idle = treePss(app);
+        const peak = pssPeak(app);
         await session.execute(START);
         const figures = await session.waitFor(
           () => session.execute<Figures | null>("return window.__figures"),
           300_000,
         );
-        const used = treePss(app) - idle;
+        const settled = treePss(app) - idle;
+        const highest = peak.stop() - idle;
         const parse = await session.executeAsync<number>(
           `const url = arguments[0]; const done = arguments[arguments.length - 1]; ${PARSE}`,
           [url],
         );
         report("app", mb, figures, parse, await curlMs(url));
         console.log(
-          `             memory above idle: ${used.toFixed(0)} MB PSS, ${(used / mb).toFixed(1)}x the body (target under 4x)`,
+          `             memory above idle: ${highest.toFixed(0)} MB PSS at the peak (${(highest / mb).toFixed(1)}x the body),` +
+            ` ${settled.toFixed(0)} MB once shown (${(settled / mb).toFixed(1)}x); target under 4x`,
         );
       }
     } finally {
