@@ -2,6 +2,9 @@ import { describe, expect, it } from "vitest";
 import { en } from "./en";
 import { es } from "./es";
 import { i18n, languageOf } from "./i18n";
+import { setCoreLanguage } from "./core";
+import { runFilter } from "../components/workspace/response/body/bodyJobs";
+import { headerRowProblem } from "../services/requestParts/headers";
 
 type Tree = { [key: string]: string | Tree };
 
@@ -86,5 +89,17 @@ describe("languageOf", () => {
     await i18n.changeLanguage("en");
     expect(i18n.t("settings.language")).toBe("Language");
     expect(i18n.t("home.imported.requests", { count: 1 })).toBe("1 request");
+  });
+
+  it("reaches the services' texts with the page and the workers' with each job", async () => {
+    await i18n.changeLanguage("es");
+    expect(headerRowProblem({ key: "Content-Length", value: "1" })).toBe("Lo pone el cliente");
+    await i18n.changeLanguage("en");
+    expect(headerRowProblem({ key: "Content-Length", value: "1" })).toBe("Set by the client");
+    // A worker sets the language a job names, whatever its own was.
+    setCoreLanguage("es");
+    expect(runFilter("{", "$")).toEqual({ ok: false, error: "El cuerpo no es JSON" });
+    setCoreLanguage("en");
+    expect(runFilter("{", "$")).toEqual({ ok: false, error: "The body is not JSON" });
   });
 });

@@ -3,6 +3,7 @@
 import * as v from "valibot";
 import type { HttpResponse } from "../types/request";
 import { invokeCommand } from "./invokeCommand";
+import { coreT } from "../i18n/core";
 
 export type SqlValue = string | number | boolean | null;
 export type SqlRow = Record<string, unknown>;
@@ -131,7 +132,10 @@ export function malformedAnswerText(
 ): string {
   const issue = issues[0];
   const path = v.getDotPath(issue);
-  return `Unexpected answer from the host to ${command}: ${path ? `${path}: ` : ""}${issue.message}`;
+  return coreT("errors.hostAnswer", {
+    command,
+    fault: `${path ? `${path}: ` : ""}${issue.message}`,
+  });
 }
 
 /** Checks a value against a guard; a mismatch rejects with the host's form of error, plain text. */

@@ -1,5 +1,7 @@
 // The one gateway to the host: every command goes through here. Its answer is unchecked;
 // callHost (hostCommands.ts) gives each command's answer its type once a guard has passed it.
+import { coreT } from "../i18n/core";
+
 export interface HostBridge {
   invoke(name: string, args?: Record<string, unknown>, options?: unknown): Promise<unknown>;
 }
@@ -17,7 +19,7 @@ export async function invokeCommand(
 ): Promise<unknown> {
   const bridge = window.__BRIDGE__;
   if (!bridge) {
-    throw "The host bridge is not available";
+    throw coreT("errors.bridgeMissing");
   }
   return bridge.invoke(name, args as Record<string, unknown> | undefined, options);
 }

@@ -18,7 +18,7 @@ export function bodyUrl(id: string, part: BodyPart): string {
 
 export async function fetchResponseBody(id: string, part: BodyPart): Promise<ArrayBuffer> {
   const answer = await fetch(bodyUrl(id, part));
-  if (!answer.ok) throw new Error(`The response body is no longer available (${answer.status})`);
+  if (!answer.ok) throw new Error(t("errors.bodyGone", { status: answer.status }));
   return answer.arrayBuffer();
 }
 
@@ -32,7 +32,7 @@ export async function fetchResponseHead(
   limit: number,
 ): Promise<Uint8Array> {
   const answer = await fetch(bodyUrl(id, part));
-  if (!answer.ok) throw new Error(`The response body is no longer available (${answer.status})`);
+  if (!answer.ok) throw new Error(t("errors.bodyGone", { status: answer.status }));
   const reader = answer.body?.getReader();
   if (!reader) return new Uint8Array(await answer.arrayBuffer());
   const pieces: Uint8Array[] = [];

@@ -14,11 +14,11 @@ export class WorkerChannel<Request extends Numbered, Reply extends Numbered> {
 
   /**
    * `make` creates the worker (written where the worker's file is, so the bundler finds it);
-   * `failure` is the error every waiting request gets when the worker fails.
+   * `failure` gives the error every waiting request gets when the worker fails.
    */
   constructor(
     private readonly make: () => Worker,
-    private readonly failure: string,
+    private readonly failure: () => string,
   ) {}
 
   /** Posts the request built for the next number, or null when there is no worker. */
@@ -48,7 +48,7 @@ export class WorkerChannel<Request extends Numbered, Reply extends Numbered> {
       };
       worker.onerror = () => {
         // A worker that cannot start: everything waiting fails, later jobs run in the page.
-        for (const waiting of this.pending.values()) waiting.reject(new Error(this.failure));
+        for (const waiting of this.pending.values()) waiting.reject(new Error(this.failure()));
         this.pending.clear();
         worker.terminate();
         this.worker = null;

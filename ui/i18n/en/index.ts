@@ -2,6 +2,7 @@
 // other language's catalogue is checked against.
 import { common } from "./common";
 import { environments } from "./environments";
+import { errors } from "./errors";
 import { history } from "./history";
 import { home } from "./home";
 import { imports } from "./imports";
@@ -22,4 +23,5 @@ export const en = {
   history,
   environments,
   imports,
+  errors,
 };

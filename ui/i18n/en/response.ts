@@ -43,6 +43,7 @@ export const response = {
     notJson: "The body says it is JSON but does not parse as JSON; it is shown as received.",
     loading: "Loading the body…",
     loadingBytes: "Loading the bytes…",
+    noBytes: "No bytes",
     filter: "JSONPath filter",
     save: "Save response…",
   },

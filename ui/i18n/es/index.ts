@@ -2,6 +2,7 @@
 import type { Catalogue } from "../Catalogue";
 import { common } from "./common";
 import { environments } from "./environments";
+import { errors } from "./errors";
 import { history } from "./history";
 import { home } from "./home";
 import { imports } from "./imports";
@@ -22,4 +23,5 @@ export const es: Catalogue = {
   history,
   environments,
   imports,
+  errors,
 };

@@ -43,6 +43,7 @@ export const response: Catalogue["response"] = {
       "Comprimido con {{coding}} y mostrado tal como llegó: la petición no aceptaba {{coding}} o los bytes no se pueden descomprimir.",
     notJson: "El cuerpo dice ser JSON pero no es JSON válido; se muestra tal como llegó.",
     loading: "Cargando el cuerpo…",
+    noBytes: "Sin bytes",
     loadingBytes: "Cargando los bytes…",
     filter: "Filtro JSONPath",
     save: "Guardar respuesta…",

@@ -62,7 +62,7 @@ export async function createFromCurl(
     ...importedFields(imported),
     params: imported.params.map((p) => ({ ...p, request_id: created.id })),
   });
-  if (!saved) throw new Error("The imported request could not be saved");
+  if (!saved) throw new Error(t("errors.importedNotSaved"));
   const stored = useRequestStore
     .getState()
     .requestsByProject[projectId]?.find((r) => r.id === created.id);

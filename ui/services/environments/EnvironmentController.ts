@@ -10,6 +10,7 @@ import {
   type Environment,
   type EnvironmentVariable,
 } from "./environmentTypes";
+import { coreT } from "../../i18n/core";
 
 const listOf = (projectId: string) =>
   useEnvironmentStore.getState().environmentsByProject[projectId] ?? [];
@@ -79,7 +80,7 @@ export class EnvironmentController {
 
   async duplicate(projectId: string, id: string): Promise<Environment> {
     const original = listOf(projectId).find((e) => e.id === id);
-    if (!original) throw "Environment not found";
+    if (!original) throw coreT("errors.environmentNotFound");
     return this.create(
       projectId,
       `${original.name} (copy)`,

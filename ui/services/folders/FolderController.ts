@@ -9,6 +9,7 @@ import { folderRepository } from "./FolderRepository";
 import { requestCopyRepository } from "./RequestCopyRepository";
 import { canMoveInto, deletionSummary } from "./folderTree";
 import { isFolder, type Folder, type TreeItemRef } from "./folderTypes";
+import { coreT } from "../../i18n/core";
 
 const folders = (projectId: string) => useFolderStore.getState().foldersByProject[projectId] ?? [];
 const requests = (projectId: string) =>
@@ -155,7 +156,7 @@ export class FolderController {
   /** Copies the saved request with " (copy)" after its name; the copy follows the original. */
   async duplicateRequest(projectId: string, id: string): Promise<RequestRecord> {
     const original = requests(projectId).find((r) => r.id === id);
-    if (!original) throw "Request not found";
+    if (!original) throw coreT("errors.requestNotFound");
     const copyId = crypto.randomUUID();
     let copy: RequestRecord | undefined;
     try {
@@ -169,7 +170,7 @@ export class FolderController {
       console.error("Failed to duplicate request:", error);
       throw error;
     }
-    if (!copy) throw "Request not found";
+    if (!copy) throw coreT("errors.requestNotFound");
     const list = requests(projectId);
     const at = list.findIndex((r) => r.id === id);
     setRequests(projectId, [...list.slice(0, at + 1), copy, ...list.slice(at + 1)]);

@@ -2,6 +2,7 @@
 import { database, type DatabaseService } from "../DatabaseService";
 import type { SqlRow, SqlValue } from "../SqlClient";
 import { nameRow } from "../storedRows";
+import { coreT } from "../../i18n/core";
 
 // Every table whose rows belong to a request, found from the schema so that tables added later
 // (headers, auth, options...) are copied too. Drafts are unsaved edits and stay with the original.
@@ -37,7 +38,7 @@ export class RequestCopyRepository {
   async duplicate(id: string, newId: string, name: string): Promise<void> {
     const db = this.db;
     const [original] = await db.select("SELECT * FROM requests WHERE id = $1", [id]);
-    if (!original) throw "Request not found";
+    if (!original) throw coreT("errors.requestNotFound");
     const { created_at: _created, ...columns } = original;
     const top = insertRow("requests", { ...columns, id: newId, name });
     await db.execute(top.sql, top.values);

@@ -15,6 +15,7 @@ import {
   type ProjectDocument,
   type RequestDoc,
 } from "./projectDocument";
+import { coreT } from "../../i18n/core";
 
 const str = (value: unknown): string => (typeof value === "string" ? value : "");
 const nullableStr = (value: unknown): string | null => (typeof value === "string" ? value : null);
@@ -78,7 +79,7 @@ function byRequest(rows: SqlRow[]): Map<string, SqlRow[]> {
 
 export function buildProjectDocument(rows: ExportRows): ProjectDocument {
   const project = rows.project[0];
-  if (!project) throw "The project no longer exists";
+  if (!project) throw coreT("errors.projectGone");
   const doc = newProjectDoc(str(project.name), str(project.description));
   doc.project.icon_color = str(project.iconColor);
 

@@ -3,11 +3,11 @@
 import { WorkerChannel } from "../workerChannel";
 import { convertText, type Conversion } from "./formats/convert";
 import type { ImportReply, ImportRequest } from "./importProtocol";
-import { currentLanguage } from "../../i18n";
+import { currentLanguage, t } from "../../i18n";
 
 const channel = new WorkerChannel<ImportRequest, ImportReply>(
   () => new Worker(new URL("./importWorker.ts", import.meta.url), { type: "module" }),
-  "The import worker failed",
+  () => t("errors.importWorkerFailed"),
 );
 
 /** The file's text converted into a project document, or why it cannot be. */

@@ -2,6 +2,7 @@
 // import is converted into before anything is written, and the guard that checks a file of ours.
 import * as v from "valibot";
 import { defaultOptions } from "../requestParts/options";
+import { coreT } from "../../i18n/core";
 
 export const PROJECT_FORMAT = "tessarin-project";
 export const PROJECT_FORMAT_VERSION = 1;
@@ -125,5 +126,7 @@ export function readProjectDocument(value: unknown): ProjectDocument | { error: 
   if (result.success) return result.output;
   const issue = result.issues[0];
   const path = v.getDotPath(issue);
-  return { error: `The project file is not valid: ${path ? `${path}: ` : ""}${issue.message}` };
+  return {
+    error: coreT("errors.projectFile", { fault: `${path ? `${path}: ` : ""}${issue.message}` }),
+  };
 }

@@ -12,6 +12,7 @@ import {
 } from "./bodies";
 import { type HeaderRow, headerRowProblem, isBlankHeader } from "./headers";
 import { type EffectiveOptions } from "./options";
+import { coreT } from "../../i18n/core";
 
 export interface RequestDraft {
   method: string;
@@ -83,7 +84,7 @@ function bodyOf(type: string, raw: string): BodyPart | { error: string } {
       const pairs: Array<[string, string]> = [];
       for (const [i, f] of fields.entries()) {
         if (f.name === "" && f.value === "") continue;
-        if (f.name === "") return { error: `Form field ${i + 1} has no name` };
+        if (f.name === "") return { error: coreT("errors.formFieldName", { number: i + 1 }) };
         pairs.push([f.name, f.value]);
       }
       return { body: encodeForm(pairs), contentType: "application/x-www-form-urlencoded" };
@@ -94,9 +95,9 @@ function bodyOf(type: string, raw: string): BodyPart | { error: string } {
         if (!f.enabled) continue;
         const blank = f.name === "" && f.value === "" && f.file === null;
         if (blank && f.kind === "text") continue;
-        if (f.name === "") return { error: `Form field ${i + 1} has no name` };
+        if (f.name === "") return { error: coreT("errors.formFieldName", { number: i + 1 }) };
         if (f.kind === "file") {
-          if (!f.file) return { error: `Choose a file for form field "${f.name}"` };
+          if (!f.file) return { error: coreT("errors.formFieldFile", { name: f.name }) };
           parts.push({ name: f.name, file: f.file });
         } else {
           parts.push({ name: f.name, value: f.value });
@@ -106,7 +107,7 @@ function bodyOf(type: string, raw: string): BodyPart | { error: string } {
     }
     case "binary": {
       const path = parseBinaryPath(raw);
-      if (!path) return { error: "Choose a file for the binary body" };
+      if (!path) return { error: coreT("errors.binaryFile") };
       return { body: null, body_file: path };
     }
     default:
@@ -125,7 +126,7 @@ export function assembleRequest(
     if (row.is_active !== 1 || isBlankHeader(row)) continue;
     const problem = headerRowProblem(row);
     if (problem) {
-      skipped.push(`Header "${row.key}": ${problem}`);
+      skipped.push(coreT("errors.header.skipped", { name: row.key, problem }));
       continue;
     }
     rows.push([row.key, row.value]);

@@ -9,6 +9,7 @@
 // is available: the stored member is then "" and the object carries "stored": "keyring"; the
 // value is kept under (project, "request", request id, member name). A draft's auth_data does
 // the same under the scope "draft" (see services/secrets/authSecrets.ts).
+import { coreT } from "../../i18n/core";
 
 export type AuthType = "none" | "bearer" | "basic" | "apikey";
 
@@ -31,7 +32,11 @@ export const SECRET_MEMBER: Partial<Record<AuthType, "token" | "password" | "val
   apikey: "value",
 };
 
-const SECRET_LABEL = { token: "bearer token", password: "Basic password", value: "API key value" };
+const UNREAD = {
+  token: "errors.auth.unreadToken",
+  password: "errors.auth.unreadPassword",
+  value: "errors.auth.unreadValue",
+} as const;
 
 /** The secret member's value of the chosen type, "" when it has none. */
 export function secretOf(auth: AuthConfig): string {
@@ -126,28 +131,28 @@ export function authFields(auth: AuthConfig): AuthFields | { error: string } {
   const lineBreak = /[\r\n\0]/;
   const member = SECRET_MEMBER[auth.type];
   if (member && marker(auth).stored) {
-    return { error: `The ${SECRET_LABEL[member]} is kept in the keyring, which could not be read` };
+    return { error: coreT(UNREAD[member]) };
   }
   switch (auth.type) {
     case "bearer":
-      if (lineBreak.test(auth.token)) return { error: "The bearer token contains a line break" };
+      if (lineBreak.test(auth.token)) return { error: coreT("errors.auth.tokenLineBreak") };
       return { headers: [["Authorization", `Bearer ${auth.token}`]], query: [] };
     case "basic":
-      if (auth.username.includes(":")) return { error: 'A Basic username cannot contain ":"' };
+      if (auth.username.includes(":")) return { error: coreT("errors.auth.basicColon") };
       if (lineBreak.test(auth.username + auth.password)) {
-        return { error: "Basic credentials contain a line break" };
+        return { error: coreT("errors.auth.basicLineBreak") };
       }
       return {
         headers: [["Authorization", `Basic ${base64Utf8(`${auth.username}:${auth.password}`)}`]],
         query: [],
       };
     case "apikey":
-      if (auth.key === "") return { error: "The API key has no name" };
+      if (auth.key === "") return { error: coreT("errors.auth.keyNoName") };
       if (auth.addTo === "query") return { headers: [], query: [[auth.key, auth.value]] };
       if (!/^[!#$%&'*+\-.^_`|~0-9A-Za-z]+$/.test(auth.key)) {
-        return { error: "The API key name is not a valid header name" };
+        return { error: coreT("errors.auth.keyBadName") };
       }
-      if (lineBreak.test(auth.value)) return { error: "The API key value contains a line break" };
+      if (lineBreak.test(auth.value)) return { error: coreT("errors.auth.valueLineBreak") };
       return { headers: [[auth.key, auth.value]], query: [] };
     default:
       return { headers: [], query: [] };

@@ -1,4 +1,5 @@
 // Header rows of the Headers tab: their stored shape and the rules a row must pass to be sent.
+import { coreT } from "../../i18n/core";
 
 export interface HeaderRow {
   id: string;
@@ -53,10 +54,10 @@ export function isValidHeaderName(name: string): boolean {
  */
 export function headerRowProblem(row: Pick<HeaderRow, "key" | "value">): string | null {
   if (row.key === "" && row.value === "") return null;
-  if (row.key === "") return "Name is missing";
-  if (!isValidHeaderName(row.key)) return "Not a valid header name";
-  if (/[\r\n\0]/.test(row.value)) return "Value has a line break or NUL";
-  if (CLIENT_OWNED.has(row.key.toLowerCase())) return "Set by the client";
+  if (row.key === "") return coreT("errors.header.noName");
+  if (!isValidHeaderName(row.key)) return coreT("errors.header.badName");
+  if (/[\r\n\0]/.test(row.value)) return coreT("errors.header.lineBreak");
+  if (CLIENT_OWNED.has(row.key.toLowerCase())) return coreT("errors.header.clientOwned");
   return null;
 }
 

@@ -8,6 +8,7 @@ import type { BasicCredentials } from "./common";
 import { selectedEnvironment } from "../../stores/EnvironmentStore";
 import { useSettingsStore } from "../../stores/SettingsStore";
 import type { RequestRecord } from "../../types/request";
+import { coreT } from "../../i18n/core";
 
 export type Generator = (
   args: HttpRequestArgs,
@@ -18,7 +19,7 @@ export function requestAsText(
   request: RequestRecord,
   generate: Generator,
 ): string | { error: string } {
-  if (!request.url) return { error: "The request has no URL" };
+  if (!request.url) return { error: coreT("errors.noUrl") };
   const settings = useSettingsStore.getState().settings;
   const variables = selectedEnvironment(request.project_id)?.variables ?? [];
   const outgoing = prepareOutgoing(

@@ -1,4 +1,5 @@
 import { useRef } from "react";
+import { useTranslation } from "../../../../i18n";
 import { useWindowedRows } from "../useWindowedRows";
 import { hexRow, hexRowCount } from "./hexRows";
 
@@ -7,6 +8,7 @@ const PAD = 16;
 
 /** Offset, 16 bytes a row and their ASCII; only the rows on screen are drawn. */
 export function HexView({ bytes }: { bytes: Uint8Array }) {
+  const { t } = useTranslation();
   const scrollRef = useRef<HTMLDivElement>(null);
   const count = hexRowCount(bytes.length);
   const win = useWindowedRows(scrollRef, count, ROW_PX, PAD);
@@ -34,7 +36,7 @@ export function HexView({ bytes }: { bytes: Uint8Array }) {
       style={{ padding: PAD }}
     >
       {count === 0 ? (
-        <span className="text-gray-400">No bytes</span>
+        <span className="text-gray-400">{t("response.body.noBytes")}</span>
       ) : (
         <div className="relative" style={{ height: win.extent }}>
           <div className="absolute right-0 left-0" style={{ top: win.top(win.first) }}>

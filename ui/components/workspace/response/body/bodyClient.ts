@@ -9,14 +9,15 @@ import {
 } from "./bodyJobs";
 import { WorkerChannel } from "../../../../services/workerChannel";
 import type { WorkerReply, WorkerRequest } from "./workerProtocol";
+import { currentLanguage, t } from "../../../../i18n";
 
 const channel = new WorkerChannel<WorkerRequest, WorkerReply>(
   () => new Worker(new URL("./responseWorker.ts", import.meta.url), { type: "module" }),
-  "The body worker failed",
+  () => t("errors.bodyWorkerFailed"),
 );
 
 function failed(reply: WorkerReply): never {
-  throw new Error(reply.type === "error" ? reply.error : "Unexpected answer from the body worker");
+  throw new Error(reply.type === "error" ? reply.error : t("errors.bodyWorkerAnswer"));
 }
 
 /** Decodes UTF-8 bytes and parses them as JSON where they are JSON; the buffer is handed over. */
@@ -29,7 +30,13 @@ export async function loadBodyText(buffer: ArrayBuffer): Promise<LoadedText> {
 }
 
 export async function filterJson(text: string, expression: string): Promise<FilterOutcome> {
-  const reply = channel.send((seq) => ({ seq, type: "filter", text, expression }));
+  const reply = channel.send((seq) => ({
+    seq,
+    type: "filter",
+    text,
+    expression,
+    language: currentLanguage(),
+  }));
   if (!reply) return runFilter(text, expression);
   const answer = await reply;
   if (answer.type !== "filter") failed(answer);

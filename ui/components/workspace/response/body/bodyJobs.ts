@@ -2,6 +2,7 @@
 // worker can be made (the unit tests), on the caller's thread.
 import { query, type JsonValue } from "jsonpath-rfc9535";
 import { parseFlatJson, type FlatJson } from "../flatJson";
+import { coreT } from "../../../../i18n/core";
 
 export interface LoadedText {
   text: string;
@@ -41,13 +42,13 @@ export function decodeAndParse(buffer: ArrayBuffer): LoadedText {
 /** The values an RFC 9535 JSONPath expression selects, as a JSON array text. */
 export function runFilter(text: string, expression: string): FilterOutcome {
   if (expression.length > MAX_FILTER_CHARS) {
-    return { ok: false, error: `The expression is longer than ${MAX_FILTER_CHARS} characters` };
+    return { ok: false, error: coreT("errors.filterTooLong", { limit: MAX_FILTER_CHARS }) };
   }
   let value: unknown;
   try {
     value = JSON.parse(text);
   } catch {
-    return { ok: false, error: "The body is not JSON" };
+    return { ok: false, error: coreT("errors.notJson") };
   }
   try {
     const found = query(value as JsonValue, expression);

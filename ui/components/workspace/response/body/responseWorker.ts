@@ -1,6 +1,7 @@
 // Runs off the page's main thread: decoding and parsing a body, and JSONPath filters.
 import { decodeAndParse, packLoaded, runFilter, treeBuffers } from "./bodyJobs";
 import type { WorkerReply, WorkerRequest } from "./workerProtocol";
+import { setCoreLanguage } from "../../../../i18n/core";
 
 const scope = self as unknown as {
   onmessage: ((event: MessageEvent<WorkerRequest>) => void) | null;
@@ -17,6 +18,8 @@ scope.onmessage = (event) => {
         treeBuffers(loaded.tree),
       );
     } else {
+      // The worker has no interface of its own: each filter says which language to answer in.
+      setCoreLanguage(request.language);
       scope.postMessage({
         seq: request.seq,
         type: "filter",

@@ -3,7 +3,7 @@ import type { FilterOutcome, PostedText } from "./bodyJobs";
 
 export type WorkerRequest =
   | { seq: number; type: "load"; buffer: ArrayBuffer }
-  | { seq: number; type: "filter"; text: string; expression: string };
+  | { seq: number; type: "filter"; text: string; expression: string; language: string };
 
 export type WorkerReply =
   | { seq: number; type: "load"; loaded: PostedText }
