@@ -1,5 +1,6 @@
 // Secrets beside a real gnome-keyring-daemon: a secret variable and a bearer token are saved,
 // the database file never holds them, and sends (also after a reload) still carry them.
+// Secrets an earlier build stored in clear move to the keyring when their project loads.
 import { readFileSync, existsSync } from "node:fs";
 import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
@@ -32,11 +33,11 @@ beforeAll(async () => {
 });
 afterAll(() => new Promise((resolve) => server?.close(resolve)));
 
-async function sql(query: string): Promise<Array<Record<string, unknown>>> {
-  const reply = await app.headless.call("plugin:sql|select", {
+async function sql(query: string, values: string[] = [], command = "select") {
+  const reply = await app.headless.call(`plugin:sql|${command}`, {
     db: "sqlite:tessarin.db",
     query,
-    values: [],
+    values,
   });
   if (!reply.ok) throw new Error(String(reply.error));
   return reply.value as Array<Record<string, unknown>>;
@@ -143,5 +144,83 @@ describe("secrets in the desktop keyring", () => {
       .toBe(TOKEN_SECRET);
     await sendAndWait(page, 2);
     expect(received[1]).toEqual(received[0]);
+  });
+
+  test("secrets an earlier build left in clear move to the keyring at load, and leave the database file", async () => {
+    const OLD_VARIABLE = "old-var-5a8b";
+    const OLD_TOKEN = "old-tok-2c4d";
+    const OLD_DRAFT = "old-draft-7e9f";
+    const write = (query: string, ...values: string[]) => sql(query, values, "execute");
+    // Rows as a build without the keyring wrote them, already checkpointed into the file.
+    expect((await app.headless.call("plugin:sql|load", { db: "sqlite:tessarin.db" })).ok).toBe(
+      true,
+    );
+    await write(
+      "INSERT INTO projects (uid, name, description, iconColor) VALUES ('old', 'Legacy', '', '')",
+    );
+    await write(
+      "INSERT INTO environments (id, project_id, name, variables) VALUES ('env-old', 'old', 'Old', $1)",
+      JSON.stringify([
+        { name: "host", value: host, enabled: true, secret: false },
+        { name: "apiToken", value: OLD_VARIABLE, enabled: true, secret: true },
+      ]),
+    );
+    await write("INSERT INTO project_state (project_id, environment_id) VALUES ('old', 'env-old')");
+    await write(
+      "INSERT INTO requests (id, project_id, name, method, url) VALUES ('req-old', 'old', 'Saved', 'GET', $1), ('req-draft', 'old', 'Drafted', 'GET', '')",
+      "http://{{host}}/old?k={{apiToken}}",
+    );
+    await write(
+      "INSERT INTO request_auth (id, request_id, auth_type, auth_data) VALUES ('auth-old', 'req-old', 'bearer', $1)",
+      JSON.stringify({ token: OLD_TOKEN }),
+    );
+    await write(
+      "INSERT INTO request_drafts (request_id, project_id, data) VALUES ('req-draft', 'old', $1)",
+      JSON.stringify({ auth_type: "bearer", auth_data: JSON.stringify({ token: OLD_DRAFT }) }),
+    );
+    await sql("PRAGMA wal_checkpoint(TRUNCATE)");
+    expect(databaseBytes()).toContain(OLD_TOKEN);
+
+    const page = await openApp(app.browser, app.headless, {
+      viewport: { width: 1400, height: 900 },
+    });
+    await showHome(page);
+    await page.getByRole("button", { name: "Legacy", exact: true }).click();
+    await expect
+      .poll(() => sql("SELECT auth_data FROM request_auth WHERE request_id = 'req-old'"))
+      .toEqual([{ auth_data: '{"token":"","stored":"keyring"}' }]);
+    await expect
+      .poll(() => sql("SELECT variables FROM environments WHERE id = 'env-old'"))
+      .toEqual([
+        {
+          variables: JSON.stringify([
+            { name: "host", value: host, enabled: true, secret: false },
+            { name: "apiToken", value: "", enabled: true, secret: true, stored: "keyring" },
+          ]),
+        },
+      ]);
+    // Neither the file nor its write-ahead log keeps an old value once the move is done.
+    await expect
+      .poll(() => [OLD_VARIABLE, OLD_TOKEN, OLD_DRAFT].filter((v) => databaseBytes().includes(v)))
+      .toEqual([]);
+    const kept = await app.headless.call("lookup_secrets", { project: "old" });
+    expect(kept.ok).toBe(true);
+    const values = (kept as { value: Array<{ scope: string; name: string; value: string }> }).value
+      .map(({ scope, name, value }) => `${scope}/${name}=${value}`)
+      .sort();
+    expect(values).toEqual([
+      `draft/token=${OLD_DRAFT}`,
+      `environment/apiToken=${OLD_VARIABLE}`,
+      `request/token=${OLD_TOKEN}`,
+    ]);
+
+    // The moved values are still the ones sent.
+    await page.getByRole("treeitem", { name: "Saved" }).click();
+    const before = received.length;
+    await sendAndWait(page, before + 1);
+    expect(received[before]).toEqual({
+      url: `/old?k=${OLD_VARIABLE}`,
+      authorization: `Bearer ${OLD_TOKEN}`,
+    });
   });
 });

@@ -10,9 +10,10 @@ namespace tessarin::storage {
 namespace {
 
 // Pragmas that only read. The first group takes no argument (an argument would set them); the
-// second names a table or index to describe.
-constexpr std::array<std::string_view, 4> kReadOnlyPragmas = {"foreign_keys", "journal_mode",
-                                                              "user_version", "data_version"};
+// second names a table or index to describe. A checkpoint only copies committed pages into the
+// file, and its TRUNCATE form is how secrets moved out of rows also leave the write-ahead log.
+constexpr std::array<std::string_view, 5> kReadOnlyPragmas = {
+    "foreign_keys", "journal_mode", "user_version", "data_version", "secure_delete"};
 constexpr std::array<std::string_view, 9> kDescribingPragmas = {
     "table_info",       "table_xinfo",       "index_list",      "index_info", "index_xinfo",
     "foreign_key_list", "foreign_key_check", "integrity_check", "quick_check"};
@@ -29,6 +30,7 @@ bool named(std::string_view name, const auto& list) {
 bool pragma_allowed(const char* name, const char* argument) {
   if (name == nullptr) return false;
   if (named(name, kDescribingPragmas)) return true;
+  if (strcasecmp(name, "wal_checkpoint") == 0) return true;
   return argument == nullptr && named(name, kReadOnlyPragmas);
 }
 

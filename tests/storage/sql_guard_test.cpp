@@ -61,6 +61,7 @@ TEST_F(Guard, DangerousStatementsAreRefusedWithADatabaseError) {
       {"PRAGMA writable_schema = 1", kRefused},
       {"PRAGMA foreign_keys = OFF", kRefused},
       {"PRAGMA journal_mode = DELETE", kRefused},
+      {"PRAGMA secure_delete = OFF", kRefused},
       {"PRAGMA trusted_schema = ON", kRefused},
       {"PRAGMA main.cell_size_check", kRefused},
       {"UPDATE sqlite_master SET sql = 'x' WHERE name = 't'",
@@ -84,6 +85,11 @@ TEST_F(Guard, ReadingPragmasAndDescriptionsStillWork) {
             Json::parse(R"([{"name":"x"}])"));
   EXPECT_EQ(ok(call(plugin_, "select", args("PRAGMA integrity_check"))),
             Json::parse(R"([{"integrity_check":"ok"}])"));
+  // Replaced content is overwritten, and a checkpoint may empty the write-ahead log.
+  EXPECT_EQ(ok(call(plugin_, "select", args("PRAGMA secure_delete"))),
+            Json::parse(R"([{"secure_delete":1}])"));
+  EXPECT_EQ(ok(call(plugin_, "select", args("PRAGMA wal_checkpoint(TRUNCATE)"))),
+            Json::parse(R"([{"busy":0,"log":0,"checkpointed":0}])"));
 }
 
 TEST(LoadNames, OddNamesAreRefusedBeforeAnyFileIsMade) {

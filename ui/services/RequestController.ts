@@ -12,6 +12,7 @@ import { parseOptions } from "./requestParts/options";
 import { historyRecorder } from "./history/HistoryRecorder";
 import type { HistorySource } from "../types/history";
 import { protectAuth, resolveAuthSecrets } from "./secrets/authSecrets";
+import { clearSecrets } from "./secrets/clearSecrets";
 
 /** What the history needs beside the call: the editor's fields and the texts to mask. */
 export interface SendContext {
@@ -26,6 +27,8 @@ export class RequestController {
   /** Loads a project's requests into the store; a failure leaves the store alone and gives []. */
   async getRequests(projectId: string): Promise<RequestRecord[]> {
     try {
+      // Secrets an earlier build left in clear go to the keyring before the rows are read.
+      await clearSecrets.settle(projectId);
       const rows = await this.withParts(projectId, await requestRepository.getRequests(projectId));
       useRequestStore.getState().setRequests(projectId, rows);
       return rows;

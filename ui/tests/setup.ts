@@ -2,6 +2,7 @@ import "@testing-library/jest-dom/vitest";
 import { cleanup } from "@testing-library/react";
 import { afterEach } from "vitest";
 import { i18n } from "../i18n";
+import { clearSecrets } from "../services/secrets/clearSecrets";
 import { keyring } from "../services/secrets/keyring";
 import { uninstallFakeBridge } from "./helpers/fakeBridge";
 
@@ -12,4 +13,5 @@ afterEach(() => {
   void i18n.changeLanguage("en");
   // Each test's bridge says afresh whether a keyring is there.
   keyring.reset();
+  clearSecrets.reset();
 });

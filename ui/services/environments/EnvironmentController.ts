@@ -1,6 +1,7 @@
 // Joins environment SQL to the store; remembers each project's chosen environment.
 import { useEnvironmentStore } from "../../stores/EnvironmentStore";
 import { keyring } from "../secrets/keyring";
+import { clearSecrets } from "../secrets/clearSecrets";
 import { protectVariables, resolveVariables } from "../secrets/environmentSecrets";
 import { workspaceStateRepository } from "../workspace/WorkspaceStateRepository";
 import { environmentRepository } from "./EnvironmentRepository";
@@ -25,6 +26,7 @@ export class EnvironmentController {
 
   async loadEnvironments(projectId: string): Promise<void> {
     try {
+      await clearSecrets.settle(projectId);
       const rows = (await this.repository.getEnvironments(projectId)).filter(isEnvironmentRow);
       const environments = await resolveVariables(
         projectId,

@@ -4,6 +4,7 @@
 // database, and the environment editor says so.
 import { useKeyringStore, type KeyringMode } from "../../stores/KeyringStore";
 import { callHost } from "../hostCommands";
+import { workspaceStateRepository } from "../workspace/WorkspaceStateRepository";
 
 /** What holds a secret: an environment, a saved request's auth or a request's unsaved draft. */
 export type SecretScope = "environment" | "request" | "draft";
@@ -32,8 +33,26 @@ function note(problem: string | null): void {
 
 const textOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
+/** Deletions the keyring refused (locked, most often), kept in `ui_state` until one succeeds. */
+const DELETIONS_KEY = "keyring_deletions";
+
+function queriesOf(text: string | null): SecretQuery[] {
+  try {
+    const list: unknown = JSON.parse(text ?? "[]");
+    if (!Array.isArray(list)) return [];
+    return list.filter(
+      (q): q is SecretQuery =>
+        typeof q === "object" && q !== null && typeof (q as SecretQuery).project === "string",
+    );
+  } catch {
+    return [];
+  }
+}
+
 export class Keyring {
   private asked: Promise<KeyringMode> | null = null;
+  /** Writes of the deletions still owed, one after the other. */
+  private owed: Promise<void> = Promise.resolve();
 
   /** Where secrets go; asked of the host once per document. A host that cannot say has none. */
   mode(): Promise<KeyringMode> {
@@ -49,6 +68,17 @@ export class Keyring {
 
   async inUse(): Promise<boolean> {
     return (await this.mode()) === "keyring";
+  }
+
+  /** Whether a Secret Service is there and unlocked at this moment (asked afresh each time). */
+  async readyNow(): Promise<boolean> {
+    if (!(await this.inUse())) return false;
+    try {
+      const status = await callHost("secret_status", {});
+      return status.available && status.unlocked;
+    } catch {
+      return false;
+    }
   }
 
   /** Stores one value; rejects with the host's text (the keyring locked, refusing, gone). */
@@ -74,14 +104,47 @@ export class Keyring {
     }
   }
 
-  /** Deletes every item under the query; a failure is logged, never thrown: nothing is in clear. */
+  /**
+   * Deletes every item under the query. A failure is logged, never thrown (nothing is in
+   * clear), and the deletion is owed: retryDeletions tries it again once the keyring opens.
+   */
   async remove(query: SecretQuery): Promise<void> {
     if (!(await this.inUse())) return;
     try {
       await callHost("delete_secrets", query);
     } catch (error) {
       console.error("Failed to delete keyring items:", error);
+      await this.owe((owed) => [...owed, { ...query }]);
     }
+  }
+
+  /** Tries the deletions owed since a refusal; those refused again stay owed. */
+  async retryDeletions(): Promise<void> {
+    const owed = queriesOf(await workspaceStateRepository.getUiState(DELETIONS_KEY));
+    if (owed.length === 0) return;
+    const done: SecretQuery[] = [];
+    for (const query of owed) {
+      try {
+        await callHost("delete_secrets", query);
+        done.push(query);
+      } catch (error) {
+        console.error("Failed to delete keyring items:", error);
+        break;
+      }
+    }
+    await this.owe((now) => now.filter((q) => !done.some((d) => sameQuery(d, q))));
+  }
+
+  private owe(change: (owed: SecretQuery[]) => SecretQuery[]): Promise<void> {
+    this.owed = this.owed.then(async () => {
+      try {
+        const owed = queriesOf(await workspaceStateRepository.getUiState(DELETIONS_KEY));
+        await workspaceStateRepository.setUiState(DELETIONS_KEY, JSON.stringify(change(owed)));
+      } catch (error) {
+        console.error("Failed to remember a keyring deletion:", error);
+      }
+    });
+    return this.owed;
   }
 
   /** Copies an owner's items to another owner of the same scope (a duplicated request). */
@@ -98,5 +161,8 @@ export class Keyring {
     useKeyringStore.setState({ mode: "unknown", problem: null });
   }
 }
+
+const sameQuery = (a: SecretQuery, b: SecretQuery) =>
+  a.project === b.project && a.scope === b.scope && a.owner === b.owner && a.name === b.name;
 
 export const keyring = new Keyring();

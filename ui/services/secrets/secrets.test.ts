@@ -235,3 +235,118 @@ describe("auth secrets", () => {
     expect(authDoc(type, JSON.stringify(data))).toEqual(expected);
   });
 });
+
+describe("secrets an earlier build stored in clear", () => {
+  const clearVariables = JSON.stringify([
+    variable("host", "127.0.0.1", false),
+    variable("token", "var-old", true),
+  ]);
+  const clearDraft = JSON.stringify({
+    url: "u",
+    auth_type: "basic",
+    auth_data: '{"username":"ada","password":"pw-old"}',
+  });
+
+  async function oldProject(): Promise<string> {
+    const request = await requestController.createRequest("p1", "Call", "GET");
+    db.run(
+      "INSERT INTO environments (id, project_id, name, variables) VALUES ('e1', 'p1', 'Local', ?)",
+      [clearVariables],
+    );
+    db.run(
+      "INSERT INTO request_auth (id, request_id, auth_type, auth_data) VALUES ('a1', ?, 'bearer', '{\"token\":\"tok-old\"}')",
+      [request.id],
+    );
+    db.run("INSERT INTO request_drafts (request_id, project_id, data) VALUES (?, 'p1', ?)", [
+      request.id,
+      clearDraft,
+    ]);
+    resetRequestState();
+    return request.id;
+  }
+
+  async function load(): Promise<void> {
+    useEnvironmentStore.setState(initialEnvironmentState);
+    await Promise.all([
+      environmentController.loadEnvironments("p1"),
+      requestController.getRequests("p1"),
+    ]);
+  }
+
+  function expectUsable(id: string): void {
+    const variables = useEnvironmentStore.getState().environmentsByProject.p1[0].variables;
+    expect(valuesOf(variables, true).get("token")).toBe("var-old");
+    expect(parseAuth("bearer", storedRequest("p1", id)?.auth_data).token).toBe("tok-old");
+  }
+
+  test("move to the keyring when the project loads: values there, markers in the rows, still usable", async () => {
+    withKeyring(true);
+    const id = await oldProject();
+    await load();
+    expect(items).toEqual(
+      new Map([
+        ["p1/environment/e1/token", "var-old"],
+        [`p1/request/${id}/token`, "tok-old"],
+        [`p1/draft/${id}/password`, "pw-old"],
+      ]),
+    );
+    expect(column("SELECT variables FROM environments")).toEqual([
+      JSON.stringify([
+        variable("host", "127.0.0.1", false),
+        { ...variable("token", "", true), stored: "keyring" },
+      ]),
+    ]);
+    expect(column("SELECT auth_data FROM request_auth")).toEqual([
+      '{"token":"","stored":"keyring"}',
+    ]);
+    expect(JSON.parse(String(column("SELECT data FROM request_drafts")[0]))).toEqual({
+      url: "u",
+      auth_type: "basic",
+      auth_data: '{"username":"ada","password":"","stored":"keyring"}',
+    });
+    expectUsable(id);
+  });
+
+  test.each([
+    ["locked", { available: true, unlocked: false }, null],
+    ["refusing", { available: true, unlocked: true }, "the keyring refused the request"],
+  ])(
+    "a %s keyring changes nothing and the values stay usable; an open one later moves them",
+    async (_name, status, refused) => {
+      withKeyring(true);
+      const id = await oldProject();
+      bridge.answer("secret_status", status);
+      refusal = refused;
+      await load();
+      expect(column("SELECT variables FROM environments")).toEqual([clearVariables]);
+      expect(column("SELECT auth_data FROM request_auth")).toEqual(['{"token":"tok-old"}']);
+      expect(column("SELECT data FROM request_drafts")).toEqual([clearDraft]);
+      expect(items.size).toBe(0);
+      expectUsable(id);
+
+      bridge.answer("secret_status", { available: true, unlocked: true });
+      refusal = null;
+      resetRequestState();
+      await load();
+      expect(items.size).toBe(3);
+      expect(column("SELECT auth_data FROM request_auth")).toEqual([
+        '{"token":"","stored":"keyring"}',
+      ]);
+      expectUsable(id);
+    },
+  );
+
+  test("items a locked keyring kept at a delete are deleted at the next load", async () => {
+    withKeyring(true);
+    const env = await environmentController.create("p1", "Local", [
+      variable("token", "s3cr3t-value", true),
+    ]);
+    refusal = "the keyring is locked";
+    await environmentController.delete("p1", env.id);
+    expect(items.size).toBe(1);
+    refusal = null;
+    await environmentController.loadEnvironments("p1");
+    expect(items.size).toBe(0);
+    expect(column("SELECT value FROM ui_state WHERE key = 'keyring_deletions'")).toEqual(["[]"]);
+  });
+});
