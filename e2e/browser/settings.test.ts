@@ -1,11 +1,25 @@
-import { describe, expect, test } from "vitest";
+import { createServer, type Server } from "node:http";
+import type { AddressInfo } from "node:net";
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Page } from "playwright-core";
 
 import { useBrowserApp } from "../helpers/fixtures.ts";
-import { openApp, screenshot } from "../helpers/browser.ts";
+import { openApp, screenshot, showHome } from "../helpers/browser.ts";
 import { startHeadless } from "../helpers/headless.ts";
+import { createProject, createRequest, send, status, urlField } from "../helpers/workspace.ts";
 
 const app = useBrowserApp();
+
+// Answers every request with a body of 2 MiB.
+const BIG = Buffer.alloc(2 * 1024 * 1024, "a");
+let server: Server;
+let base: string;
+beforeAll(async () => {
+  server = createServer((_req, res) => res.end(BIG));
+  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+  base = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+});
+afterAll(() => new Promise((resolve) => server?.close(resolve)));
 
 async function stored(): Promise<Record<string, string>> {
   const reply = await app.headless.call("plugin:sql|select", {
@@ -123,6 +137,37 @@ describe("settings dialog", () => {
 
     await dialog.getByRole("button", { name: "Close settings" }).click();
     await expect.poll(() => dialog.count()).toBe(0);
+    await page.close();
+  });
+
+  test("a maximum response size set small refuses a larger body, and the panel says why", async () => {
+    page = await openApp(app.browser, app.headless);
+    let dialog = await openSettings(page);
+    const size = dialog.getByRole("textbox", { name: "Maximum response size (MB)" });
+    expect(await size.inputValue()).toBe("1024");
+    await size.fill("1");
+    await expect.poll(async () => (await stored()).max_response_mb).toBe("1");
+    await dialog.getByRole("button", { name: "Close settings" }).click();
+    await dialog.waitFor({ state: "detached" });
+
+    await createProject(page, "Limits");
+    await createRequest(page, "Big", "GET");
+    await urlField(page).fill(`${base}/big`);
+    await send(page);
+    const failure = page.getByTestId("send-failure");
+    await expect
+      .poll(() => failure.textContent())
+      .toContain("the response is larger than the maximum response size (1 MiB)");
+
+    await showHome(page);
+    dialog = await openSettings(page);
+    await dialog.getByRole("textbox", { name: "Maximum response size (MB)" }).fill("3");
+    await expect.poll(async () => (await stored()).max_response_mb).toBe("3");
+    await dialog.getByRole("button", { name: "Close settings" }).click();
+    await dialog.waitFor({ state: "detached" });
+    await page.getByRole("tab", { name: "Limits" }).click();
+    await send(page);
+    await expect.poll(() => status(page).textContent()).toBe("Status: 200 OK");
     await page.close();
   });
 });

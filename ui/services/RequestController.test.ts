@@ -238,7 +238,7 @@ describe("RequestController", () => {
     release();
     await expect(first).resolves.toEqual(response);
     expect(bridge.callsTo("make_http_request").map((c) => c.args)).toEqual([
-      { ...args(), keep_body: true },
+      { ...args(), options: { ...args().options, max_response_bytes: 2 ** 30 }, keep_body: true },
     ]);
   });
 

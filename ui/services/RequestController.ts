@@ -8,7 +8,8 @@ import { saveFailureText } from "./saveFailure";
 import { requestPartsRepository } from "./RequestPartsRepository";
 import type { HttpRequestArgs } from "./requestParts/assemble";
 import { parseHeaderRows } from "./requestParts/headers";
-import { parseOptions } from "./requestParts/options";
+import { maxResponseBytes, parseOptions } from "./requestParts/options";
+import { useSettingsStore } from "../stores/SettingsStore";
 import { historyRecorder } from "./history/HistoryRecorder";
 import type { HistorySource } from "../types/history";
 import { protectAuth, resolveAuthSecrets } from "./secrets/authSecrets";
@@ -90,7 +91,15 @@ export class RequestController {
     };
     try {
       // The body's bytes stay in the host; large ones are fetched by id, not carried here.
-      const response = await callHost("make_http_request", { ...args, keep_body: true });
+      // The body limit is the setting at the moment of sending, whatever the editor assembled.
+      const max_response_bytes = maxResponseBytes(
+        useSettingsStore.getState().settings.max_response_mb,
+      );
+      const response = await callHost("make_http_request", {
+        ...args,
+        options: { ...args.options, max_response_bytes },
+        keep_body: true,
+      });
       const previous = findRequest(request.project_id, request.id)?.response?.body_id;
       useRequestStore.getState().updateRequest({
         ...target,

@@ -89,6 +89,7 @@ describe("SettingsController", () => {
       // Keys without a stored row keep their defaults.
       history_body_limit_kb: 1024,
       history_keep_days: 30,
+      max_response_mb: 1024,
       beta: "on",
     });
   });

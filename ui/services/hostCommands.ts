@@ -100,6 +100,7 @@ export interface HostArgs {
       max_redirects: number;
       verify_tls: boolean;
       request_id: string;
+      max_response_bytes?: number;
     };
   };
   release_response: { id: string };

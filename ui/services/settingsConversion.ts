@@ -6,6 +6,7 @@ const INTEGER_KEYS = new Set([
   "request_timeout",
   "history_body_limit_kb",
   "history_keep_days",
+  "max_response_mb",
 ]);
 
 /** Reads a base-10 integer from the start of the text ("14px" and "14.5" give 14); NaN when none. */

@@ -14,6 +14,8 @@ export interface KnownSettings {
   history_body_limit_kb: number;
   /** History entries older than this many days are dropped; 0 keeps them all. */
   history_keep_days: number;
+  /** Largest response body accepted, in MB of 1,048,576 bytes (the host refuses the rest). */
+  max_response_mb: number;
 }
 
 /** Known keys with their types; rows for keys the UI does not know are kept too. */
@@ -30,4 +32,5 @@ export const DEFAULT_SETTINGS: SettingsMap = {
   telemetry: false,
   history_body_limit_kb: 1024,
   history_keep_days: 30,
+  max_response_mb: 1024,
 };

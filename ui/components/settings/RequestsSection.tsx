@@ -1,12 +1,15 @@
 import { useEffect, useState } from "react";
 import { useTranslation } from "../../i18n";
 import { settingsController } from "../../services/SettingsController";
+import { MOST_RESPONSE_MB } from "../../services/requestParts/options";
 import { parseWholeNumber } from "../../services/requestParts/wholeNumber";
+import { NumberSetting } from "./NumberSetting";
 
 export interface RequestsSectionProps {
   timeout: number;
   followRedirects: boolean;
   verifyTls: boolean;
+  maxResponseMb: number;
 }
 
 const row = "flex items-center justify-between gap-6";
@@ -14,7 +17,12 @@ const hint = "text-sm text-gray-500 dark:text-gray-400";
 const name = "font-medium text-gray-900 dark:text-gray-100";
 
 /** Defaults for every request that leaves an option at "Use default". */
-export function RequestsSection({ timeout, followRedirects, verifyTls }: RequestsSectionProps) {
+export function RequestsSection({
+  timeout,
+  followRedirects,
+  verifyTls,
+  maxResponseMb,
+}: RequestsSectionProps) {
   const { t } = useTranslation();
   const [text, setText] = useState(String(timeout));
   const [error, setError] = useState<string | null>(null);
@@ -57,6 +65,15 @@ export function RequestsSection({ timeout, followRedirects, verifyTls }: Request
           {error && <p className="text-xs text-red-600 dark:text-red-400">{error}</p>}
         </div>
       </div>
+      <NumberSetting
+        label={t("settings.maxResponse")}
+        description={t("settings.maxResponseHint")}
+        settingKey="max_response_mb"
+        value={maxResponseMb}
+        least={1}
+        most={MOST_RESPONSE_MB}
+        className="border-t border-gray-100 pt-6 dark:border-gray-800"
+      />
       <label className={`${row} border-t border-gray-100 pt-6 dark:border-gray-800`}>
         <span>
           <span className={name}>{t("settings.followRedirects")}</span>

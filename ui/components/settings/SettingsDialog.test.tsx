@@ -4,6 +4,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppState } from "../../tests/helpers/appState";
 import { flushAsync, installFakeBridge, type FakeBridge } from "../../tests/helpers/fakeBridge";
 import { useSettingsStore } from "../../stores/SettingsStore";
+import { maxResponseBytes } from "../../services/requestParts/options";
 import { Toasts } from "../Toasts";
 import { SettingsDialog } from "./SettingsDialog";
 
@@ -219,5 +220,29 @@ describe("SettingsDialog", () => {
       expect(stored).toMatchObject({ history_keep_days: "7", history_body_limit_kb: "64" }),
     );
     expect(useSettingsStore.getState().settings.history_keep_days).toBe(7);
+  });
+
+  it("the maximum response size is stored at once in MB, between 1 and 8192", async () => {
+    const user = renderDialog();
+    const size = await screen.findByRole("textbox", { name: "Maximum response size (MB)" });
+    expect(size).toHaveValue("1024");
+    for (const [typed, error] of [
+      ["0", "At least 1"],
+      ["8193", "At most 8192"],
+      ["1.5", "Enter a whole number of 0 or more"],
+    ]) {
+      await user.clear(size);
+      await user.type(size, typed);
+      expect(screen.getByText(error)).toBeInTheDocument();
+      expect(size).toHaveAttribute("aria-invalid", "true");
+      // Each valid prefix is stored as it is typed; the invalid whole never is.
+      expect(stored.max_response_mb).not.toBe(typed);
+    }
+    await user.clear(size);
+    await user.type(size, "2");
+    await waitFor(() => expect(stored.max_response_mb).toBe("2"));
+    expect(maxResponseBytes(useSettingsStore.getState().settings.max_response_mb)).toBe(
+      2 * 2 ** 20,
+    );
   });
 });

@@ -51,6 +51,7 @@ export function SettingsDialog({ onClose }: { onClose: () => void }) {
             timeout={Number(settings.request_timeout)}
             followRedirects={settings.follow_redirects !== false}
             verifyTls={settings.ssl_verification !== false}
+            maxResponseMb={Number(settings.max_response_mb)}
           />
           <HistorySection
             bodyLimitKb={Number(settings.history_body_limit_kb)}

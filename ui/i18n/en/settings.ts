@@ -21,6 +21,8 @@ export const settings = {
   followRedirects: "Follow redirects",
   followRedirectsHint: "Follow 3xx answers to their new address.",
   followRedirectsDefault: "Follow redirects by default",
+  maxResponse: "Maximum response size (MB)",
+  maxResponseHint: "Larger response bodies are refused and the send fails; 1024 MB is 1 GiB.",
   verifyTls: "Verify TLS certificates",
   verifyTlsHint: "Refuse servers whose certificate does not prove them.",
   verifyTlsDefault: "Verify TLS certificates by default",

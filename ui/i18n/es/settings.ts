@@ -22,6 +22,9 @@ export const settings: Catalogue["settings"] = {
   followRedirects: "Seguir redirecciones",
   followRedirectsHint: "Sigue las respuestas 3xx hasta su nueva dirección.",
   followRedirectsDefault: "Seguir redirecciones de forma predeterminada",
+  maxResponse: "Tamaño máximo de respuesta (MB)",
+  maxResponseHint:
+    "Los cuerpos de respuesta mayores se rechazan y el envío falla; 1024 MB son 1 GiB.",
   verifyTls: "Verificar certificados TLS",
   verifyTlsHint: "Rechaza los servidores cuyo certificado no demuestra su identidad.",
   verifyTlsDefault: "Verificar certificados TLS de forma predeterminada",

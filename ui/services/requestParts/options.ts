@@ -30,6 +30,22 @@ export function optionDefaults(settings: Record<string, unknown>): OptionDefault
   };
 }
 
+/** The "Maximum response size" setting, in MB of 2^20 bytes: 1 GiB unless set; at most 8 GiB. */
+export const DEFAULT_MAX_RESPONSE_MB = 1024;
+export const MOST_RESPONSE_MB = 8192;
+
+/** The body limit a send gives the host; a stored value out of range counts as the default. */
+export function maxResponseBytes(settingMb: unknown): number {
+  const mb =
+    typeof settingMb === "number" &&
+    Number.isInteger(settingMb) &&
+    settingMb >= 1 &&
+    settingMb <= MOST_RESPONSE_MB
+      ? settingMb
+      : DEFAULT_MAX_RESPONSE_MB;
+  return mb * 1024 * 1024;
+}
+
 export const DEFAULT_MAX_REDIRECTS = 10;
 export const MOST_REDIRECTS = 100;
 

@@ -123,6 +123,7 @@ describe("RequestEditor", { timeout: 30_000 }, () => {
         max_redirects: 10,
         verify_tls: true,
         request_id: expect.stringMatching(/^[0-9a-f-]{36}$/) as string,
+        max_response_bytes: 2 ** 30,
       },
     });
     expect(screen.getByTestId("response-status")).toHaveTextContent("Status: 200 OK");
