@@ -3,20 +3,12 @@ import type { Page } from "playwright-core";
 
 import { useBrowserApp } from "../helpers/fixtures.ts";
 import { openApp } from "../helpers/browser.ts";
+import { sql as sqlOf } from "../helpers/database.ts";
+import { createProject, createRequest, urlField } from "../helpers/workspace.ts";
 
 const app = useBrowserApp();
 
-async function sql(query: string): Promise<unknown[]> {
-  const reply = await app.headless.call("plugin:sql|select", {
-    db: "sqlite:tessarin.db",
-    query,
-    values: [],
-  });
-  if (!reply.ok) throw new Error(String(reply.error));
-  return reply.value as unknown[];
-}
-
-const urlField = (page: Page) => page.getByRole("textbox", { name: "Request URL" });
+const sql = (query: string) => sqlOf(app.headless, query);
 const dirty = (page: Page) =>
   page.getByRole("button", { name: "Save Request" }).getAttribute("data-dirty");
 const tabs = (page: Page) =>
@@ -27,9 +19,7 @@ const tabs = (page: Page) =>
     .evaluateAll((els) => els.map((e) => e.textContent?.trim()));
 
 async function newRequest(page: Page, name: string): Promise<void> {
-  await page.getByRole("button", { name: "New Request" }).click();
-  await page.getByPlaceholder("e.g. Get User Profile").fill(name);
-  await page.getByPlaceholder("e.g. Get User Profile").press("Enter");
+  await createRequest(page, name, "GET");
   await page.locator(`[role=treeitem][aria-label="${name}"][aria-selected=true]`).waitFor();
 }
 
@@ -43,12 +33,8 @@ describe("nothing typed is lost", () => {
       viewport: { width: 1400, height: 900 },
     });
     for (const name of ["Drafts A", "Drafts B"]) {
-      await page.getByText("New project", { exact: true }).click();
-      await page.getByPlaceholder("My Awesome API").fill(name);
-      await page.getByRole("button", { name: "Create Project" }).click();
-      await page.getByRole("button", { name, exact: true }).click();
+      await createProject(page, name);
       await newRequest(page, `${name} request`);
-      await page.getByRole("tab", { name: /Home/ }).click();
     }
     await page.getByRole("tab", { name: "Drafts A" }).click();
     await newRequest(page, "Second");

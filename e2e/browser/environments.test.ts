@@ -4,7 +4,10 @@ import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Page } from "playwright-core";
 
 import { useBrowserApp } from "../helpers/fixtures.ts";
-import { openApp, screenshot } from "../helpers/browser.ts";
+import { screenshot } from "../helpers/browser.ts";
+import { sql as sqlOf } from "../helpers/database.ts";
+import { environmentEditor, setVariableRow } from "../helpers/environments.ts";
+import { openWithRequest, urlField } from "../helpers/workspace.ts";
 
 const app = useBrowserApp();
 const received: Array<{ url: string; body: string }> = [];
@@ -26,49 +29,23 @@ beforeAll(async () => {
 });
 afterAll(() => new Promise((resolve) => server?.close(resolve)));
 
-async function sql(query: string): Promise<unknown[]> {
-  const reply = await app.headless.call("plugin:sql|select", {
-    db: "sqlite:tessarin.db",
-    query,
-    values: [],
-  });
-  if (!reply.ok) throw new Error(String(reply.error));
-  return reply.value as unknown[];
-}
+const sql = (query: string) => sqlOf(app.headless, query);
 
 const toast = (page: Page, text: string) => page.locator(".Toastify__toast", { hasText: text });
-const urlField = (page: Page) => page.getByRole("textbox", { name: "Request URL" });
-
-async function setRow(page: Page, index: number, name: string, value: string) {
-  const editor = page.getByRole("dialog", { name: "Environments" });
-  await editor.getByRole("textbox", { name: "Variable name" }).nth(index).fill(name);
-  await editor.getByLabel("Variable value").nth(index).fill(value);
-}
 
 describe("environments and variables", () => {
   test("variables from the chosen environment fill the URL, query and body at send time; unknown ones stop the send", async () => {
-    const page = await openApp(app.browser, app.headless, {
-      viewport: { width: 1400, height: 900 },
-    });
-    await page.getByText("New project", { exact: true }).click();
-    await page.getByPlaceholder("My Awesome API").fill("Envs");
-    await page.getByRole("button", { name: "Create Project" }).click();
-    await page.getByRole("button", { name: "Envs", exact: true }).click();
-    await page.getByRole("button", { name: "New Request" }).click();
-    await page.getByPlaceholder("e.g. Get User Profile").fill("Call");
-    await page.getByRole("button", { name: "POST", exact: true }).click();
-    await page.getByPlaceholder("e.g. Get User Profile").press("Enter");
+    const page = await openWithRequest(app, "Envs", "Call", "POST");
 
     await page.getByRole("button", { name: "Manage environments" }).click();
-    const editor = page.getByRole("dialog", { name: "Environments" });
+    const editor = environmentEditor(page);
     await editor.getByRole("button", { name: "New environment" }).click();
     await editor.getByRole("textbox", { name: "Environment name" }).fill("Local");
-    await setRow(page, 0, "host", host);
-    await setRow(page, 1, "token", "a b&c");
-    await editor.getByRole("checkbox", { name: "Secret" }).nth(1).check();
+    await setVariableRow(editor, 0, "host", host);
+    await setVariableRow(editor, 1, "token", "a b&c", { secret: true });
     expect(await editor.getByLabel("Variable value").nth(1).getAttribute("type")).toBe("password");
     // A name with a space is refused in the table and never stored.
-    await setRow(page, 2, "bad name", "x");
+    await setVariableRow(editor, 2, "bad name", "x");
     await editor.getByRole("alert").waitFor();
     await editor.getByRole("button", { name: "Delete variable" }).nth(2).click();
     await expect

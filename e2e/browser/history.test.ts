@@ -1,22 +1,16 @@
 // History: two sends recorded (the token masked), filtered, one shown, restored into its
 // request as unsaved edits and opened as a new request, all checked in the database file.
 import { execFileSync } from "node:child_process";
-import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { describe, expect, test } from "vitest";
 import type { Page } from "playwright-core";
 
 import { useBrowserApp } from "../helpers/fixtures.ts";
-import { openApp, screenshot } from "../helpers/browser.ts";
-import { createProject, createRequest, send, status, urlField } from "../helpers/workspace.ts";
-import { startTestServer, type TestServer } from "./workspaceServer.ts";
+import { screenshot } from "../helpers/browser.ts";
+import { openWithRequest, send, status, urlField } from "../helpers/workspace.ts";
+import { useTestServer } from "./workspaceServer.ts";
 
 const app = useBrowserApp();
-let server: TestServer;
-beforeAll(async () => {
-  server = await startTestServer();
-});
-afterAll(async () => {
-  await server?.stop();
-});
+const server = useTestServer();
 
 const TOKEN = "hist-t0ken-9f2";
 
@@ -39,11 +33,7 @@ const editorTab = (page: Page, name: string) =>
 
 describe("history", () => {
   test("sends are recorded and can be filtered, shown, restored and opened as a new request", async () => {
-    const page = await openApp(app.browser, app.headless, {
-      viewport: { width: 1400, height: 900 },
-    });
-    await createProject(page, "History journey");
-    await createRequest(page, "Users", "GET");
+    const page = await openWithRequest(app, "History journey", "Users");
     await editorTab(page, "Authorization").click();
     await page.getByRole("combobox", { name: "Auth type" }).selectOption({ label: "Bearer Token" });
     await page.getByLabel("Token", { exact: true }).fill(TOKEN);

@@ -1,23 +1,17 @@
 // The interface in Spanish: chosen in the settings, shown at once everywhere, kept after a
 // reload, and back to English the same way. Screenshots of each screen in Spanish.
 import { join } from "node:path";
-import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { describe, expect, test } from "vitest";
 import type { Page } from "playwright-core";
 
 import { useBrowserApp } from "../helpers/fixtures.ts";
-import { openApp, screenshot, showHome } from "../helpers/browser.ts";
+import { screenshot, showHome } from "../helpers/browser.ts";
 import { repoRoot } from "../helpers/paths.ts";
-import { createProject, createRequest, send, urlField } from "../helpers/workspace.ts";
-import { startTestServer, type TestServer } from "./workspaceServer.ts";
+import { openWithRequest, send, urlField } from "../helpers/workspace.ts";
+import { useTestServer } from "./workspaceServer.ts";
 
 const app = useBrowserApp();
-let server: TestServer;
-beforeAll(async () => {
-  server = await startTestServer();
-});
-afterAll(async () => {
-  await server?.stop();
-});
+const server = useTestServer();
 
 async function storedLanguage(): Promise<string> {
   const reply = await app.headless.call("plugin:sql|select", {
@@ -44,9 +38,7 @@ describe("language", () => {
   let page: Page;
 
   test("Español switches the whole window at once, without a reload", async () => {
-    page = await openApp(app.browser, app.headless, { viewport: { width: 1400, height: 900 } });
-    await createProject(page, "Tienda");
-    await createRequest(page, "Usuarios", "GET");
+    page = await openWithRequest(app, "Tienda", "Usuarios");
     await urlField(page).fill(`${server.base}/users?page=2`);
     await send(page);
     await showHome(page);

@@ -10,6 +10,9 @@ import type { Page } from "playwright-core";
 
 import { useBrowserApp } from "../helpers/fixtures.ts";
 import { openApp, screenshot, showHome } from "../helpers/browser.ts";
+import { sql as sqlOf } from "../helpers/database.ts";
+import { environmentEditor, setVariableRow } from "../helpers/environments.ts";
+import { openWithRequest } from "../helpers/workspace.ts";
 
 const app = useBrowserApp({ keyring: true });
 const received: Array<{ url: string; authorization: string }> = [];
@@ -33,15 +36,8 @@ beforeAll(async () => {
 });
 afterAll(() => new Promise((resolve) => server?.close(resolve)));
 
-async function sql(query: string, values: string[] = [], command = "select") {
-  const reply = await app.headless.call(`plugin:sql|${command}`, {
-    db: "sqlite:tessarin.db",
-    query,
-    values,
-  });
-  if (!reply.ok) throw new Error(String(reply.error));
-  return reply.value as Array<Record<string, unknown>>;
-}
+const sql = (query: string, values: string[] = [], command: "select" | "execute" = "select") =>
+  sqlOf(app.headless, query, values, command);
 
 /** Every byte SQLite keeps for the database: the file and its write-ahead log. */
 function databaseBytes(): string {
@@ -61,27 +57,15 @@ async function sendAndWait(page: Page, count: number) {
 
 describe("secrets in the desktop keyring", () => {
   test("a secret variable and a bearer token are kept in the keyring, never in the database, and still sent", async () => {
-    const page = await openApp(app.browser, app.headless, {
-      viewport: { width: 1400, height: 900 },
-    });
-    await page.getByText("New project", { exact: true }).click();
-    await page.getByPlaceholder("My Awesome API").fill("Vault");
-    await page.getByRole("button", { name: "Create Project" }).click();
-    await page.getByRole("button", { name: "Vault", exact: true }).click();
-    await page.getByRole("button", { name: "New Request" }).click();
-    await page.getByPlaceholder("e.g. Get User Profile").fill("Call");
-    await page.getByPlaceholder("e.g. Get User Profile").press("Enter");
+    const page = await openWithRequest(app, "Vault", "Call");
 
     await page.getByRole("button", { name: "Manage environments" }).click();
-    const editor = page.getByRole("dialog", { name: "Environments" });
+    const editor = environmentEditor(page);
     await editor.getByRole("button", { name: "New environment" }).click();
     await editor.getByText("Secret values are kept in the desktop's keyring").waitFor();
     await editor.getByRole("textbox", { name: "Environment name" }).fill("Local");
-    await editor.getByRole("textbox", { name: "Variable name" }).nth(0).fill("host");
-    await editor.getByLabel("Variable value").nth(0).fill(host);
-    await editor.getByRole("textbox", { name: "Variable name" }).nth(1).fill("apiToken");
-    await editor.getByRole("checkbox", { name: "Secret" }).nth(1).check();
-    await editor.getByLabel("Variable value").nth(1).fill(VARIABLE_SECRET);
+    await setVariableRow(editor, 0, "host", host);
+    await setVariableRow(editor, 1, "apiToken", VARIABLE_SECRET, { secret: true });
     await expect
       .poll(() => sql("SELECT name, variables FROM environments"))
       .toEqual([

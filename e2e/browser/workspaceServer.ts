@@ -2,6 +2,7 @@
 // JSON, and serves large, deep and markup bodies on fixed paths.
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import { createServer as createNetServer } from "node:net";
+import { afterAll, beforeAll } from "vitest";
 
 export interface TestServer {
   base: string;
@@ -108,4 +109,28 @@ export function closedPort(): Promise<number> {
     });
     s.on("error", reject);
   });
+}
+
+/** One test server for the file: started before its tests, stopped after them. */
+export function useTestServer(): TestServer {
+  let server: TestServer | undefined;
+  beforeAll(async () => {
+    server = await startTestServer();
+  });
+  afterAll(async () => {
+    await server?.stop();
+  });
+  const started = () => {
+    if (!server) throw new Error("the test server has not started");
+    return server;
+  };
+  return {
+    get base() {
+      return started().base;
+    },
+    get served() {
+      return started().served;
+    },
+    stop: () => started().stop(),
+  };
 }

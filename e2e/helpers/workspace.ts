@@ -2,7 +2,8 @@
 import type { Page } from "playwright-core";
 import { expect } from "vitest";
 
-import { showHome } from "./browser.ts";
+import { openApp, showHome } from "./browser.ts";
+import type { BrowserApp } from "./fixtures.ts";
 
 export async function createProject(page: Page, name: string): Promise<void> {
   await showHome(page);
@@ -18,6 +19,19 @@ export async function createRequest(page: Page, name: string, method: string): P
   await page.getByRole("button", { name: method, exact: true }).click();
   await page.getByPlaceholder("e.g. Get User Profile").press("Enter");
   await page.getByRole("dialog").waitFor({ state: "detached" });
+}
+
+/** Opens the app in a wide window on a new project, with a new request in it selected. */
+export async function openWithRequest(
+  app: BrowserApp,
+  project: string,
+  request: string,
+  method = "GET",
+): Promise<Page> {
+  const page = await openApp(app.browser, app.headless, { viewport: { width: 1400, height: 900 } });
+  await createProject(page, project);
+  await createRequest(page, request, method);
+  return page;
 }
 
 export const urlField = (page: Page) => page.getByRole("textbox", { name: "Request URL" });

@@ -1,0 +1,20 @@
+// The app's database as the journeys check it: through the host's own SQL commands.
+import type { Headless } from "./headless.ts";
+
+export type Row = Record<string, unknown>;
+
+/** The rows of a query (or, with "execute", runs a statement) on the app's database. */
+export async function sql(
+  headless: Headless,
+  query: string,
+  values: unknown[] = [],
+  command: "select" | "execute" = "select",
+): Promise<Row[]> {
+  const reply = await headless.call(`plugin:sql|${command}`, {
+    db: "sqlite:tessarin.db",
+    query,
+    values,
+  });
+  if (!reply.ok) throw new Error(String(reply.error));
+  return reply.value as Row[];
+}
