@@ -27,10 +27,15 @@ double quality(std::string_view params) {
 
 constexpr std::size_t kChunk = std::size_t{256} * 1024;
 
-std::optional<std::string> inflate_with(std::string_view bytes, int window_bits,
-                                        std::size_t limit) {
+using Outcome = DecodedContent::Outcome;
+
+DecodedContent failed(Outcome outcome) {
+  return DecodedContent{outcome, {}};
+}
+
+DecodedContent inflate_with(std::string_view bytes, int window_bits, std::size_t limit) {
   z_stream z{};
-  if (inflateInit2(&z, window_bits) != Z_OK) return std::nullopt;
+  if (inflateInit2(&z, window_bits) != Z_OK) return failed(Outcome::Invalid);
   std::unique_ptr<z_stream, decltype(&inflateEnd)> guard(&z, &inflateEnd);
   std::string out;
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
@@ -38,36 +43,41 @@ std::optional<std::string> inflate_with(std::string_view bytes, int window_bits,
   int rc = Z_OK;
   while (rc != Z_STREAM_END) {
     std::size_t used = out.size();
-    if (used >= limit) return std::nullopt;
-    out.resize(used + std::min(kChunk, limit - used));
+    // One byte past the limit tells a body of exactly `limit` bytes from a larger one.
+    if (used > limit) return failed(Outcome::TooLarge);
+    out.resize(used + std::min(kChunk, limit + 1 - used));
     z.next_out = reinterpret_cast<Bytef*>(out.data() + used);
     z.avail_out = static_cast<uInt>(out.size() - used);
     rc = inflate(&z, Z_NO_FLUSH);
     out.resize(out.size() - z.avail_out);
-    if (rc == Z_BUF_ERROR && z.avail_in == 0) return std::nullopt;  // truncated
-    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return std::nullopt;
+    if (rc == Z_BUF_ERROR && z.avail_in == 0) return failed(Outcome::Invalid);  // truncated
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return failed(Outcome::Invalid);
   }
-  return out;
+  if (out.size() > limit) return failed(Outcome::TooLarge);
+  return DecodedContent{Outcome::Decoded, std::move(out)};
 }
 
-std::optional<std::string> unbrotli(std::string_view bytes, std::size_t limit) {
+DecodedContent unbrotli(std::string_view bytes, std::size_t limit) {
   std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> state(
       BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), &BrotliDecoderDestroyInstance);
-  if (!state) return std::nullopt;
+  if (!state) return failed(Outcome::Invalid);
   std::string out;
   const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
   std::size_t in_left = bytes.size();
   for (;;) {
     std::size_t used = out.size();
-    if (used >= limit) return std::nullopt;
-    out.resize(used + std::min(kChunk, limit - used));
+    if (used > limit) return failed(Outcome::TooLarge);
+    out.resize(used + std::min(kChunk, limit + 1 - used));
     auto* next_out = reinterpret_cast<std::uint8_t*>(out.data() + used);
     std::size_t out_left = out.size() - used;
     BrotliDecoderResult rc =
         BrotliDecoderDecompressStream(state.get(), &in_left, &in, &out_left, &next_out, nullptr);
     out.resize(out.size() - out_left);
-    if (rc == BROTLI_DECODER_RESULT_SUCCESS) return out;
-    if (rc != BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) return std::nullopt;
+    if (rc == BROTLI_DECODER_RESULT_SUCCESS) {
+      if (out.size() > limit) return failed(Outcome::TooLarge);
+      return DecodedContent{Outcome::Decoded, std::move(out)};
+    }
+    if (rc != BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) return failed(Outcome::Invalid);
   }
 }
 
@@ -100,16 +110,16 @@ bool request_accepts(const std::optional<std::map<std::string, std::string>>& re
   return false;
 }
 
-std::optional<std::string> decode_content(std::string_view bytes, std::string_view coding,
-                                          std::size_t limit) {
+DecodedContent decode_content(std::string_view bytes, std::string_view coding, std::size_t limit) {
   if (coding == "gzip") return inflate_with(bytes, 16 + MAX_WBITS, limit);
   if (coding == "br") return unbrotli(bytes, limit);
   if (coding == "deflate") {
     // The name means the zlib format, but many servers send bare deflate data.
-    if (auto wrapped = inflate_with(bytes, MAX_WBITS, limit)) return wrapped;
+    DecodedContent wrapped = inflate_with(bytes, MAX_WBITS, limit);
+    if (wrapped.outcome != Outcome::Invalid) return wrapped;
     return inflate_with(bytes, -MAX_WBITS, limit);
   }
-  return std::nullopt;
+  return failed(Outcome::Invalid);
 }
 
 }  // namespace tessarin::http

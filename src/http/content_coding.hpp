@@ -9,9 +9,6 @@
 
 namespace tessarin::http {
 
-// Bodies that would grow past this when decoded stay as they are.
-inline constexpr std::size_t kMaxDecodedBody = std::size_t{1} << 30;
-
 // "gzip", "deflate" or "br" (x-gzip counts as gzip) for a Content-Encoding value naming exactly
 // one coding we can undo; nothing otherwise ("identity", stacked codings, unknown ones).
 std::optional<std::string> known_coding(std::string_view content_encoding);
@@ -20,9 +17,14 @@ std::optional<std::string> known_coding(std::string_view content_encoding);
 bool request_accepts(const std::optional<std::map<std::string, std::string>>& request_headers,
                      std::string_view coding);
 
-// The decoded body; nothing when the bytes are not valid for the coding or would grow past
-// `limit`.
-std::optional<std::string> decode_content(std::string_view bytes, std::string_view coding,
-                                          std::size_t limit = kMaxDecodedBody);
+struct DecodedContent {
+  enum class Outcome { Decoded, Invalid, TooLarge };
+  Outcome outcome = Outcome::Invalid;
+  std::string body;  // when decoded
+};
+
+// Undoes `coding`; stops as soon as the output would grow past `limit`, so a small body that
+// inflates without end (a bomb) costs at most `limit` bytes.
+DecodedContent decode_content(std::string_view bytes, std::string_view coding, std::size_t limit);
 
 }  // namespace tessarin::http

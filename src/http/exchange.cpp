@@ -286,6 +286,7 @@ void Exchange::succeed() {
     for (const auto& [name, value] : plan_->headers) (*parts.request_headers)[name] = value;
   }
   parts.keep_in = args_.keep_in;
+  parts.max_response_bytes = args_.max_response_bytes;
   auto task = [parts = std::move(parts), done = std::move(done_)]() mutable {
     Result<Json> response = build_response(std::move(parts));
     complete(done, std::move(response));

@@ -50,6 +50,10 @@ std::string too_large_text(std::uint64_t limit) {
   return "the response is larger than the maximum response size (" + size_text(limit) + ")";
 }
 
+std::string decoded_too_large_text(std::uint64_t limit) {
+  return "the decoded response is larger than the maximum response size (" + size_text(limit) + ")";
+}
+
 std::string head_too_large_text() {
   return "the response head is too large (more than " + std::to_string(kMaxHeadFields) +
          " header fields or " + size_text(kMaxHeadBytes) + ")";

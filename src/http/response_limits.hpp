@@ -23,6 +23,8 @@ Result<std::uint64_t> max_response_bytes_arg(const Json& args, std::string_view 
 
 // "the response is larger than the maximum response size (1 GiB)"
 std::string too_large_text(std::uint64_t limit);
+// A compressed body that the request asked to have decoded and that inflates past the limit.
+std::string decoded_too_large_text(std::uint64_t limit);
 std::string head_too_large_text();
 
 }  // namespace tessarin::http

@@ -1,5 +1,7 @@
 #include "http/response_result.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 
 #include "http/body_decoder.hpp"
@@ -39,7 +41,13 @@ Result<Json> build_response(ResponseParts parts) {
   std::optional<std::string> coding = encoding ? known_coding(*encoding) : std::nullopt;
   std::optional<std::string> decoded;
   if (coding && request_accepts(parts.request_headers, *coding)) {
-    decoded = decode_content(parts.body, *coding);
+    const std::size_t limit = std::min<std::uint64_t>(parts.max_response_bytes, SIZE_MAX);
+    DecodedContent content = decode_content(parts.body, *coding, limit);
+    if (content.outcome == DecodedContent::Outcome::TooLarge) {
+      return Error{decoded_too_large_text(parts.max_response_bytes)};
+    }
+    // Bytes that are not valid for their coding are shown as received.
+    if (content.outcome == DecodedContent::Outcome::Decoded) decoded = std::move(content.body);
   }
   const std::size_t wire_size = parts.body.size();
   const std::size_t decoded_size = decoded ? decoded->size() : wire_size;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bridge/result.hpp"
+#include "http/response_limits.hpp"
 #include "http/response_store.hpp"
 #include "http/transfer_info.hpp"
 
@@ -31,10 +32,12 @@ struct ResponseParts {
   Json hops = Json::array();
   std::optional<std::map<std::string, std::string>> request_headers;
   ResponseStore* keep_in = nullptr;
+  std::uint64_t max_response_bytes = kDefaultMaxResponseBytes;  // bounds the decoded body too
 };
 
 // Decodes the body (content coding when the request asked for it, then charset) and builds the
-// record; keeps the bytes in `keep_in` when given. Fails only when no id can be made.
+// record; keeps the bytes in `keep_in` when given. Fails when the decoded body would pass the
+// maximum response size or no id can be made.
 Result<Json> build_response(ResponseParts parts);
 
 }  // namespace tessarin::http

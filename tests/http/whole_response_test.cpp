@@ -193,6 +193,47 @@ TEST_F(WholeResponse, CompressedBodiesAreDecodedForDisplayOnlyWhenTheRequestAske
   }
 }
 
+TEST_F(WholeResponse, ACompressedBodyThatInflatesPastTheMaximumSizeIsRefused) {
+  constexpr std::uint64_t kLimit = 1 << 20;
+  const std::string exact(kLimit, '0');
+  const std::string over(kLimit + 1, '0');
+  const std::string refused =
+      "the decoded response is larger than the maximum response size (1 MiB)";
+  struct Case {
+    const char* coding;
+    std::string bytes;
+    const char* accept;  // nullptr: the request asked for no coding
+    std::string error;   // empty: answered, decoded when asked
+  };
+  const Case cases[] = {
+      {"gzip", zlib_encode(over, 16 + MAX_WBITS), "gzip", refused},
+      {"deflate", zlib_encode(over, MAX_WBITS), "deflate", refused},
+      {"deflate", zlib_encode(over, -MAX_WBITS), "deflate", refused},
+      {"br", brotli_encode(over), "br", refused},
+      {"gzip", zlib_encode(exact, 16 + MAX_WBITS), "gzip", ""},
+      {"br", brotli_encode(exact), "br", ""},
+      {"gzip", zlib_encode(over, 16 + MAX_WBITS), nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    std::string what = std::string(c.coding) + " / " + (c.accept ? c.accept : "no accept");
+    RawServer server([&](const ReceivedRequest&, Connection& conn) {
+      conn.send(response(200, {{"Content-Encoding", c.coding}}, c.bytes));
+    });
+    Json request =
+        kept_args(server.url("/"), c.accept ? Json{{"Accept-Encoding", c.accept}} : Json::object());
+    request["options"] = {{"max_response_bytes", kLimit}};
+    auto result = call(service_, request);
+    if (!c.error.empty()) {
+      ASSERT_FALSE(result.ok()) << what;
+      EXPECT_EQ(result.error(), c.error) << what;
+      continue;
+    }
+    ASSERT_TRUE(result.ok()) << what << ": " << result.error();
+    EXPECT_EQ(result.value()["body_decoded"], c.accept != nullptr) << what;
+    EXPECT_EQ(result.value()["sizes"]["decoded"], c.accept ? exact.size() : c.bytes.size()) << what;
+  }
+}
+
 TEST_F(WholeResponse, KeptBodiesAreServedByIdUntilReleased) {
   const std::string big(kInlineBodyLimit + 1, 'x');
   const std::string latin1 = "caf\xE9";
