@@ -47,9 +47,10 @@ Status Session::open(const std::filesystem::path& path) {
   sqlite3_extended_result_codes(db, 1);
   if (sqlite3_busy_timeout(db, 5000) != SQLITE_OK ||
       sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) != SQLITE_OK ||
-      // Deleted and replaced content is overwritten, so a secret moved out of a row (or a
-      // draft's value replaced by its marker) leaves no copy in the file's free space.
-      sqlite3_exec(db, "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      // Deleted and replaced content in a page is overwritten, so a secret moved out of a row
+      // (or a draft's value replaced by its marker) leaves no copy in the page's free space.
+      // FAST: no extra writes, so pruning large history bodies costs what it did.
+      sqlite3_exec(db, "PRAGMA secure_delete = FAST", nullptr, nullptr, nullptr) != SQLITE_OK) {
     std::string text = database_error(db);
     sqlite3_close(db);
     return Error{std::move(text)};

@@ -87,7 +87,7 @@ TEST_F(Guard, ReadingPragmasAndDescriptionsStillWork) {
             Json::parse(R"([{"integrity_check":"ok"}])"));
   // Replaced content is overwritten, and a checkpoint may empty the write-ahead log.
   EXPECT_EQ(ok(call(plugin_, "select", args("PRAGMA secure_delete"))),
-            Json::parse(R"([{"secure_delete":1}])"));
+            Json::parse(R"([{"secure_delete":2}])"));
   EXPECT_EQ(ok(call(plugin_, "select", args("PRAGMA wal_checkpoint(TRUNCATE)"))),
             Json::parse(R"([{"busy":0,"log":0,"checkpointed":0}])"));
 }

@@ -5,6 +5,7 @@ import { i18n, languageOf } from "./i18n";
 import { setCoreLanguage } from "./core";
 import { runFilter } from "../components/workspace/response/body/bodyJobs";
 import { headerRowProblem } from "../services/requestParts/headers";
+import { readProjectDocument } from "../services/interchange/projectDocument";
 
 type Tree = { [key: string]: string | Tree };
 
@@ -94,8 +95,16 @@ describe("languageOf", () => {
   it("reaches the services' texts with the page and the workers' with each job", async () => {
     await i18n.changeLanguage("es");
     expect(headerRowProblem({ key: "Content-Length", value: "1" })).toBe("Lo pone el cliente");
+    expect(readProjectDocument({ format: 7 })).toHaveProperty(
+      "error",
+      expect.stringMatching(/^El archivo del proyecto no es válido: format: \S+ no válido: se /),
+    );
     await i18n.changeLanguage("en");
     expect(headerRowProblem({ key: "Content-Length", value: "1" })).toBe("Set by the client");
+    expect(readProjectDocument({ format: 7 })).toHaveProperty(
+      "error",
+      expect.stringMatching(/^The project file is not valid: format: Invalid \w+: Expected /),
+    );
     // A worker sets the language a job names, whatever its own was.
     setCoreLanguage("es");
     expect(runFilter("{", "$")).toEqual({ ok: false, error: "El cuerpo no es JSON" });

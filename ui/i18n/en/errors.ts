@@ -17,6 +17,12 @@ export const errors = {
   formFieldName: "Form field {{number}} has no name",
   formFieldFile: 'Choose a file for form field "{{name}}"',
   binaryFile: "Choose a file for the binary body",
+  // Faults of checked data as valibot words them in English (its own texts are kept there).
+  check: {
+    type: "Invalid type: Expected {{expected}} but received {{received}}",
+    value: "Invalid value: Expected {{expected}} but received {{received}}",
+    received: "Invalid value: Received {{received}}",
+  },
   header: {
     skipped: 'Header "{{name}}": {{problem}}',
     noName: "Name is missing",

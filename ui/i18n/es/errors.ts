@@ -18,6 +18,11 @@ export const errors: Catalogue["errors"] = {
   formFieldName: "El campo {{number}} del formulario no tiene nombre",
   formFieldFile: 'Elige un archivo para el campo del formulario "{{name}}"',
   binaryFile: "Elige un archivo para el cuerpo binario",
+  check: {
+    type: "Tipo no válido: se esperaba {{expected}} y se recibió {{received}}",
+    value: "Valor no válido: se esperaba {{expected}} y se recibió {{received}}",
+    received: "Valor no válido: se recibió {{received}}",
+  },
   header: {
     skipped: 'Cabecera "{{name}}": {{problem}}',
     noName: "Falta el nombre",
