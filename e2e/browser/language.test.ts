@@ -6,6 +6,7 @@ import type { Page } from "playwright-core";
 
 import { useBrowserApp } from "../helpers/fixtures.ts";
 import { screenshot, showHome } from "../helpers/browser.ts";
+import { storedSettings } from "../helpers/database.ts";
 import { repoRoot } from "../helpers/paths.ts";
 import { openWithRequest, send, urlField } from "../helpers/workspace.ts";
 import { useTestServer } from "./workspaceServer.ts";
@@ -13,15 +14,7 @@ import { useTestServer } from "./workspaceServer.ts";
 const app = useBrowserApp();
 const server = useTestServer();
 
-async function storedLanguage(): Promise<string> {
-  const reply = await app.headless.call("plugin:sql|select", {
-    db: "sqlite:tessarin.db",
-    query: "SELECT value FROM settings WHERE key = 'language'",
-    values: [],
-  });
-  if (!reply.ok) throw new Error(String(reply.error));
-  return (reply.value as Array<{ value: string }>)[0].value;
-}
+const storedLanguage = async () => (await storedSettings(app.headless)).language;
 
 const lang = (page: Page) => page.evaluate(() => document.documentElement.lang);
 

@@ -5,6 +5,7 @@ import type { Page } from "playwright-core";
 
 import { useBrowserApp } from "../helpers/fixtures.ts";
 import { openApp, screenshot, showHome } from "../helpers/browser.ts";
+import { storedSettings } from "../helpers/database.ts";
 import { startHeadless } from "../helpers/headless.ts";
 import { createProject, createRequest, send, status, urlField } from "../helpers/workspace.ts";
 
@@ -21,17 +22,7 @@ beforeAll(async () => {
 });
 afterAll(() => new Promise((resolve) => server?.close(resolve)));
 
-async function stored(): Promise<Record<string, string>> {
-  const reply = await app.headless.call("plugin:sql|select", {
-    db: "sqlite:tessarin.db",
-    query: "SELECT key, value FROM settings",
-    values: [],
-  });
-  if (!reply.ok) throw new Error(String(reply.error));
-  return Object.fromEntries(
-    (reply.value as Array<{ key: string; value: string }>).map((r) => [r.key, r.value]),
-  );
-}
+const stored = () => storedSettings(app.headless);
 
 const rootClass = (page: Page) => page.evaluate(() => document.documentElement.className);
 const toast = (page: Page, text: string) => page.locator(".Toastify__toast", { hasText: text });

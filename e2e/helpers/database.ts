@@ -18,3 +18,9 @@ export async function sql(
   if (!reply.ok) throw new Error(String(reply.error));
   return reply.value as Row[];
 }
+
+/** Every stored setting as its text, by key. */
+export async function storedSettings(headless: Headless): Promise<Record<string, string>> {
+  const rows = await sql(headless, "SELECT key, value FROM settings");
+  return Object.fromEntries(rows.map((r) => [String(r.key), String(r.value)]));
+}
