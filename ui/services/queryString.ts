@@ -57,6 +57,18 @@ export function joinUrl(url: string, query: string): string {
   return hash < 0 ? url + query : url.slice(0, hash) + query + url.slice(hash);
 }
 
+/**
+ * A URL as sent (its query form-encoded, "+" for a space) turned into field text, where "+" is
+ * itself: what `buildQueryString` wrote reads back to the same rows.
+ */
+export function sentUrlAsField(url: string): string {
+  const hash = url.indexOf("#");
+  const end = hash < 0 ? url.length : hash;
+  const q = url.slice(0, end).indexOf("?");
+  if (q < 0) return url;
+  return url.slice(0, q) + url.slice(q, end).replace(/\+/g, "%20") + url.slice(end);
+}
+
 export interface UrlEdit {
   url: string;
   params: ParamEntry[];

@@ -199,6 +199,21 @@ describe("parseCurl turns a command into a request", () => {
       },
     ],
     [
+      "-H 'Content-Type:' makes a text body sent without a type, whatever it looks like",
+      `curl -H 'Content-Type:' --data-raw '{"a":1}' http://127.0.0.1/a`,
+      { method: "POST", bodyType: "raw", body: { content_type: "", text: `{"a":1}` } },
+    ],
+    [
+      "a Content-Type sent empty ('Content-Type;') keeps its row and leaves pairs as text",
+      "curl -H 'Content-Type;' -d 'a=%01' http://127.0.0.1/a",
+      {
+        method: "POST",
+        bodyType: "raw",
+        body: { content_type: "", text: "a=%01" },
+        headers: [["Content-Type", ""]],
+      },
+    ],
+    [
       "--data-binary @file is a Binary file body",
       "curl --data-binary @/tmp/up.bin http://127.0.0.1/a",
       { method: "POST", bodyType: "binary", body: "/tmp/up.bin" },
@@ -210,11 +225,11 @@ describe("parseCurl turns a command into a request", () => {
     ],
     [
       "-F makes a multipart form, @ a file part",
-      `curl -F 'name=value;type=text/x-a' -F 'file=@/tmp/a.png;type=image/png' -F 'q=@"/tmp/x;y"' --form-string 'lit=@not' http://127.0.0.1/a`,
+      `curl -F 'name=value;type=text/x-a' -F 'file=@/tmp/a.png;type=image/png' -F 'q=@"/tmp/x;y"' -F 'r=@"/tmp/\\"a\\\\"' --form-string 'lit=@not' http://127.0.0.1/a`,
       {
         method: "POST",
         bodyType: "form-data",
-        body: ["name=value", "file=@/tmp/a.png", "q=@/tmp/x;y", "lit=@not"],
+        body: ["name=value", "file=@/tmp/a.png", "q=@/tmp/x;y", 'r=@/tmp/"a\\', "lit=@not"],
         notCarried: [
           "-F name=value;type=text/x-a (the part's options)",
           "-F file=@/tmp/a.png;type=image/png (the part's options)",

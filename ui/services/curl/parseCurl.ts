@@ -1,7 +1,7 @@
 // A curl command line read into the parts of a request: method, URL and query rows, header
 // rows, auth, body and options. Pure: nothing is read from disk; file names become file bodies.
 import { METHODS } from "../methodColors";
-import { applyUrlEdit, type NewId } from "../queryString";
+import { applyUrlEdit, type NewId, sentUrlAsField } from "../queryString";
 import type { ParamEntry } from "../../types/request";
 import { type AuthConfig, noAuth } from "../requestParts/auth";
 import {
@@ -56,6 +56,8 @@ interface Collected {
   maxRedirs?: number;
   maxTimeMs?: number;
   compressed: boolean;
+  /** "-H Content-Type:" took away the type curl would give a body. */
+  untyped: boolean;
   upload?: string;
   notCarried: string[];
 }
@@ -91,8 +93,9 @@ function formField(value: string, literal: boolean): Omit<FormField, "id"> | nul
   if (!content.startsWith("@")) return { ...text, value: content.split(PART_OPTIONS)[0] };
   let path = content.slice(1);
   if (path.startsWith('"')) {
-    const close = path.indexOf('"', 1);
-    path = close > 0 ? path.slice(1, close).replace(/\\(["\\])/g, "$1") : path.slice(1);
+    // The closing quote is the first one that no backslash escapes.
+    const quoted = /^"((?:[^"\\]|\\.)*)"/s.exec(path);
+    path = quoted ? quoted[1].replace(/\\(["\\])/g, "$1") : path.slice(1);
   } else {
     path = path.split(PART_OPTIONS)[0];
   }
@@ -108,8 +111,10 @@ function header(c: Collected, value: string, as: string) {
   }
   const name = colon < 0 ? "" : value.slice(0, colon).trim();
   const rest = colon < 0 ? "" : value.slice(colon + 1).trim();
-  // "name:" with nothing after it removes a field curl adds by itself: nothing to carry.
-  if (name === "" || rest === "") c.notCarried.push(`${as} ${value}`);
+  // "name:" with nothing after it removes a field curl adds by itself: for the body's type that
+  // is a text body without one, for the others nothing to carry.
+  if (name.toLowerCase() === "content-type" && colon >= 0 && rest === "") c.untyped = true;
+  else if (name === "" || rest === "") c.notCarried.push(`${as} ${value}`);
   else c.headers.push([name, rest]);
 }
 
@@ -238,6 +243,7 @@ function collect(words: string[]): Collected | { error: string } {
     insecure: false,
     location: false,
     compressed: false,
+    untyped: false,
     notCarried: [],
   };
   for (const step of read.steps) {
@@ -303,6 +309,9 @@ function textBody(c: Collected, text: string, headers: Array<[string, string]>, 
   const type = findHeader(headers, "content-type");
   const media = (type ?? "").split(";")[0].trim().toLowerCase();
   const json = c.json || /^application\/([\w.+-]+\+)?json$/.test(media);
+  if (type === undefined && c.untyped && !c.json) {
+    return { type: "raw" as const, raw: serialiseTextBody({ content_type: "", text }), headers };
+  }
   if (json || (type === undefined && looksLikeJson(text))) {
     return {
       type: "json" as const,
@@ -310,7 +319,8 @@ function textBody(c: Collected, text: string, headers: Array<[string, string]>, 
       headers: withoutHeader(headers, "content-type", "application/json"),
     };
   }
-  const pairs = media === "" || media === FORM_TYPE ? formPairs(text) : null;
+  // curl types a body form data only when no Content-Type field says otherwise, not even an empty one.
+  const pairs = type === undefined || media === FORM_TYPE ? formPairs(text) : null;
   if (pairs) {
     const fields = pairs.map(([name, value]) => ({
       id: newId(),
@@ -330,7 +340,11 @@ function textBody(c: Collected, text: string, headers: Array<[string, string]>, 
   return {
     type: "raw" as const,
     raw: serialiseTextBody({ content_type: contentType, text }),
-    headers: withoutHeader(headers, "content-type", contentType.toLowerCase()),
+    // An empty type is a field sent empty ("Content-Type;"), which the row keeps saying.
+    headers:
+      contentType === ""
+        ? headers
+        : withoutHeader(headers, "content-type", contentType.toLowerCase()),
   };
 }
 
@@ -431,7 +445,8 @@ export function parseCurl(
     const joiner = before.includes("?") ? (/[?&]$/.test(before) ? "" : "&") : "?";
     url = before + joiner + query.join("&") + fragment;
   }
-  const edit = applyUrlEdit(url, [], "", newId);
+  // A pasted command holds the URL as sent: its "+" in the query is a space.
+  const edit = applyUrlEdit(sentUrlAsField(url), [], "", newId);
 
   return {
     method,

@@ -17,6 +17,7 @@ function runInBash(command: string): Promise<void> {
     execFile(
       "bash",
       ["-c", `${command} --silent --show-error -o /dev/null`],
+      { cwd: dir },
       (error, _o, stderr) => (error ? reject(new Error(`${error.message}\n${stderr}`)) : resolve()),
     );
   });
@@ -142,6 +143,14 @@ describe("Copy as cURL sends the assembled call through bash and curl", () => {
         expect(part("multi")).toBe(Buffer.from(controls).toString("latin1"));
         expect(part("upload")).toBe("file content\n");
       },
+    ],
+    [
+      "a file named - is that file, not the standard input",
+      () => {
+        writeFileSync(join(dir, "-"), "dash file\n");
+        return args({ method: "PUT", body_file: "-" });
+      },
+      (r) => expect(r.body.toString()).toBe("dash file\n"),
     ],
     [
       "a HEAD is asked with --head",

@@ -8,20 +8,23 @@ import { t } from "../../i18n";
 const hasField = (args: HttpRequestArgs, name: string) =>
   args.header_list.some(([n]) => n.toLowerCase() === name);
 
+// curl reads "-" as the standard input; "./-" is the file of that name.
+const filePath = (path: string) => (path === "-" ? "./-" : path);
+
 function bodyWords(args: HttpRequestArgs): string[] {
   const words: string[] = [];
   if (args.multipart) {
     for (const part of args.multipart) {
       if ("file" in part) {
         // curl reads a double-quoted file name with \ escapes, so any path passes.
-        const path = part.file.replace(/[\\"]/g, (c) => `\\${c}`);
+        const path = filePath(part.file).replace(/[\\"]/g, (c) => `\\${c}`);
         words.push("-F", shellQuote(`${part.name}=@"${path}"`));
       } else {
         words.push("--form-string", shellQuote(`${part.name}=${part.value}`));
       }
     }
   } else if (args.body_file !== undefined) {
-    words.push("--data-binary", shellQuote(`@${args.body_file}`));
+    words.push("--data-binary", shellQuote(`@${filePath(args.body_file)}`));
   } else if (args.body !== null) {
     // curl would add a form type to a body that has none; Send adds none.
     if (!hasField(args, "content-type")) words.push("-H", shellQuote("Content-Type:"));
