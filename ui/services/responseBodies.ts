@@ -2,6 +2,7 @@
 // when no view needs them any more.
 import type { HttpResponse } from "../types/request";
 import { callHost } from "./hostCommands";
+import { bodyUrl, readBodyBytes } from "./responseBodyStream";
 import { t } from "../i18n";
 
 /** Whether the record's `body` text is the whole body, or the body waits in the host. */
@@ -11,15 +12,10 @@ export function bodyIsInline(response: HttpResponse): boolean {
 
 export type BodyPart = "text" | "raw";
 
-/** Path of a kept body on the page's own origin: "text" for the views, "raw" as received. */
-export function bodyUrl(id: string, part: BodyPart): string {
-  return `/__response/${encodeURIComponent(id)}/${part}`;
-}
+export { bodyUrl };
 
-export async function fetchResponseBody(id: string, part: BodyPart): Promise<ArrayBuffer> {
-  const answer = await fetch(bodyUrl(id, part));
-  if (!answer.ok) throw new Error(t("errors.bodyGone", { status: answer.status }));
-  return answer.arrayBuffer();
+export function fetchResponseBody(id: string, part: BodyPart): Promise<ArrayBuffer> {
+  return readBodyBytes(bodyUrl(id, part));
 }
 
 /**

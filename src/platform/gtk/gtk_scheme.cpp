@@ -71,6 +71,8 @@ void PrivateScheme::on_request(WebKitURISchemeRequest* request, void* self) {
   webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
+  // The page reads a large body straight into a buffer of this size.
+  soup_message_headers_set_content_length(headers, size);
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", answer.allow_origin.c_str());
   if (answer.content_type == "text/html") {
     soup_message_headers_append(headers, "Content-Security-Policy",

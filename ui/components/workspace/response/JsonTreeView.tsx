@@ -4,7 +4,7 @@ import { useEditorMetrics } from "../../useEditorAppearance";
 import { INDENT_PX, JsonTreeNode, MAX_VALUE_CHARS, ROW_HEIGHT } from "./JsonTreeNode";
 import { TreeMenu, type TreeAction } from "./TreeMenu";
 import { ancestors, jsonPathOf, openRowsFrom, valueText } from "./treePaths";
-import { isOpenRow, visibleRows } from "./treeRows";
+import { isOpenRow, visibleRows, type RowList } from "./treeRows";
 import { MAX_SCROLL_PX, useWindowedRows } from "./useWindowedRows";
 import { t, useTranslation } from "../../../i18n";
 
@@ -62,16 +62,10 @@ export function JsonTreeView({ tree, reveal, highlight, onCopy }: JsonTreeViewPr
   );
 
   const scrollToRow = useCallback(
-    (row: number, list: Int32Array) => {
+    (row: number, list: RowList) => {
       const el = scrollRef.current;
       if (!el) return;
-      let at = 0;
-      let hi = list.length - 1;
-      while (at < hi) {
-        const mid = (at + hi) >> 1;
-        if (list[mid] < row) at = mid + 1;
-        else hi = mid;
-      }
+      const at = Math.min(list.lowerBound(row), Math.max(0, list.length - 1));
       const viewport = el.clientHeight || 600;
       const content = list.length * rowPx;
       const extent = Math.min(content, MAX_SCROLL_PX);
@@ -130,9 +124,10 @@ export function JsonTreeView({ tree, reveal, highlight, onCopy }: JsonTreeViewPr
 
   const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
     if (e.target !== e.currentTarget) return;
-    const index = current === null ? -1 : rows.indexOf(current);
+    const found = current === null ? -1 : rows.lowerBound(current);
+    const index = found >= 0 && found < rows.length && rows.at(found) === current ? found : -1;
     const move = (to: number) => {
-      const row = rows[Math.max(0, Math.min(rows.length - 1, to))];
+      const row = rows.at(Math.max(0, Math.min(rows.length - 1, to)));
       setSelected({ tree, row });
       scrollToRow(row, rows);
       e.preventDefault();
@@ -157,7 +152,7 @@ export function JsonTreeView({ tree, reveal, highlight, onCopy }: JsonTreeViewPr
   const width = Math.ceil(Math.min(tree.widest, MAX_VALUE_CHARS * 2) * charPx) + 2 * INDENT_PX;
   const drawn = [];
   for (let i = win.first; i < win.last; i++) {
-    const row = rows[i];
+    const row = rows.at(i);
     drawn.push(
       <JsonTreeNode
         key={row}

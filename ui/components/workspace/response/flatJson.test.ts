@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { isValidJson, parseFlatJson, RowKind } from "./flatJson";
 import { copyText, formatJson } from "./formatJson";
-import { rowIsLast, rowName, visibleRows } from "./treeRows";
+import { rowIsLast, rowName, rowString, rowToken, visibleRows } from "./treeRows";
 
 describe("reading JSON into rows", () => {
   it.each([
@@ -75,6 +75,25 @@ describe("reading JSON into rows", () => {
     expect(tree.size[2]).toBe(2);
     expect(tree.pair[2]).toBe(5);
     expect(tree.pair[5]).toBe(2);
+  });
+
+  it("places rows in the text when names and values hold characters of two to four bytes", () => {
+    const text = '{"é":"ü€😀","😀k":[1.5,"x"],"n":"\\u00e9é"}';
+    const tree = parseFlatJson(text)!;
+    const rows = Array.from({ length: tree.count }, (_, i) => [
+      rowName(tree, i),
+      tree.kind[i] === RowKind.String ? rowString(tree, i) : rowToken(tree, i),
+    ]);
+    expect(rows).toEqual([
+      [null, "{"],
+      ["é", "ü€😀"],
+      ["😀k", "["],
+      [null, "1.5"],
+      [null, "x"],
+      [null, "]"],
+      ["n", "éé"],
+      [null, "}"],
+    ]);
   });
 
   it("reads 100,000 levels of nesting without recursion", () => {

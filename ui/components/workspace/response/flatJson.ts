@@ -132,23 +132,27 @@ function isHex(c: number): boolean {
   return (c >= 0x30 && c <= 0x39) || (c >= 0x41 && c <= 0x46) || (c >= 0x61 && c <= 0x66);
 }
 
+function isDigit(c: number): boolean {
+  return c >= 0x30 && c <= 0x39;
+}
+
+// The text is scanned as UTF-8 bytes: indexing a byte array is much quicker than reading a
+// large string a character at a time, most of all in the desktop's engine. Set when a string
+// holds a byte past ASCII, so offsets must be turned into string positions afterwards.
+let sawWide = false;
+
 /** End offset (after the closing quote) of the string token at i, or -1. */
-function scanString(src: string, i: number): number {
+function scanString(src: Uint8Array, i: number): number {
   const n = src.length;
   let j = i + 1;
   while (j < n) {
-    const c = src.charCodeAt(j);
+    const c = src[j];
     if (c === 0x22) return j + 1;
     if (c < 0x20) return -1;
     if (c === 0x5c) {
-      const d = src.charCodeAt(j + 1);
+      const d = src[j + 1];
       if (d === 0x75) {
-        if (
-          !isHex(src.charCodeAt(j + 2)) ||
-          !isHex(src.charCodeAt(j + 3)) ||
-          !isHex(src.charCodeAt(j + 4)) ||
-          !isHex(src.charCodeAt(j + 5))
-        )
+        if (!isHex(src[j + 2]) || !isHex(src[j + 3]) || !isHex(src[j + 4]) || !isHex(src[j + 5]))
           return -1;
         j += 6;
         continue;
@@ -168,168 +172,218 @@ function scanString(src: string, i: number): number {
       }
       return -1;
     }
+    if (c >= 0x80) sawWide = true;
     j++;
   }
   return -1;
 }
 
-function isDigit(c: number): boolean {
-  return c >= 0x30 && c <= 0x39;
-}
-
 /** End offset of the number token at i, or -1. */
-function scanNumber(src: string, i: number): number {
+function scanNumber(src: Uint8Array, i: number): number {
   let j = i;
-  if (src.charCodeAt(j) === 0x2d) j++;
-  const first = src.charCodeAt(j);
+  if (src[j] === 0x2d) j++;
+  const first = src[j];
   if (first === 0x30) j++;
   else if (first >= 0x31 && first <= 0x39) {
     j++;
-    while (isDigit(src.charCodeAt(j))) j++;
+    while (isDigit(src[j])) j++;
   } else return -1;
-  if (src.charCodeAt(j) === 0x2e) {
+  if (src[j] === 0x2e) {
     j++;
-    if (!isDigit(src.charCodeAt(j))) return -1;
-    while (isDigit(src.charCodeAt(j))) j++;
+    if (!isDigit(src[j])) return -1;
+    while (isDigit(src[j])) j++;
   }
-  const e = src.charCodeAt(j);
+  const e = src[j];
   if (e === 0x65 || e === 0x45) {
     j++;
-    const sign = src.charCodeAt(j);
+    const sign = src[j];
     if (sign === 0x2b || sign === 0x2d) j++;
-    if (!isDigit(src.charCodeAt(j))) return -1;
-    while (isDigit(src.charCodeAt(j))) j++;
+    if (!isDigit(src[j])) return -1;
+    while (isDigit(src[j])) j++;
   }
   return j;
 }
 
-interface Frame {
-  open: number;
-  isObject: boolean;
-  lastChild: number;
+/** End of a literal such as "true" at i, or -1. */
+function scanWord(src: Uint8Array, i: number, word: readonly number[]): number {
+  for (let k = 1; k < word.length; k++) if (src[i + k] !== word[k]) return -1;
+  return i + word.length;
+}
+
+const TRUE = [0x74, 0x72, 0x75, 0x65];
+const FALSE = [0x66, 0x61, 0x6c, 0x73, 0x65];
+const NULL = [0x6e, 0x75, 0x6c, 0x6c];
+
+/** Offset after the colon and the white space around it that follow a member name, or -1. */
+function afterColon(src: Uint8Array, i: number): number {
+  const n = src.length;
+  while (i < n && isWs(src[i])) i++;
+  if (src[i] !== 0x3a) return -1;
+  i++;
+  while (i < n && isWs(src[i])) i++;
+  return i;
+}
+
+interface Parsed {
+  tables: Tables;
+  widest: number;
+  wide: boolean;
 }
 
 /**
- * Parses `src` as one JSON value with white space around it. Returns the row
- * tables, or null when the text is not JSON. With `collect` false it only
- * validates (rows are not kept), which is what the body editor needs.
+ * The row tables of `src` with byte offsets, or null when it is not JSON. The position and the
+ * open containers live in locals and plain arrays: this loop runs once per token of bodies of
+ * a hundred megabytes.
  */
-export function parseFlatJson(src: string, collect = true): FlatJson | null {
+function parseRows(src: Uint8Array, collect: boolean): Parsed | null {
   const n = src.length;
   const t = new Tables(collect ? Math.max(16, Math.min(1 << 20, n >> 3)) : 16);
-  const stack: Frame[] = [];
+  const openRow: number[] = [];
+  const isObject: boolean[] = [];
+  const lastChild: number[] = [];
+  let depth = 0;
   let widest = 0;
   let i = 0;
   let ks = -1;
   let ke = -1;
+  sawWide = false;
 
-  const skip = () => {
-    while (i < n && isWs(src.charCodeAt(i))) i++;
-  };
-  // Before each value: inside an object its member name and colon, elsewhere nothing.
-  const readMemberName = (inObject: boolean): boolean => {
-    ks = -1;
-    ke = -1;
-    if (!inObject) return true;
-    if (src.charCodeAt(i) !== 0x22) return false;
-    ks = i;
-    ke = scanString(src, i);
-    if (ke < 0) return false;
-    i = ke;
-    skip();
-    if (src.charCodeAt(i) !== 0x3a) return false;
-    i++;
-    skip();
-    return true;
-  };
-  const emit = (kind: RowKind, vs: number, ve: number): number => {
-    const depth = stack.length;
-    const chars = depth * 3 + (ks < 0 ? 0 : ke - ks + 2) + (ve - vs);
-    if (chars > widest) widest = chars;
-    if (!collect) {
-      t.count = 0;
-      return 0;
-    }
-    return t.add(kind, depth, ks, ke, vs, ve);
-  };
-
-  skip();
+  while (i < n && isWs(src[i])) i++;
   for (;;) {
-    // A value starts at i.
-    let row: number;
-    const c = src.charCodeAt(i);
+    // A value starts at i, its member name (if any) at ks..ke.
+    const c = src[i];
+    let kind: RowKind;
+    const vs = i;
     if (c === 0x7b || c === 0x5b) {
-      const isObject = c === 0x7b;
-      const start = i;
+      const object = c === 0x7b;
       i++;
-      skip();
-      if (src.charCodeAt(i) === (isObject ? 0x7d : 0x5d)) {
+      while (i < n && isWs(src[i])) i++;
+      if (src[i] === (object ? 0x7d : 0x5d)) {
         i++;
-        row = emit(isObject ? RowKind.EmptyObject : RowKind.EmptyArray, start, i);
+        kind = object ? RowKind.EmptyObject : RowKind.EmptyArray;
       } else {
-        const open = emit(isObject ? RowKind.OpenObject : RowKind.OpenArray, start, start + 1);
-        stack.push({ open, isObject, lastChild: -1 });
-        if (!readMemberName(isObject)) return null;
+        const chars = depth * 3 + (ks < 0 ? 0 : ke - ks + 2) + 1;
+        if (chars > widest) widest = chars;
+        const open = collect
+          ? t.add(object ? RowKind.OpenObject : RowKind.OpenArray, depth, ks, ke, vs, vs + 1)
+          : 0;
+        openRow.push(open);
+        isObject.push(object);
+        lastChild.push(-1);
+        depth++;
+        ks = -1;
+        ke = -1;
+        if (object) {
+          if (src[i] !== 0x22) return null;
+          ks = i;
+          ke = scanString(src, i);
+          if (ke < 0) return null;
+          i = afterColon(src, ke);
+          if (i < 0) return null;
+        }
         continue;
       }
     } else if (c === 0x22) {
-      const end = scanString(src, i);
-      if (end < 0) return null;
-      row = emit(RowKind.String, i, end);
-      i = end;
-    } else if (c === 0x74 && src.startsWith("true", i)) {
-      row = emit(RowKind.True, i, i + 4);
-      i += 4;
-    } else if (c === 0x66 && src.startsWith("false", i)) {
-      row = emit(RowKind.False, i, i + 5);
-      i += 5;
-    } else if (c === 0x6e && src.startsWith("null", i)) {
-      row = emit(RowKind.Null, i, i + 4);
-      i += 4;
+      i = scanString(src, i);
+      kind = RowKind.String;
+    } else if (c === 0x74) {
+      i = scanWord(src, i, TRUE);
+      kind = RowKind.True;
+    } else if (c === 0x66) {
+      i = scanWord(src, i, FALSE);
+      kind = RowKind.False;
+    } else if (c === 0x6e) {
+      i = scanWord(src, i, NULL);
+      kind = RowKind.Null;
     } else {
-      const end = scanNumber(src, i);
-      if (end < 0) return null;
-      row = emit(RowKind.Number, i, end);
-      i = end;
+      i = scanNumber(src, i);
+      kind = RowKind.Number;
     }
+    if (i < 0) return null;
+    const chars = depth * 3 + (ks < 0 ? 0 : ke - ks + 2) + (i - vs);
+    if (chars > widest) widest = chars;
+    let row = collect ? t.add(kind, depth, ks, ke, vs, i) : 0;
 
     // After a value: a separator, closing brackets, or the end of the text.
     for (;;) {
-      skip();
-      const top = stack[stack.length - 1];
-      if (top === undefined) return i === n ? finish(t, src, widest, collect) : null;
+      while (i < n && isWs(src[i])) i++;
+      if (depth === 0) return i === n ? { tables: t, widest, wide: sawWide } : null;
+      const top = depth - 1;
       if (collect) {
-        t.size[top.open]++;
-        if (top.lastChild >= 0) t.last[top.lastChild] = 0;
+        t.size[openRow[top]]++;
+        if (lastChild[top] >= 0) t.last[lastChild[top]] = 0;
       }
-      top.lastChild = row;
-      const d = src.charCodeAt(i);
+      lastChild[top] = row;
+      const d = src[i];
       if (d === 0x2c) {
         i++;
-        skip();
-        if (!readMemberName(top.isObject)) return null;
+        while (i < n && isWs(src[i])) i++;
+        ks = -1;
+        ke = -1;
+        if (isObject[top]) {
+          if (src[i] !== 0x22) return null;
+          ks = i;
+          ke = scanString(src, i);
+          if (ke < 0) return null;
+          i = afterColon(src, ke);
+          if (i < 0) return null;
+        }
         break;
       }
-      if (d !== (top.isObject ? 0x7d : 0x5d)) return null;
-      stack.pop();
-      ks = -1;
-      ke = -1;
-      const close = emit(RowKind.Close, i, i + 1);
-      i++;
+      if (d !== (isObject[top] ? 0x7d : 0x5d)) return null;
+      const open = openRow.pop()!;
+      isObject.pop();
+      lastChild.pop();
+      depth--;
+      if (depth * 3 + 1 > widest) widest = depth * 3 + 1;
       if (collect) {
-        t.pair[top.open] = close;
-        t.pair[close] = top.open;
+        const close = t.add(RowKind.Close, depth, -1, -1, i, i + 1);
+        t.pair[open] = close;
+        t.pair[close] = open;
       }
-      row = top.open;
+      i++;
+      row = open;
     }
   }
 }
 
-function finish(t: Tables, src: string, widest: number, collect: boolean): FlatJson {
-  if (collect) t.trim();
+/** Turns ascending byte offsets of valid UTF-8 into the string's positions, in place. */
+function toStringOffsets(bytes: Uint8Array, offsets: Int32Array, count: number): void {
+  let b = 0;
+  let u = 0;
+  for (let r = 0; r < count; r++) {
+    const target = offsets[r];
+    if (target < 0) continue;
+    while (b < target) {
+      const c = bytes[b++];
+      // A lead byte starts a character; four-byte ones take two string positions.
+      if ((c & 0xc0) !== 0x80) u += c >= 0xf0 ? 2 : 1;
+    }
+    offsets[r] = u;
+  }
+}
+
+/**
+ * Parses `text` as one JSON value with white space around it. Returns the row tables, or null
+ * when the text is not JSON. With `collect` false it only validates (rows are not kept), which
+ * is what the body editor needs. `bytes`, when the caller has them, are the text's UTF-8.
+ */
+export function parseFlatJson(text: string, collect = true, bytes?: Uint8Array): FlatJson | null {
+  const src = bytes ?? new TextEncoder().encode(text);
+  const parsed = parseRows(src, collect);
+  if (!parsed) return null;
+  const t = parsed.tables;
+  if (!collect) t.count = 0;
+  else {
+    t.trim();
+    if (parsed.wide) {
+      for (const table of [t.keyStart, t.keyEnd, t.valStart, t.valEnd])
+        toStringOffsets(src, table, t.count);
+    }
+  }
   return {
-    source: src,
-    count: collect ? t.count : 0,
+    source: text,
+    count: t.count,
     kind: t.kind,
     depth: t.depth,
     keyStart: t.keyStart,
@@ -339,7 +393,7 @@ function finish(t: Tables, src: string, widest: number, collect: boolean): FlatJ
     pair: t.pair,
     size: t.size,
     last: t.last,
-    widest,
+    widest: parsed.widest,
   };
 }
 

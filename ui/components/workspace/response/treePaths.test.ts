@@ -1,13 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { parseFlatJson, type FlatJson } from "./flatJson";
-import {
-  ancestors,
-  jsonPathOf,
-  openRowsFrom,
-  rowAtOffset,
-  rowStarts,
-  valueText,
-} from "./treePaths";
+import { ancestors, jsonPathOf, openRowsFrom, rowAtOffset, valueText } from "./treePaths";
 import { rowName } from "./treeRows";
 
 const SOURCE = '{"items":[{"id":1,"tags":["a"]},{"id":2,"odd key":"x\'y"}],"n":null}';
@@ -33,7 +26,7 @@ describe("paths and values of tree rows", () => {
 
   it("finds the row holding an offset, and the rows above it", () => {
     const at = SOURCE.indexOf('"x');
-    const row = rowAtOffset(rowStarts(tree), at);
+    const row = rowAtOffset(tree, at);
     expect(rowName(tree, row)).toBe("odd key");
     expect(ancestors(tree, row).map((r) => jsonPathOf(tree, r))).toEqual([
       "$",

@@ -67,22 +67,19 @@ export function valueText(tree: FlatJson, row: number): string {
   return tree.kind[target] === RowKind.String ? rowString(tree, target) : rowToken(tree, target);
 }
 
-/** Offset in the source where each row's text begins (its name, else its value). */
-export function rowStarts(tree: FlatJson): Int32Array {
-  const starts = new Int32Array(tree.count);
-  for (let i = 0; i < tree.count; i++) {
-    starts[i] = tree.keyStart[i] >= 0 ? tree.keyStart[i] : tree.valStart[i];
-  }
-  return starts;
+/** Offset in the source where a row's text begins (its name, else its value). */
+function rowStart(tree: FlatJson, row: number): number {
+  const key = tree.keyStart[row];
+  return key >= 0 ? key : tree.valStart[row];
 }
 
-/** The row whose text holds `offset`. */
-export function rowAtOffset(starts: Int32Array, offset: number): number {
+/** The row whose text holds `offset`: rows are in document order, so no table is built. */
+export function rowAtOffset(tree: FlatJson, offset: number): number {
   let lo = 0;
-  let hi = starts.length - 1;
+  let hi = tree.count - 1;
   while (lo < hi) {
     const mid = (lo + hi + 1) >> 1;
-    if (starts[mid] <= offset) lo = mid;
+    if (rowStart(tree, mid) <= offset) lo = mid;
     else hi = mid - 1;
   }
   return lo;

@@ -1,15 +1,54 @@
 // Which rows of a parsed tree are on show, and the text each row carries.
 import { decodeString, RowKind, type FlatJson } from "./flatJson";
 
+/** The rows on show, in order: position in the list to row index and back. */
+export interface RowList extends Iterable<number> {
+  readonly length: number;
+  at(index: number): number;
+  /** Position of the first row on show at or after `row`. */
+  lowerBound(row: number): number;
+}
+
+function allRows(count: number): RowList {
+  return {
+    length: count,
+    at: (index) => index,
+    lowerBound: (row) => Math.max(0, Math.min(count, row)),
+    *[Symbol.iterator]() {
+      for (let i = 0; i < count; i++) yield i;
+    },
+  };
+}
+
+function listedRows(rows: Int32Array): RowList {
+  return {
+    length: rows.length,
+    at: (index) => rows[index],
+    lowerBound(row) {
+      let lo = 0;
+      let hi = rows.length;
+      while (lo < hi) {
+        const mid = (lo + hi) >> 1;
+        if (rows[mid] < row) lo = mid + 1;
+        else hi = mid;
+      }
+      return lo;
+    },
+    [Symbol.iterator]: () => rows[Symbol.iterator](),
+  };
+}
+
 /**
- * Indexes of the rows on show, in order. A collapsed opening row stands for its
- * whole subtree: its children and its closing row are left out.
+ * The rows on show. A collapsed opening row stands for its whole subtree: its children and its
+ * closing row are left out. With nothing collapsed no table is built: a large body has
+ * millions of rows.
  */
-export function visibleRows(tree: FlatJson, collapsed: ReadonlySet<number>): Int32Array {
-  const out = new Int32Array(tree.count);
+export function visibleRows(tree: FlatJson, collapsed: ReadonlySet<number>): RowList {
   const marks = [...collapsed]
     .filter((r) => r >= 0 && r < tree.count && tree.pair[r] > r)
     .sort((a, b) => a - b);
+  if (marks.length === 0) return allRows(tree.count);
+  const out = new Int32Array(tree.count);
   let k = 0;
   let pos = 0;
   for (const c of marks) {
@@ -18,7 +57,7 @@ export function visibleRows(tree: FlatJson, collapsed: ReadonlySet<number>): Int
     pos = tree.pair[c] + 1;
   }
   for (; pos < tree.count; pos++) out[k++] = pos;
-  return k === tree.count ? out : out.subarray(0, k);
+  return listedRows(out.subarray(0, k));
 }
 
 export function isOpenRow(tree: FlatJson, row: number): boolean {

@@ -4,7 +4,7 @@ import type { HttpResponse } from "../../../../types/request";
 import { formatJson } from "../formatJson";
 import { JsonTreeView } from "../JsonTreeView";
 import { TextBodyView } from "../TextBodyView";
-import { rowAtOffset, rowStarts } from "../treePaths";
+import { rowAtOffset } from "../treePaths";
 import { FindBar } from "./FindBar";
 import type { FindOptions } from "./findMatches";
 import { HexView } from "./HexView";
@@ -99,8 +99,7 @@ export function BodyTab({ response, body, findOpen, onCloseFind, onCopy, onSave 
     [found.offsets, index],
   );
   const at = index >= 0 ? found.offsets[index] : -1;
-  const starts = useMemo(() => (tree && view === "Tree" ? rowStarts(tree) : null), [tree, view]);
-  const matchRow = starts && at >= 0 ? rowAtOffset(starts, at) : null;
+  const matchRow = tree && view === "Tree" && at >= 0 ? rowAtOffset(tree, at) : null;
   // eslint-disable-next-line react-hooks/exhaustive-deps -- a new object per match moves the view
   const reveal = useMemo(() => (matchRow === null ? null : { row: matchRow }), [matchRow, at]);
   const textMatch = at >= 0 && view !== "Tree" ? { start: at, end: at + query.length } : null;

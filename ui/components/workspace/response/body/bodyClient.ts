@@ -7,6 +7,7 @@ import {
   type FilterOutcome,
   type LoadedText,
 } from "./bodyJobs";
+import { bodyUrl, readBodyBytes } from "../../../../services/responseBodyStream";
 import { WorkerChannel } from "../../../../services/workerChannel";
 import type { WorkerReply, WorkerRequest } from "./workerProtocol";
 import { currentLanguage, t } from "../../../../i18n";
@@ -20,10 +21,11 @@ function failed(reply: WorkerReply): never {
   throw new Error(reply.type === "error" ? reply.error : t("errors.bodyWorkerAnswer"));
 }
 
-/** Decodes UTF-8 bytes and parses them as JSON where they are JSON; the buffer is handed over. */
-export async function loadBodyText(buffer: ArrayBuffer): Promise<LoadedText> {
-  const reply = channel.send((seq) => ({ seq, type: "load", buffer }), [buffer]);
-  if (!reply) return decodeAndParse(buffer);
+/** A kept body's text, parsed as JSON where it is JSON; fetched and parsed in the worker. */
+export async function loadBodyText(id: string): Promise<LoadedText> {
+  const url = bodyUrl(id, "text");
+  const reply = channel.send((seq) => ({ seq, type: "load", url, language: currentLanguage() }));
+  if (!reply) return decodeAndParse(await readBodyBytes(url));
   const answer = await reply;
   if (answer.type !== "load") failed(answer);
   return unpackLoaded(answer.loaded);

@@ -35,8 +35,18 @@ export function unpackLoaded({ text, tree }: PostedText): LoadedText {
 }
 
 export function decodeAndParse(buffer: ArrayBuffer): LoadedText {
-  const text = new TextDecoder("utf-8").decode(buffer);
-  return { text, tree: parseFlatJson(text) };
+  const bytes = new Uint8Array(buffer);
+  // Valid UTF-8 without a byte-order mark is the text's own encoding: parsed as it is, not
+  // encoded again. Anything else is parsed from the decoded text.
+  let own = !(bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf);
+  let text: string;
+  try {
+    text = new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+  } catch {
+    text = new TextDecoder("utf-8").decode(bytes);
+    own = false;
+  }
+  return { text, tree: parseFlatJson(text, true, own ? bytes : undefined) };
 }
 
 /** The values an RFC 9535 JSONPath expression selects, as a JSON array text. */

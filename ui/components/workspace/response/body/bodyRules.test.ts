@@ -86,6 +86,17 @@ describe("a body parsed in the worker", () => {
     ]);
     expect(rowName(tree, 3)).toBe("i");
   });
+
+  it("places rows in the decoded text when the bytes begin with a byte-order mark", () => {
+    const json = new TextEncoder().encode('{"é":"ü","k":[1]}');
+    const { tree } = decodeAndParse(new Uint8Array([0xef, 0xbb, 0xbf, ...json]).buffer);
+    if (!tree) throw new Error("not parsed");
+    expect([
+      rowName(tree, 1),
+      rowName(tree, 2),
+      tree.source.slice(tree.valStart[3], tree.valEnd[3]),
+    ]).toEqual(["é", "k", "1"]);
+  });
 });
 
 describe("body kinds and their views", () => {

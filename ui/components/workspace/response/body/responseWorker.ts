@@ -1,4 +1,5 @@
-// Runs off the page's main thread: decoding and parsing a body, and JSONPath filters.
+// Runs off the page's main thread: fetching, decoding and parsing a body, and JSONPath filters.
+import { readBodyBytes } from "../../../../services/responseBodyStream";
 import { decodeAndParse, packLoaded, runFilter, treeBuffers } from "./bodyJobs";
 import type { WorkerReply, WorkerRequest } from "./workerProtocol";
 import { setCoreLanguage } from "../../../../i18n/core";
@@ -8,18 +9,18 @@ const scope = self as unknown as {
   postMessage(message: WorkerReply, transfer?: Transferable[]): void;
 };
 
-scope.onmessage = (event) => {
-  const request = event.data;
+async function answer(request: WorkerRequest): Promise<void> {
   try {
+    // The worker has no interface of its own: each job says which language to answer in.
+    setCoreLanguage(request.language);
     if (request.type === "load") {
-      const loaded = decodeAndParse(request.buffer);
+      // Fetched here, so the page's main thread never holds the body's bytes.
+      const loaded = decodeAndParse(await readBodyBytes(request.url));
       scope.postMessage(
         { seq: request.seq, type: "load", loaded: packLoaded(loaded) },
         treeBuffers(loaded.tree),
       );
     } else {
-      // The worker has no interface of its own: each filter says which language to answer in.
-      setCoreLanguage(request.language);
       scope.postMessage({
         seq: request.seq,
         type: "filter",
@@ -33,4 +34,6 @@ scope.onmessage = (event) => {
       error: error instanceof Error ? error.message : String(error),
     });
   }
-};
+}
+
+scope.onmessage = (event) => void answer(event.data);

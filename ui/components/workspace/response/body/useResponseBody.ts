@@ -30,17 +30,15 @@ export function useResponseBody(response: HttpResponse | undefined): BodyState {
     if (!id) return undefined;
     let live = true;
     setFetched({ id, state: { status: "loading", text: "", tree: null } });
-    fetchResponseBody(id, "text")
-      .then(loadBodyText)
-      .then(
-        (loaded) => live && setFetched({ id, state: { status: "ready", ...loaded } }),
-        (error: unknown) =>
-          live &&
-          setFetched({
-            id,
-            state: { status: "failed", text: "", tree: null, error: String(error) },
-          }),
-      );
+    loadBodyText(id).then(
+      (loaded) => live && setFetched({ id, state: { status: "ready", ...loaded } }),
+      (error: unknown) =>
+        live &&
+        setFetched({
+          id,
+          state: { status: "failed", text: "", tree: null, error: String(error) },
+        }),
+    );
     return () => {
       live = false;
     };

@@ -2,7 +2,7 @@
 import type { FilterOutcome, PostedText } from "./bodyJobs";
 
 export type WorkerRequest =
-  | { seq: number; type: "load"; buffer: ArrayBuffer }
+  | { seq: number; type: "load"; url: string; language: string }
   | { seq: number; type: "filter"; text: string; expression: string; language: string };
 
 export type WorkerReply =
