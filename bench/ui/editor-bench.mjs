@@ -1,6 +1,7 @@
 // JSON body editor keystroke latency in Debian's Chromium through tessarin-headless: from the
-// key's arrival in the page to the frame after the edit, at 120 KB and 1 MB bodies.
-// Reference on the same text in the same page: a plain text area.
+// key's arrival in the page to the frame after the edit, at 120 KB and 1 MB bodies, typing in
+// the middle and at the end, Enter, and a small paste.
+// Reference on the same text in the same page: a plain text area, typing in the middle.
 // Usage: node bench/ui/editor-bench.mjs <build-dir> [keys]
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -55,7 +56,8 @@ const PROBE = () => {
   window.__latencies = [];
   document.addEventListener(
     "keydown",
-    () => {
+    (event) => {
+      if (["Control", "Shift", "Alt", "Meta"].includes(event.key)) return;
       const start = performance.now();
       requestAnimationFrame(() =>
         setTimeout(() => window.__latencies.push(performance.now() - start), 0),
@@ -65,14 +67,38 @@ const PROBE = () => {
   );
 };
 
-/** Types `keys` letters into the focused field, one after the other; answers the latencies. */
-async function typeKeys(page) {
+/** Presses `key` `keys` times in the focused field, one after the other; answers the latencies. */
+async function typeKeys(page, key = "x") {
   await page.evaluate(() => (window.__latencies = []));
   for (let i = 0; i < keys; i++) {
-    await page.keyboard.press("x");
+    await page.keyboard.press(key);
     await page.waitForFunction((n) => window.__latencies.length > n, i);
   }
   return page.evaluate(() => window.__latencies);
+}
+
+/** Waits until the editor holds `n` characters: in its text area, or as a windowed editor says. */
+function arrived(page, n) {
+  return page.waitForFunction((length) => {
+    const area = document.querySelector('[aria-label="JSON body"]');
+    if (area?.getAttribute("aria-readonly") === "true") return true;
+    const windowed = document.querySelector("[data-length]");
+    return (
+      (windowed ? Number(windowed.getAttribute("data-length")) : area?.value?.length) === length
+    );
+  }, n);
+}
+
+/** Puts the caret at the end of a line in the middle of the text: scrolls there and clicks. */
+async function caretInMiddle(page, area) {
+  const point = await area.evaluate((el) => {
+    const scroller = document.querySelector('[data-testid="json-body-scroll"]') ?? el;
+    scroller.scrollTop = (scroller.scrollHeight - scroller.clientHeight) / 2;
+    const frame = el.closest("[data-valid]").getBoundingClientRect();
+    return { x: frame.x + frame.width / 2, y: frame.y + frame.height / 2 };
+  });
+  await page.mouse.click(point.x, point.y);
+  await page.keyboard.press("End");
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -103,7 +129,8 @@ try {
   const area = page.getByRole("textbox", { name: "JSON body" });
 
   console.log(
-    `UI JSON body editor (Chromium, tessarin-headless), ${keys} keys each; reference: a plain text area`,
+    `UI JSON body editor (Chromium, tessarin-headless), median of ${keys} keys each; ` +
+      "reference: a plain text area",
   );
   for (const [label, kb] of [
     ["120 KB", 120],
@@ -114,25 +141,20 @@ try {
     await area.click();
     await page.keyboard.press("Control+a");
     await page.keyboard.press("Control+v");
-    await page.waitForFunction(
-      (n) =>
-        document.querySelector('[aria-label="JSON body"]')?.value?.length === n ||
-        document.querySelector('[aria-label="JSON body"]')?.getAttribute("aria-readonly") ===
-          "true",
-      text.length,
-    );
+    await arrived(page, text.length);
     if ((await area.getAttribute("aria-readonly")) === "true") {
       console.log(`  ${label.padEnd(6)}: not editable (shown read-only)`);
       failed = true;
       continue;
     }
-    // Type inside the first member, where the user looks after a paste.
-    await area.evaluate((el) => {
-      el.focus();
-      el.setSelectionRange(6, 6);
-      el.scrollTop = 0;
-    });
-    const editor = await typeKeys(page);
+    await caretInMiddle(page, area);
+    const middle = median(await typeKeys(page));
+    await page.keyboard.press("Control+End");
+    const end = median(await typeKeys(page));
+    await caretInMiddle(page, area);
+    const enter = median(await typeKeys(page, "Enter"));
+    await page.evaluate(() => navigator.clipboard.writeText('"pasted": [1, 2, 3],'));
+    const paste = median(await typeKeys(page, "Control+v"));
 
     await page.evaluate((t) => {
       const plain = document.createElement("textarea");
@@ -142,21 +164,20 @@ try {
       plain.value = t;
       document.body.appendChild(plain);
       plain.focus();
-      plain.setSelectionRange(6, 6);
+      plain.setSelectionRange(t.length >> 1, t.length >> 1);
     }, text);
-    const plain = await typeKeys(page);
+    const plain = median(await typeKeys(page));
     await page.evaluate(() => document.getElementById("plain-reference")?.remove());
 
-    const m = median(editor);
+    const slowest = Math.max(middle, end, enter, paste);
     console.log(
-      `  ${label.padEnd(6)}: keystroke ${ms(m).padStart(6)} median, ${ms(Math.max(...editor))} worst; ` +
-        `plain text area ${ms(median(plain))}; ratio ${(m / median(plain)).toFixed(1)}x`,
+      `  ${label.padEnd(6)}: key in the middle ${ms(middle)}, at the end ${ms(end)}, ` +
+        `Enter ${ms(enter)}, paste ${ms(paste)}; plain text area ${ms(plain)}; ` +
+        `ratio ${(slowest / plain).toFixed(1)}x`,
     );
-    if (label === "1 MB" && m > TARGET_MS) failed = true;
+    if (label === "1 MB" && slowest > TARGET_MS) failed = true;
   }
-  console.log(
-    `  target: median keystroke under ${TARGET_MS} ms at 1 MB: ${failed ? "MISSED" : "met"}`,
-  );
+  console.log(`  target: each median under ${TARGET_MS} ms at 1 MB: ${failed ? "MISSED" : "met"}`);
 } finally {
   await browser.close();
   host.child.kill("SIGTERM");

@@ -27,7 +27,8 @@ export class WorkspaceSession {
   private started = false;
   /** Draft texts last written (or found stored), by request id. */
   private written = new Map<string, string>();
-  private pending = new Map<string, { projectId: string; data: string }>();
+  // Records, not their draft texts: a text is made when it is due, not on every keystroke.
+  private pending = new Map<string, { projectId: string; record: RequestRecord }>();
   private timer: ReturnType<typeof setTimeout> | null = null;
   private unsubscribe: Array<() => void> = [];
   // The database may finish calls in any order; writes go one after another so the last wins.
@@ -120,12 +121,13 @@ export class WorkspaceSession {
     before: { requestsByProject: Record<string, RequestRecord[]> },
   ): void {
     for (const [projectId, list] of Object.entries(now.requestsByProject)) {
-      if (list === before.requestsByProject[projectId]) continue;
+      const was = before.requestsByProject[projectId];
+      if (list === was) continue;
+      const unchanged = new Set(was);
       for (const record of list) {
+        if (unchanged.has(record)) continue;
         if (record.is_dirty) {
-          const data = draftOf(record);
-          if (this.written.get(record.id) !== data)
-            this.pending.set(record.id, { projectId, data });
+          this.pending.set(record.id, { projectId, record });
         } else if (this.pending.has(record.id) && !this.written.has(record.id)) {
           // Saved before its draft was due: the draft must not be written after the save.
           this.pending.delete(record.id);
@@ -148,7 +150,9 @@ export class WorkspaceSession {
     this.timer = null;
     const jobs = [...this.pending];
     this.pending.clear();
-    for (const [requestId, { projectId, data }] of jobs) {
+    for (const [requestId, { projectId, record }] of jobs) {
+      const data = draftOf(record);
+      if (this.written.get(requestId) === data) continue;
       this.written.set(requestId, data);
       // An auth secret of the draft goes to the keyring, as a saved request's does.
       void this.enqueue("keep draft", async () =>

@@ -14,18 +14,16 @@ import { highlightJson } from "./highlightJson";
 import { useEditorMetrics } from "../../useEditorAppearance";
 import { lineWindow } from "./visibleLines";
 import { formatNumber, useTranslation } from "../../../i18n";
+import { frameClass, handOver, type HandoffRef, type JsonCodeEditorProps } from "./editorFrame";
+import { WindowedBody } from "./WindowedBody";
+
+export type { JsonCodeEditorProps };
 
 /**
  * Past this many characters a text area takes too long per keystroke to lay out,
  * so the body is shown read-only in windowed rows; a paste replaces it whole.
  */
 export const EDITABLE_LIMIT = 2 * 1024 * 1024;
-
-export interface JsonCodeEditorProps {
-  value: string;
-  onChange: (text: string) => void;
-  isValidJson: boolean;
-}
 
 /** The view's height before it is measured (and where layout is not measured at all). */
 const FALLBACK_VIEW_PX = 2000;
@@ -34,7 +32,8 @@ const layer = "editor-text absolute inset-0 m-0 p-2 font-mono";
 
 /**
  * Word wrap colours the whole text in one layer, since wrapped lines have no fixed height to
- * window by; past this size the editor keeps one row per line so a keystroke stays cheap.
+ * window by; past this size the editor keeps one row per line and its text area holds only the
+ * lines around the view, so a keystroke stays cheap.
  */
 export const WRAP_LIMIT = 256 * 1024;
 
@@ -43,12 +42,6 @@ const wrapping = {
   on: "whitespace-pre-wrap [overflow-wrap:anywhere] overflow-x-hidden overflow-y-scroll",
   off: "whitespace-pre",
 };
-
-function frameClass(isValidJson: boolean): string {
-  return `relative h-full w-full overflow-hidden rounded-lg border bg-gray-50 font-mono text-sm dark:bg-gray-900 ${
-    isValidJson ? "border-gray-300 dark:border-gray-700" : "border-red-500"
-  }`;
-}
 
 function LargeBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
   const { t } = useTranslation();
@@ -90,14 +83,19 @@ function LargeBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
 }
 
 export function JsonCodeEditor(props: JsonCodeEditorProps) {
-  return props.value.length > EDITABLE_LIMIT ? (
-    <LargeBody {...props} />
-  ) : (
-    <EditableBody {...props} />
-  );
+  const handoffRef = useRef<HandoffRef["current"]>(null);
+  if (props.value.length > EDITABLE_LIMIT) return <LargeBody {...props} />;
+  if (props.value.length > WRAP_LIMIT)
+    return <WindowedBody {...props} handoffRef={handoffRef} limit={EDITABLE_LIMIT} />;
+  return <EditableBody {...props} handoffRef={handoffRef} />;
 }
 
-function EditableBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
+function EditableBody({
+  value,
+  onChange,
+  isValidJson,
+  handoffRef,
+}: JsonCodeEditorProps & { handoffRef: HandoffRef }) {
   const { t } = useTranslation();
   const areaRef = useRef<HTMLTextAreaElement>(null);
   const preRef = useRef<HTMLPreElement>(null);
@@ -106,7 +104,7 @@ function EditableBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
   // &, < and > before adding its spans.
   const [view, setView] = useState({ top: 0, height: FALLBACK_VIEW_PX });
   const { linePx, wrap: wrapSetting } = useEditorMetrics();
-  const wrap = wrapSetting && value.length <= WRAP_LIMIT;
+  const wrap = wrapSetting;
   const markup = useMemo(() => {
     if (wrap) return highlightJson(value) + "\n";
     const shown = lineWindow(value, view.top, view.height, linePx);
@@ -148,6 +146,19 @@ function EditableBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
     syncScroll();
   }, [syncScroll]);
   useLayoutEffect(placeCaret, [value, placeCaret]);
+
+  // Takes the caret over from the windowed editor, or hands it to it, when the text crosses
+  // the size between them.
+  useLayoutEffect(() => {
+    const area = areaRef.current;
+    const given = handoffRef.current;
+    handoffRef.current = null;
+    if (area && given) {
+      area.focus({ preventScroll: true });
+      area.setSelectionRange(given.start, given.end, given.backward ? "backward" : "forward");
+    }
+    return () => handOver(area, handoffRef);
+  }, [handoffRef]);
 
   // Closers the editor typed itself, which a typed closer steps over.
   const closers = useRef<number[]>([]);

@@ -1,0 +1,277 @@
+// Editing a large body through a text area that holds a window of its lines (see textWindow.ts).
+// The whole text lives here; the text area, the colour layer and the scroll height follow it
+// without a React render, so a keystroke costs the window's size, not the body's.
+import { marksAfterChange, typeKey } from "./autoClose";
+import { highlightJson } from "./highlightJson";
+import {
+  countBreaks,
+  lineAt,
+  planWindow,
+  shiftMarks,
+  spanOf,
+  type LineAnchor,
+  type TextSpan,
+} from "./textWindow";
+import { PAD_PX } from "./visibleLines";
+
+/** A selection in whole-text offsets. */
+export interface TextSelection {
+  start: number;
+  end: number;
+  backward: boolean;
+}
+
+export interface WindowedElements {
+  scroller: HTMLElement;
+  sizer: HTMLElement;
+  area: HTMLTextAreaElement;
+  layer: HTMLElement;
+}
+
+/** Lines coloured beyond each edge of the view, so a quick scroll shows colour at once. */
+const LAYER_MARGIN = 30;
+/** The view's height where layout is not measured. */
+const FALLBACK_VIEW_PX = 2000;
+const MODIFIERS = new Set(["Shift", "Control", "Alt", "Meta", "CapsLock", "AltGraph"]);
+
+export interface EditorKey {
+  key: string;
+  ctrlKey: boolean;
+  metaKey: boolean;
+  shiftKey: boolean;
+  altKey: boolean;
+  preventDefault(): void;
+}
+
+export class WindowedArea {
+  text: string;
+  private total: number;
+  private span: TextSpan | null = null;
+  /** The text area's text as last seen. */
+  private held = "";
+  /** The selection while it is far from the view and out of the text area. */
+  private parked: (TextSelection & { lines: [number, number] }) | null = null;
+  /** Closers the editor typed itself, which a typed closer steps over. */
+  private marks: number[] = [];
+  private drawn = "";
+  linePx = 20;
+  /** While the mouse selects, the window stays put so the selection is not cut. */
+  dragging = false;
+
+  /** A press in the text area sets a new selection there. */
+  pressed(): void {
+    this.dragging = true;
+    this.parked = null;
+  }
+
+  constructor(
+    private readonly els: WindowedElements,
+    private readonly emit: (text: string) => void,
+    text: string,
+  ) {
+    this.text = text;
+    this.total = countBreaks(text) + 1;
+  }
+
+  /** Takes a text from outside (another request, a discarded edit) and shows it from the top. */
+  load(text: string): void {
+    this.text = text;
+    this.total = countBreaks(text) + 1;
+    this.span = null;
+    this.parked = null;
+    this.marks = [];
+    this.els.scroller.scrollTop = 0;
+    this.place(true);
+  }
+
+  private anchor(): LineAnchor {
+    return this.span ? { line: this.span.first, offset: this.span.start } : { line: 0, offset: 0 };
+  }
+
+  private view(): [number, number] {
+    const { scroller } = this.els;
+    const top = scroller.scrollTop;
+    const height = scroller.clientHeight || FALLBACK_VIEW_PX;
+    const first = Math.floor((top - PAD_PX) / this.linePx);
+    const last = Math.floor((top + height - PAD_PX) / this.linePx);
+    return [
+      Math.max(0, Math.min(first, this.total - 1)),
+      Math.max(0, Math.min(last, this.total - 1)),
+    ];
+  }
+
+  /** The selection in whole-text offsets. */
+  selection(): TextSelection {
+    if (this.parked) return this.parked;
+    const { area } = this.els;
+    const at = this.span?.start ?? 0;
+    return {
+      start: at + area.selectionStart,
+      end: at + area.selectionEnd,
+      backward: area.selectionDirection === "backward",
+    };
+  }
+
+  private linesOf(sel: TextSelection): [number, number] {
+    const anchor = this.anchor();
+    return [lineAt(this.text, sel.start, anchor), lineAt(this.text, sel.end, anchor)];
+  }
+
+  /** Moves the window if the view or the selection left it, then colours the view. */
+  place(force = false): void {
+    if (!this.dragging || force) {
+      const sel = this.span || this.parked ? this.selection() : null;
+      const lines = this.parked ? this.parked.lines : sel ? this.linesOf(sel) : null;
+      const current: [number, number] | null =
+        this.span && !force ? [this.span.first, this.span.last] : null;
+      const plan = planWindow(this.total, this.view(), lines, current);
+      if (plan.lines) this.hold(plan.lines[0], plan.lines[1], sel, lines);
+    }
+    this.draw();
+  }
+
+  /** Puts lines [first, last] in the text area, with the selection when it falls inside. */
+  private hold(
+    first: number,
+    last: number,
+    sel: TextSelection | null,
+    lines: [number, number] | null,
+  ): void {
+    const { area, scroller } = this.els;
+    const span = spanOf(this.text, first, last, this.total, this.anchor());
+    const held = this.text.slice(span.start, span.end);
+    // Setting the text or the selection may scroll to the caret; the view stays where it was.
+    const { scrollTop, scrollLeft } = scroller;
+    this.span = span;
+    this.held = held;
+    if (area.value !== held) area.value = held;
+    area.style.top = `${PAD_PX + span.first * this.linePx}px`;
+    area.style.height = `${(span.last - span.first + 1) * this.linePx}px`;
+    area.style.width = "";
+    if (area.scrollWidth > area.clientWidth) area.style.width = `${area.scrollWidth}px`;
+    if (sel && sel.start >= span.start && sel.end <= span.end) {
+      area.setSelectionRange(
+        sel.start - span.start,
+        sel.end - span.start,
+        sel.backward ? "backward" : "forward",
+      );
+      this.parked = null;
+    } else if (sel && lines) {
+      this.parked = { ...sel, lines };
+    }
+    area.scrollTop = 0;
+    area.scrollLeft = 0;
+    scroller.scrollTop = scrollTop;
+    scroller.scrollLeft = scrollLeft;
+  }
+
+  /** Colours the lines in view; the layer sits at their place in the scroll height. */
+  private draw(): void {
+    const { sizer, layer } = this.els;
+    sizer.style.height = `${2 * PAD_PX + this.total * this.linePx}px`;
+    // The whole text's length, for tools that wait for an edit to arrive.
+    sizer.dataset.length = String(this.text.length);
+    const [a, b] = this.view();
+    const shown = spanOf(this.text, a - LAYER_MARGIN, b + LAYER_MARGIN, this.total, this.anchor());
+    layer.style.top = `${PAD_PX + shown.first * this.linePx}px`;
+    const html = highlightJson(this.text.slice(shown.start, shown.end)) + "\n";
+    if (html !== this.drawn) {
+      layer.innerHTML = html;
+      this.drawn = html;
+    }
+  }
+
+  /** Scrolls the least that shows `line`. */
+  private reveal(line: number): void {
+    const { scroller } = this.els;
+    const [a, b] = this.view();
+    if (line < a) scroller.scrollTop = line * this.linePx;
+    else if (line >= b)
+      scroller.scrollTop =
+        2 * PAD_PX + (line + 1) * this.linePx - (scroller.clientHeight || FALLBACK_VIEW_PX);
+  }
+
+  /** Selects [start, end) of the whole text and shows its moving end. */
+  select(start: number, end: number, backward = false): void {
+    const sel = { start, end, backward };
+    const lines = this.linesOf(sel);
+    this.reveal(backward ? lines[0] : lines[1]);
+    this.parked = null;
+    const plan = planWindow(this.total, this.view(), lines, null);
+    const [first, last] = plan.lines ?? lines;
+    this.hold(first, last, sel, lines);
+    this.draw();
+  }
+
+  /** The text area's text changed by typing, pasting, cutting or dropping. */
+  onInput(): void {
+    const next = this.els.area.value;
+    const before = this.held;
+    if (!this.span || next === before) return;
+    this.marks = shiftMarks(this.marks, this.span.start, before, next, (inside) =>
+      marksAfterChange(before, next, inside),
+    );
+    this.replaceHeld(next);
+  }
+
+  private replaceHeld(next: string): void {
+    const span = this.span!;
+    const { area } = this.els;
+    const added = countBreaks(next) - countBreaks(this.held);
+    this.text = this.text.slice(0, span.start) + next + this.text.slice(span.end);
+    this.total += added;
+    span.last += added;
+    span.end = span.start + next.length;
+    this.held = next;
+    area.style.height = `${(span.last - span.first + 1) * this.linePx}px`;
+    if (area.scrollWidth > area.clientWidth) area.style.width = `${area.scrollWidth}px`;
+    this.emit(this.text);
+    const caret = span.first + countBreaks(next, 0, area.selectionEnd);
+    this.reveal(caret);
+    this.place();
+  }
+
+  /** Keys the text area cannot answer alone: select all and the ends of the whole text, and the editor's own keys. */
+  onKeyDown(event: EditorKey): void {
+    if (MODIFIERS.has(event.key)) return;
+    // A key acts where the selection is, as in any text area, even after scrolling away from it.
+    if (this.parked) this.select(this.parked.start, this.parked.end, this.parked.backward);
+    const command = (event.ctrlKey || event.metaKey) && !event.altKey;
+    if (command && !event.shiftKey && event.key.toLowerCase() === "a") {
+      event.preventDefault();
+      this.select(0, this.text.length);
+      return;
+    }
+    if (command && (event.key === "Home" || event.key === "End")) {
+      event.preventDefault();
+      const to = event.key === "Home" ? 0 : this.text.length;
+      const sel = this.selection();
+      const from = sel.backward ? sel.end : sel.start;
+      if (event.shiftKey) this.select(Math.min(from, to), Math.max(from, to), to < from);
+      else this.select(to, to);
+      return;
+    }
+    const span = this.span;
+    if (!span) return;
+    const { area } = this.els;
+    const inside = (m: number) => m >= span.start && m <= span.end;
+    const { edit, marks } = typeKey(
+      area.value,
+      area.selectionStart,
+      area.selectionEnd,
+      event.key,
+      this.marks.filter(inside).map((m) => m - span.start),
+    );
+    const delta = edit ? edit.text.length - area.value.length : 0;
+    this.marks = [
+      ...this.marks.filter((m) => m < span.start),
+      ...marks.map((m) => m + span.start),
+      ...this.marks.filter((m) => m > span.end).map((m) => m + delta),
+    ];
+    if (!edit) return;
+    event.preventDefault();
+    if (edit.text !== area.value) area.value = edit.text;
+    area.setSelectionRange(edit.selectionStart, edit.selectionEnd);
+    if (edit.text !== this.held) this.replaceHeld(edit.text);
+  }
+}
