@@ -24,7 +24,7 @@ function parseText(text: string): { data: unknown } | { error: string } {
     }
   }
   try {
-    return { data: parseYaml(clean, { maxAliasCount: 1000 }) as unknown };
+    return { data: parseYaml(clean, { maxAliasCount: 1000, logLevel: "error" }) as unknown };
   } catch (yamlError) {
     return { error: coreT("imports.notJsonOrYaml", { error: (yamlError as Error).message }) };
   }
