@@ -5,13 +5,13 @@
 // Figures are printed; the targets are reported as met or missed.
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
-import { readdirSync, readFileSync } from "node:fs";
 import { createServer, type Server } from "node:http";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, test } from "vitest";
 
 import { launchChromium, openApp } from "../helpers/browser.ts";
 import { managedWindows, startDisplay, waitFor } from "../helpers/display.ts";
+import { commandName, processTree, pssPeak, treePss } from "../helpers/memory.ts";
 import { startHeadless } from "../helpers/headless.ts";
 import { freshDir, xdgEnv } from "../helpers/paths.ts";
 import { AppSession } from "../helpers/webdriver.ts";
@@ -120,65 +120,6 @@ async function curlMs(url: string): Promise<number> {
   return Number(stdout) * 1000;
 }
 
-/** A process and all its descendants (WebKit's web and network processes among them). */
-function processTree(root: number): number[] {
-  const children = new Map<number, number[]>();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      children.set(ppid, [...(children.get(ppid) ?? []), Number(name)]);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const out: number[] = [];
-  const walk = (pid: number) => {
-    out.push(pid);
-    for (const c of children.get(pid) ?? []) walk(c);
-  };
-  walk(root);
-  return out;
-}
-
-/** PSS summed over processes, in MB. */
-function pssOf(pids: number[]): number {
-  let kb = 0;
-  for (const pid of pids) {
-    try {
-      const m = /^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"));
-      kb += m ? Number(m[1]) : 0;
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return kb / 1024;
-}
-
-const treePss = (root: number) => pssOf(processTree(root));
-
-/** The highest tree PSS seen until stopped, sampled every 100 ms. */
-function pssPeak(root: number): { stop(): number } {
-  const pids = processTree(root);
-  let peak = pssOf(pids);
-  const timer = setInterval(() => (peak = Math.max(peak, pssOf(pids))), 100);
-  return {
-    stop() {
-      clearInterval(timer);
-      return Math.max(peak, treePss(root));
-    },
-  };
-}
-
-const commandName = (pid: number) => {
-  try {
-    return readFileSync(`/proc/${pid}/comm`, "utf8").trim();
-  } catch {
-    return "?";
-  }
-};
-
 const f = (ms: number) => `${ms.toFixed(0)} ms`;
 
 function report(where: string, mb: number, figures: Figures, parse: number, curl: number): boolean {
@@ -260,7 +201,7 @@ describe("large JSON bodies, Send to first paint", () => {
         await session.waitFor(() => session.findByText("Send a request to see the response"));
         await type("input[aria-label='Request URL']", url);
         const idle = treePss(app);
-        const peak = pssPeak(app);
+        const peak = pssPeak(processTree(app));
         await session.execute(START);
         const figures = await session.waitFor(
           () => session.execute<Figures | null>("return window.__figures"),
