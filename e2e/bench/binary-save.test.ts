@@ -62,7 +62,6 @@ test(`a ${MB} MiB binary body: Send, Hex view, Save response… against dd`, asy
   try {
     const page = await openApp(browser, headless, { viewport: { width: 1400, height: 900 } });
     page.setDefaultTimeout(600_000);
-    page.on("crash", () => console.log("  the page crashed"));
     await page.getByText("New project", { exact: true }).click();
     await page.getByPlaceholder("My Awesome API").fill("Binary");
     await page.getByRole("button", { name: "Create Project" }).click();
@@ -72,14 +71,58 @@ test(`a ${MB} MiB binary body: Send, Hex view, Save response… against dd`, asy
     await page.getByPlaceholder("e.g. Get User Profile").press("Enter");
     await page.getByRole("textbox", { name: "Request URL" }).fill(`${base}/bin`);
 
-    const pids = started();
-    const idle = pssOf(pids);
-    const peak = pssPeak(pids);
+    // The host alone first: the call the page makes, then the save the button makes (the path
+    // comes from the save dialog, answered from the queue).
+    const folderFile = (name: string) => join(folder, name);
+    let pids = started();
+    let idle = pssOf(pids);
+    let peak = pssPeak(pids);
+    let start = Date.now();
+    const answer = await headless.call("make_http_request", {
+      method: "GET",
+      url: `${base}/bin`,
+      headers: {},
+      body: null,
+      keep_body: true,
+    });
+    const hostAnswer = Date.now() - start;
+    if (!answer.ok) throw new Error(`the host refused the body: ${JSON.stringify(answer.error)}`);
+    const id = (answer.value as { body_id: string }).body_id;
+    await headless.queueDialogs({ save: [folderFile("host.bin")] });
+    const chosen = await headless.call("open_file_dialog", { kind: "save", title: "Save" });
+    start = Date.now();
+    const written = await headless.call("save_response", {
+      id,
+      path: (chosen as { value: string }).value,
+    });
+    const hostSave = Date.now() - start;
+    if (!written.ok) throw new Error(`the host did not save: ${JSON.stringify(written.error)}`);
+    const hostUsed = peak.stop() - idle;
+    await headless.call("release_response", { id });
+    rmSync(folderFile("host.bin"));
+
+    start = Date.now();
+    await run("dd", ["if=/dev/zero", `of=${folderFile("dd.bin")}`, "bs=1M", `count=${MB}`]);
+    const disk = Date.now() - start;
+    rmSync(folderFile("dd.bin"));
+
+    console.log(`Binary body of ${MB} MiB (tessarin-headless, then Chromium):`);
+    console.log(
+      `  host: make_http_request answered in ${hostAnswer} ms; save_response ${hostSave} ms` +
+        ` (${((MB / hostSave) * 1000).toFixed(0)} MiB/s) against dd of the same size ${disk} ms` +
+        ` (${((MB / disk) * 1000).toFixed(0)} MiB/s); host memory above idle ${hostUsed.toFixed(0)} MB PSS (${(hostUsed / MB).toFixed(1)}x)`,
+    );
+
+    // Then the whole path in the page: Send, the Hex view, Save response….
+    let crashed = false;
+    page.on("crash", () => (crashed = true));
+    pids = started();
+    idle = pssOf(pids);
+    peak = pssPeak(pids);
     const sent = Date.now();
     await page.getByRole("button", { name: "Send", exact: true }).click();
     await page.getByTestId("response-status").waitFor();
     const status = Date.now() - sent;
-    const hex = page.getByTestId("hex-body");
     const outcome = await Promise.race([
       page
         .locator("[data-hex-row]")
@@ -91,20 +134,28 @@ test(`a ${MB} MiB binary body: Send, Hex view, Save response… against dd`, asy
         .first()
         .waitFor()
         .then(() => "alert" as const),
-    ]);
+      until(() => crashed, Date.now() + 600_000).then(() => "crash" as const),
+    ]).catch(() => "crash" as const);
     const shown = Date.now() - sent;
-    const rows = outcome === "hex" ? await page.locator("[data-hex-row]").count() : 0;
-    const note = outcome === "alert" ? await page.getByRole("alert").first().textContent() : "";
-    if (outcome === "hex") {
-      await hex.evaluate((el) => (el.scrollTop = el.scrollHeight));
-      await page.locator("[data-hex-row]").last().waitFor();
+    if (outcome !== "hex") {
+      const used = peak.stop() - idle;
+      const why =
+        outcome === "alert" && !crashed
+          ? `the body view reported "${await page.getByRole("alert").first().textContent()}"`
+          : "the page crashed";
+      console.log(
+        `  page: status line ${status} ms after Send; then ${why} after ${shown} ms;` +
+          ` memory above idle at the peak ${used.toFixed(0)} MB PSS (${(used / MB).toFixed(1)}x)`,
+      );
+      return;
     }
-    const lastRow =
-      outcome === "hex" ? await page.locator("[data-hex-row]").last().textContent() : "";
+    const rows = await page.locator("[data-hex-row]").count();
+    await page.getByTestId("hex-body").evaluate((el) => (el.scrollTop = el.scrollHeight));
+    const lastRow = (await page.locator("[data-hex-row]").last().textContent())?.trim();
 
-    const saved = join(folder, "saved.bin");
+    const saved = folderFile("saved.bin");
     await headless.queueDialogs({ save: [saved] });
-    const saving = Date.now();
+    start = Date.now();
     await page.getByRole("button", { name: "Save response…" }).click();
     await until(() => {
       try {
@@ -114,25 +165,13 @@ test(`a ${MB} MiB binary body: Send, Hex view, Save response… against dd`, asy
       }
     }, Date.now() + 600_000);
     await page.getByText("Response saved").first().waitFor();
-    const save = Date.now() - saving;
+    const save = Date.now() - start;
     const used = peak.stop() - idle;
-
-    const dd = Date.now();
-    await run("dd", ["if=/dev/zero", `of=${join(folder, "dd.bin")}`, "bs=1M", `count=${MB}`]);
-    const disk = Date.now() - dd;
-    const cp = Date.now();
-    await run("cp", [saved, join(folder, "copy.bin")]);
-    const copy = Date.now() - cp;
-
-    console.log(`Binary body of ${MB} MiB (Chromium, tessarin-headless):`);
     console.log(
-      `  Send to status line ${status} ms; ${outcome === "hex" ? `Hex view drawn ${shown} ms after Send, ${rows} rows in the page, last row "${lastRow?.trim()}"` : `no Hex view: "${note}" after ${shown} ms`}`,
-    );
-    console.log(
-      `  Save response… ${save} ms (${((MB / save) * 1000).toFixed(0)} MiB/s); dd of the same size ${disk} ms, cp of the saved file ${copy} ms`,
-    );
-    console.log(
-      `  memory above idle at the peak: ${used.toFixed(0)} MB PSS, ${(used / MB).toFixed(1)}x the body (target under 4x)`,
+      `  page: status line ${status} ms after Send; Hex view drawn after ${shown} ms with ${rows}` +
+        ` rows in the page (last "${lastRow}"); Save response… ${save} ms` +
+        ` (${((MB / save) * 1000).toFixed(0)} MiB/s); memory above idle at the peak` +
+        ` ${used.toFixed(0)} MB PSS, ${(used / MB).toFixed(1)}x the body (target under 4x)`,
     );
   } finally {
     await Promise.all([browser.close(), headless.stop()]);
