@@ -73,7 +73,7 @@ class Reader {
 
   private parsed(file: FolderFile): { data: unknown } | null {
     try {
-      return { data: parse(file.text, { maxAliasCount: 100 }) as unknown };
+      return { data: parse(file.text, { maxAliasCount: 100, logLevel: "error" }) as unknown };
     } catch (error) {
       const message = error instanceof Error ? error.message : String(error);
       this.bad(file.path, coreT("imports.folder.badYaml", { error: message }));

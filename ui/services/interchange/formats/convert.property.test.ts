@@ -4,7 +4,8 @@ import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import { propertyRuns } from "../../../tests/helpers/propertyRuns";
 import { projectFileText } from "../exportDocument";
-import { type ProjectDocument, PROJECT_FORMAT } from "../projectDocument";
+import { PROJECT_FORMAT } from "../projectDocument";
+import { projectDocuments } from "../../../tests/helpers/projectArbitraries";
 import { convertText } from "./convert";
 
 // Member names the converters look for, so generated values reach past the first checks.
@@ -65,85 +66,9 @@ describe("importers", () => {
     );
   });
 
-  const text = fc.string({ unit: "binary" });
-  const formField = fc.record({
-    name: text,
-    value: text,
-    kind: fc.constantFrom("text" as const, "file" as const),
-    file: fc.option(text, { nil: null }),
-    enabled: fc.boolean(),
-  });
-  const request = fc.record({
-    name: text,
-    method: fc.constantFrom("GET", "POST", "DELETE", "PROPFIND"),
-    url: text,
-    params: fc.array(
-      fc.record({ key: text, value: text, description: text, enabled: fc.boolean() }),
-      {
-        maxLength: 3,
-      },
-    ),
-    headers: fc.array(fc.record({ key: text, value: text, enabled: fc.boolean() }), {
-      maxLength: 3,
-    }),
-    auth: fc.oneof(
-      fc.constant({ type: "none" as const }),
-      fc.record({ type: fc.constant("bearer" as const), token: text }),
-      fc.record({ type: fc.constant("basic" as const), username: text, password: text }),
-      fc.record({
-        type: fc.constant("apikey" as const),
-        key: text,
-        value: text,
-        add_to: fc.constantFrom("header" as const, "query" as const),
-      }),
-    ),
-    body: fc.oneof(
-      fc.constant({ type: "none" as const }),
-      fc.record({ type: fc.constant("json" as const), text }),
-      fc.record({ type: fc.constant("raw" as const), content_type: text, text }),
-      fc.record({
-        type: fc.constantFrom("x-www-form-urlencoded" as const, "form-data" as const),
-        fields: fc.array(formField, { maxLength: 3 }),
-      }),
-      fc.record({ type: fc.constant("binary" as const), path: fc.option(text, { nil: null }) }),
-    ),
-    options: fc.record({
-      timeout_ms: fc.option(fc.nat(), { nil: null }),
-      follow_redirects: fc.option(fc.boolean(), { nil: null }),
-      max_redirects: fc.option(fc.nat(100), { nil: null }),
-      verify_tls: fc.option(fc.boolean(), { nil: null }),
-    }),
-  });
-  type Folder = ProjectDocument["folders"][number];
-  const folderAt = (depth: number): fc.Arbitrary<Folder> =>
-    fc.record({
-      name: text,
-      folders: depth === 0 ? fc.constant([]) : fc.array(folderAt(depth - 1), { maxLength: 2 }),
-      requests: fc.array(request, { maxLength: 2 }),
-    });
-  const folder = folderAt(2);
-  const project: fc.Arbitrary<ProjectDocument> = fc.record({
-    format: fc.constant(PROJECT_FORMAT),
-    version: fc.constant(1 as const),
-    project: fc.record({ name: text, description: text, icon_color: text }),
-    folders: fc.array(folder, { maxLength: 2 }),
-    requests: fc.array(request, { maxLength: 3 }),
-    environments: fc.array(
-      fc.record({
-        name: text,
-        // Secret values never come in from a file; those are emptied on import.
-        variables: fc.array(
-          fc.record({ name: text, value: text, enabled: fc.boolean(), secret: fc.constant(false) }),
-          { maxLength: 3 },
-        ),
-      }),
-      { maxLength: 2 },
-    ),
-  });
-
   it("a project file of ours reads back as the document written", async () => {
     await fc.assert(
-      fc.asyncProperty(project, async (doc) => {
+      fc.asyncProperty(projectDocuments(), async (doc) => {
         const read = await convertText(projectFileText(doc), "p.json");
         if ("error" in read) throw new Error(read.error);
         expect(read.document).toEqual(doc);
