@@ -206,6 +206,12 @@ Result<ExecuteSummary> run(Session& session, std::string_view sql, const Json::a
 
 }  // namespace
 
+Status bind_values(sqlite3* db, sqlite3_stmt* statement, const Json::array_t& values) {
+  auto bound = bind_parameters(db, statement, 0, values, 0);
+  if (!bound) return Error{bound.error()};
+  return std::monostate{};
+}
+
 Result<ExecuteSummary> execute_query(Session& session, std::string_view sql,
                                      const Json::array_t& values) {
   auto summary = run(session, sql, values, [](sqlite3_stmt*, std::optional<RowBuilder>&) {});

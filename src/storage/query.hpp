@@ -7,6 +7,9 @@
 #include "bridge/result.hpp"
 #include "storage/session.hpp"
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace tessarin::storage {
 
 struct ExecuteSummary {
@@ -18,6 +21,9 @@ struct ExecuteSummary {
 // on its own, so statements before a failing one stay applied.
 Result<ExecuteSummary> execute_query(Session& session, std::string_view sql,
                                      const Json::array_t& values);
+
+// Binds one statement's parameters to `values` as execute_query does ($N, ?N and bare ?).
+Status bind_values(sqlite3* db, sqlite3_stmt* statement, const Json::array_t& values);
 
 // As execute_query, collecting the rows of every statement as JSON objects.
 Result<Json> select_query(Session& session, std::string_view sql, const Json::array_t& values);

@@ -10,6 +10,7 @@
 
 #include "bridge/args.hpp"
 #include "storage/async_mutex.hpp"
+#include "storage/batch.hpp"
 #include "storage/database_file.hpp"
 #include "storage/migrator.hpp"
 #include "storage/query.hpp"
@@ -64,6 +65,8 @@ struct SqlPlugin::State {
     std::unique_lock lock(registry_mutex);
     --loads_under_way;
   }
+
+  StagedBatches batches;
 
   std::mutex pools_mutex;
   std::vector<std::weak_ptr<Pool>> pools;  // every pool made, for the close at exit
@@ -251,6 +254,51 @@ void query_operation(const std::shared_ptr<State>& state, const std::string& op,
   });
 }
 
+// "execute_batch": `part` is staged in the batch named `batch`; `commit` then runs every staged
+// part in one transaction on a pooled connection. Neither drops whatever the database staged.
+void batch_operation(const std::shared_ptr<State>& state, const std::string& op, const Json& args,
+                     const Completion& done) {
+  auto db = bridge::string_arg(args, "db", op);
+  if (!db) return done(Error{db.error()});
+  auto batch = bridge::string_arg(args, "batch", op);
+  if (!batch) return done(Error{batch.error()});
+  auto part = bridge::optional_string_arg(args, "part", op);
+  if (!part) return done(Error{part.error()});
+  auto commit = bridge::raw_arg(args, "commit", op);
+  if (!commit) return done(Error{commit.error()});
+  if (!commit.value().is_null() && !commit.value().is_boolean()) {
+    return done(Error{bridge::invalid_args_text(
+        "commit", op,
+        "invalid type: " + bridge::describe_unexpected(commit.value()) + ", expected a boolean")});
+  }
+  auto database = state->find(db.value());
+  if (!database) return done(Error{not_loaded(db.value())});
+  std::size_t staged = 0;
+  if (part.value()) {
+    auto added = state->batches.add(db.value(), batch.value(), std::move(*part.value()));
+    if (!added) return done(Error{added.error()});
+    staged = added.value();
+  }
+  if (!commit.value().is_boolean() || !commit.value().get<bool>()) {
+    if (!part.value()) state->batches.drop(db.value());
+    return done(Json(staged));
+  }
+  auto parts = state->batches.take(db.value(), batch.value());
+  if (!parts) return done(Error{parts.error()});
+  database->pool->acquire([parts = std::move(parts.value()), done](Result<Pool::Lease> lease) {
+    if (!lease) return done(Error{lease.error()});
+    Result<Json> answer = Json(nullptr);
+    try {
+      auto changed = run_batch(lease.value().session(), parts);
+      answer = changed ? Result<Json>(Json(changed.value())) : Result<Json>(Error{changed.error()});
+    } catch (const std::exception& e) {
+      answer = Error{std::string("the batch failed: ") + e.what()};
+    }
+    lease.value().release();
+    done(std::move(answer));
+  });
+}
+
 // Closes one database, or every one when `db` is absent; answers once all have closed.
 void close_operation(const std::shared_ptr<State>& state, const std::string& op, const Json& args,
                      const Completion& done) {
@@ -276,9 +324,10 @@ void close_operation(const std::shared_ptr<State>& state, const std::string& op,
 using Operation = void (*)(const std::shared_ptr<State>&, const std::string&, const Json&,
                            const Completion&);
 
-constexpr std::array<std::pair<std::string_view, Operation>, 4> kOperations = {{
+constexpr std::array<std::pair<std::string_view, Operation>, 5> kOperations = {{
     {"load", load_operation},
     {"execute", query_operation},
+    {"execute_batch", batch_operation},
     {"select", query_operation},
     {"close", close_operation},
 }};

@@ -36,6 +36,15 @@ export class DatabaseService {
     return checkAnswer("plugin:sql|select", v.array(row), await db.select(query, values));
   }
 
+  /** Rows in parts written in one transaction (SqlClient.executeBatch); the rows changed. */
+  async executeBatch(
+    parts: readonly string[],
+    progress?: (fraction: number) => void,
+  ): Promise<number> {
+    const db = await this.client.get();
+    return db.executeBatch(parts, progress);
+  }
+
   async execute(query: string, values?: SqlValue[]): Promise<void> {
     const db = await this.client.get();
     await db.execute(query, values);

@@ -29,6 +29,28 @@ export class SqlClient {
     return { lastInsertId, rowsAffected };
   }
 
+  /**
+   * Writes the parts of one batch in one transaction, or nothing: each part is handed over in a
+   * call of its own (so none holds the page long), then the host runs them all together.
+   */
+  async executeBatch(
+    parts: readonly string[],
+    progress?: (fraction: number) => void,
+  ): Promise<number> {
+    const batch = crypto.randomUUID();
+    try {
+      for (let i = 0; i < parts.length; i++) {
+        await callHost("plugin:sql|execute_batch", { db: this.path, batch, part: parts[i] });
+        progress?.((i + 1) / (parts.length + 1));
+      }
+      return await callHost("plugin:sql|execute_batch", { db: this.path, batch, commit: true });
+    } catch (error) {
+      // What was staged goes now rather than waiting for the next batch.
+      await callHost("plugin:sql|execute_batch", { db: this.path, batch }).catch(() => {});
+      throw error;
+    }
+  }
+
   async select(query: string, values?: SqlValue[]): Promise<SqlRow[]> {
     return callHost("plugin:sql|select", { db: this.path, query, values: values ?? [] });
   }

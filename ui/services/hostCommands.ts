@@ -37,6 +37,8 @@ const httpResponse = v.looseObject({
 const answers = {
   "plugin:sql|load": v.string(),
   "plugin:sql|execute": v.tuple([v.number(), v.number()]),
+  // Parts staged, or the rows a committed batch changed.
+  "plugin:sql|execute_batch": v.number(),
   "plugin:sql|select": v.array(v.record(v.string(), v.unknown())),
   "plugin:sql|close": v.unknown(),
   make_http_request: httpResponse,
@@ -82,6 +84,8 @@ const answers = {
 export interface HostArgs {
   "plugin:sql|load": { db: string };
   "plugin:sql|execute": { db: string; query: string; values: SqlValue[] };
+  // `part` is staged in `batch`; `commit` writes the staged parts; neither drops them.
+  "plugin:sql|execute_batch": { db: string; batch: string; part?: string; commit?: boolean };
   "plugin:sql|select": { db: string; query: string; values: SqlValue[] };
   "plugin:sql|close": { db?: string };
   make_http_request: {

@@ -13,6 +13,8 @@ export interface HomeHeaderProps {
   onOpenFolder: () => void;
   /** True while an import runs: the buttons wait for it. */
   importing: boolean;
+  /** How much of the running import is written, in percent; null before writing starts. */
+  importProgress?: number | null;
 }
 
 const roundButton =
@@ -28,6 +30,7 @@ export function HomeHeader({
   onImport,
   onOpenFolder,
   importing,
+  importProgress = null,
 }: HomeHeaderProps) {
   const resolvedTheme = useResolvedTheme();
   const { t } = useTranslation();
@@ -68,6 +71,13 @@ export function HomeHeader({
           <FolderOpen size={16} aria-hidden="true" />
           {t("home.openFolder")}
         </button>
+        {importing && (
+          <span role="status" className="text-sm text-gray-600 dark:text-gray-300">
+            {importProgress === null
+              ? t("home.importReading")
+              : t("home.importWriting", { percent: importProgress })}
+          </span>
+        )}
       </div>
       <div className="flex items-center gap-4">
         <button

@@ -277,10 +277,19 @@ describe("project folders", () => {
       path: "/home/ana/shop",
       suffix: ".yaml",
     });
-    // One text, one transaction, as every import.
-    const writes = bridge.sqlCalls().filter((c) => c.command === "execute");
-    expect(writes).toHaveLength(1);
-    expect(writes[0].query).toMatch(/^BEGIN IMMEDIATE;/);
+    // One batch, written in one transaction, as every import: parts, then the commit.
+    expect(bridge.sqlCalls().filter((c) => c.command === "execute")).toHaveLength(0);
+    const batch = bridge.callsTo("plugin:sql|execute_batch").map((c) => c.args);
+    expect(batch.at(-1)).toMatchObject({ commit: true });
+    expect(new Set(batch.map((a) => a.batch)).size).toBe(1);
+    expect(
+      batch.slice(0, -1).map((a) => (JSON.parse(String(a.part)) as { query: string }).query),
+    ).toEqual([
+      expect.stringMatching(/^INSERT INTO projects /),
+      expect.stringMatching(/^INSERT INTO collections /),
+      expect.stringMatching(/^INSERT INTO requests /),
+      expect.stringMatching(/^INSERT INTO request_body /),
+    ]);
   });
 });
 

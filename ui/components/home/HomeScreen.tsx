@@ -42,6 +42,7 @@ export function HomeScreen() {
         onImport={() => void projectImport.importFromDialog()}
         onOpenFolder={() => void projectImport.importFromFolder()}
         importing={projectImport.importing}
+        importProgress={projectImport.progress}
       />
       <ProjectGrid searchFilter={searchTerm} />
       <StatusBar />

@@ -13,10 +13,14 @@ import { toast } from "../Toasts";
 export function useProjectImport() {
   const [importing, setImporting] = useState(false);
   const [summary, setSummary] = useState<ImportSummary | null>(null);
+  // How much of a large import is written, in whole percent; null until writing starts.
+  const [progress, setProgress] = useState<number | null>(null);
+  const onProgress = (fraction: number) => setProgress(Math.floor(fraction * 100));
 
   const run = async (work: () => Promise<ImportSummary | null>) => {
     if (importing) return;
     setImporting(true);
+    setProgress(null);
     try {
       const done = await work();
       if (done) setSummary(done);
@@ -24,19 +28,21 @@ export function useProjectImport() {
       toast.error(t("home.importFailed", { error: String(error) }));
     } finally {
       setImporting(false);
+      setProgress(null);
     }
   };
 
   return {
     importing,
+    progress,
     summary,
     closeSummary: () => setSummary(null),
-    importFromDialog: () => run(() => projectExchangeController.importFromDialog()),
-    importFromFolder: () => run(() => projectFolderController.openFolder()),
+    importFromDialog: () => run(() => projectExchangeController.importFromDialog(onProgress)),
+    importFromFolder: () => run(() => projectFolderController.openFolder(onProgress)),
     importDropped: (file: File) =>
       run(async () => {
         if (file.size > MAX_IMPORT_BYTES) throw t("home.importTooLarge", { name: file.name });
-        return projectExchangeController.importText(await file.text(), file.name);
+        return projectExchangeController.importText(await file.text(), file.name, onProgress);
       }),
   };
 }

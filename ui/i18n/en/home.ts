@@ -30,6 +30,8 @@ export const home = {
     'Saved "{{name}}" to the folder {{path}} ({{count}} files written, {{removed}} removed)',
   saveAsFolderFailed: "Save as folder failed: {{error}}",
   importFailed: "Import failed: {{error}}",
+  importReading: "Reading the file…",
+  importWriting: "Importing… {{percent}}%",
   importTooLarge: "{{name}} is larger than 64 MB",
   stillInDevelopment: "Still in development",
   create: {

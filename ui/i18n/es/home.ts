@@ -33,6 +33,8 @@ export const home: Catalogue["home"] = {
     "«{{name}}» guardado en la carpeta {{path}} ({{count}} archivos escritos, {{removed}} eliminados)",
   saveAsFolderFailed: "No se pudo guardar como carpeta: {{error}}",
   importFailed: "No se pudo importar: {{error}}",
+  importReading: "Leyendo el archivo…",
+  importWriting: "Importando… {{percent}} %",
   importTooLarge: "{{name}} ocupa más de 64 MB",
   stillInDevelopment: "Aún en desarrollo",
   create: {

@@ -4,10 +4,12 @@ import type { Project } from "../../types/project";
 import { chooseFile } from "../fileDialog";
 import { callHost } from "../hostCommands";
 import { buildProjectDocument, projectFileText } from "./exportDocument";
-import type { Converted, Skipped } from "./formats/common";
-import { withoutFilePaths } from "./filePaths";
-import { convertInWorker } from "./importClient";
-import { importCounts, importRows, type ImportCounts } from "./importRows";
+import type { Skipped } from "./formats/common";
+import { authParts } from "./importBatch";
+import { prepareInWorker } from "./importClient";
+import type { ImportJob } from "./importProtocol";
+import type { ImportCounts } from "./importRows";
+import type { PreparedImport } from "./prepareImport";
 import { projectExchangeRepository } from "./ProjectExchangeRepository";
 import { projectController } from "../ProjectController";
 import { t } from "../../i18n";
@@ -23,6 +25,9 @@ export interface ImportSummary {
   /** What it was read from, as the summary names it. */
   source: "file" | "folder";
 }
+
+/** How far the writing has come, from 0 to 1. */
+export type ImportProgress = (fraction: number) => void;
 
 /** Dropped files are read by the page; the same cap as the host's for a chosen file. */
 export const MAX_IMPORT_BYTES = 64 * 1024 * 1024;
@@ -59,7 +64,7 @@ export class ProjectExchangeController {
   }
 
   /** Asks for a file and imports it; null when the dialog was cancelled. */
-  async importFromDialog(): Promise<ImportSummary | null> {
+  async importFromDialog(progress?: ImportProgress): Promise<ImportSummary | null> {
     let text: string;
     let path: string | null;
     try {
@@ -70,48 +75,59 @@ export class ProjectExchangeController {
       console.error("Failed to read the import file:", error);
       throw error;
     }
-    return this.importText(text, path);
+    return this.importText(text, path, progress);
   }
 
   /** Creates a new project from the text of a file, all of it or nothing. */
-  async importText(text: string, fileName: string): Promise<ImportSummary> {
+  importText(text: string, fileName: string, progress?: ImportProgress): Promise<ImportSummary> {
+    return this.importJob({ kind: "file", text, fileName }, "file", progress);
+  }
+
+  /** Converts the file or folder in the import worker, then writes it as a new project. */
+  async importJob(
+    job: ImportJob,
+    source: ImportSummary["source"],
+    progress?: ImportProgress,
+  ): Promise<ImportSummary> {
     try {
-      const conversion = await convertInWorker(text, fileName);
-      if ("error" in conversion) throw conversion.error;
-      return await this.importDocument(conversion);
+      const prepared = await prepareInWorker(job);
+      if ("error" in prepared) throw prepared.error;
+      return await this.writePrepared(prepared, source, progress);
     } catch (error) {
       console.error("Failed to import project:", error);
       throw error;
     }
   }
 
-  /** Writes a converted document as a new project in one transaction. */
-  async importDocument(
-    conversion: Converted,
-    source: ImportSummary["source"] = "file",
+  /** Writes a prepared import as a new project in one transaction. */
+  async writePrepared(
+    prepared: PreparedImport,
+    source: ImportSummary["source"],
+    progress?: ImportProgress,
   ): Promise<ImportSummary> {
-    const { document, skipped } = withoutFilePaths(conversion.document);
-    const rows = importRows(document);
     // Auth secrets go to the keyring (where there is one) before any row is written; a
     // keyring that refuses stops the import rather than leaving them in the clear.
-    for (const auth of rows.auth) {
+    for (const auth of prepared.auth) {
       auth.auth_data =
         (await protectAuth(
-          rows.project.uid,
+          prepared.projectId,
           "request",
           String(auth.request_id),
           String(auth.auth_type),
           String(auth.auth_data),
         )) ?? "{}";
     }
-    await projectExchangeRepository.insertProject(JSON.stringify(rows));
+    await projectExchangeRepository.insertProject(
+      [...prepared.parts, ...authParts(prepared.auth)],
+      progress,
+    );
     await projectController.loadProjects();
     return {
-      projectName: rows.project.name,
-      format: conversion.format,
-      counts: importCounts(rows),
-      skipped: [...conversion.skipped, ...skipped],
-      projectId: rows.project.uid,
+      projectName: prepared.projectName,
+      format: prepared.format,
+      counts: prepared.counts,
+      skipped: prepared.skipped,
+      projectId: prepared.projectId,
       source,
     };
   }

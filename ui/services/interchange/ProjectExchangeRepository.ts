@@ -23,33 +23,6 @@ FROM requests r WHERE r.project_id = $1 ORDER BY r.created_at, r.rowid`,
 
 export type ExportRows = { [K in keyof typeof EXPORT_QUERIES]: SqlRow[] };
 
-// $1 is the JSON of ImportRows (importRows.ts). One text, one transaction: the host rolls back
-// a text that fails part-way. Rows go in list order, so parents come before their children.
-const each = (list: string) => `FROM json_each($1, '$.${list}')`;
-const field = (name: string) => `json_extract(value, '$.${name}')`;
-export const IMPORT_PROJECT = `BEGIN IMMEDIATE;
-INSERT INTO projects (uid, name, description, iconColor, lastOpenAt)
-  SELECT json_extract($1, '$.project.uid'), json_extract($1, '$.project.name'),
-    json_extract($1, '$.project.description'), json_extract($1, '$.project.iconColor'),
-    json_extract($1, '$.project.lastOpenAt');
-INSERT INTO collections (id, project_id, parent_id, name)
-  SELECT ${field("id")}, json_extract($1, '$.project.uid'), ${field("parent_id")}, ${field("name")} ${each("folders")};
-INSERT INTO requests (id, collection_id, project_id, name, method, url)
-  SELECT ${field("id")}, ${field("collection_id")}, json_extract($1, '$.project.uid'), ${field("name")}, ${field("method")}, ${field("url")} ${each("requests")};
-INSERT INTO request_body (id, request_id, body_type, raw_data)
-  SELECT ${field("id")}, ${field("request_id")}, ${field("body_type")}, ${field("raw_data")} ${each("bodies")};
-INSERT INTO request_params (id, request_id, key, value, description, is_active)
-  SELECT ${field("id")}, ${field("request_id")}, ${field("key")}, ${field("value")}, ${field("description")}, ${field("is_active")} ${each("params")};
-INSERT INTO request_headers (id, request_id, key, value, is_active)
-  SELECT ${field("id")}, ${field("request_id")}, ${field("key")}, ${field("value")}, ${field("is_active")} ${each("headers")};
-INSERT INTO request_auth (id, request_id, auth_type, auth_data)
-  SELECT ${field("id")}, ${field("request_id")}, ${field("auth_type")}, ${field("auth_data")} ${each("auth")};
-INSERT INTO request_options (request_id, timeout_ms, follow_redirects, max_redirects, verify_tls)
-  SELECT ${field("request_id")}, ${field("timeout_ms")}, ${field("follow_redirects")}, ${field("max_redirects")}, ${field("verify_tls")} ${each("options")};
-INSERT INTO environments (id, project_id, name, variables)
-  SELECT ${field("id")}, json_extract($1, '$.project.uid'), ${field("name")}, ${field("variables")} ${each("environments")};
-COMMIT`;
-
 export class ProjectExchangeRepository {
   constructor(private readonly db: DatabaseService) {}
 
@@ -61,9 +34,12 @@ export class ProjectExchangeRepository {
     return rows as ExportRows;
   }
 
-  /** Writes every row of an imported project, or none. */
-  async insertProject(rowsJson: string): Promise<void> {
-    await this.db.execute(IMPORT_PROJECT, [rowsJson]);
+  /** Writes every row of an imported project (as batch parts, importBatch.ts), or none. */
+  async insertProject(
+    parts: readonly string[],
+    progress?: (fraction: number) => void,
+  ): Promise<void> {
+    await this.db.executeBatch(parts, progress);
   }
 }
 

@@ -1,8 +1,8 @@
 // The page's side of the import worker. Where no worker can be made (tests without one), the
-// conversion runs here.
+// job runs here.
 import { WorkerChannel } from "../workerChannel";
-import { convertText, type Conversion } from "./formats/convert";
-import type { ImportReply, ImportRequest } from "./importProtocol";
+import type { ImportJob, ImportReply, ImportRequest } from "./importProtocol";
+import { prepareImport, type Preparation } from "./prepareImport";
 import { currentLanguage, t } from "../../i18n";
 
 const channel = new WorkerChannel<ImportRequest, ImportReply>(
@@ -10,12 +10,12 @@ const channel = new WorkerChannel<ImportRequest, ImportReply>(
   () => t("errors.importWorkerFailed"),
 );
 
-/** The file's text converted into a project document, or why it cannot be. */
-export async function convertInWorker(text: string, fileName: string): Promise<Conversion> {
-  const reply = channel.send((seq) => ({ seq, text, fileName, language: currentLanguage() }));
-  if (!reply) return convertText(text, fileName);
+/** The job's file or folder converted and its rows prepared, or why it cannot be. */
+export async function prepareInWorker(job: ImportJob): Promise<Preparation> {
+  const reply = channel.send((seq) => ({ seq, job, language: currentLanguage() }));
+  if (!reply) return prepareImport(job);
   try {
-    return (await reply).conversion;
+    return (await reply).preparation;
   } catch (error) {
     return { error: error instanceof Error ? error.message : String(error) };
   }

@@ -1,8 +1,8 @@
-// Runs off the page's main thread: reading, recognising and converting an imported file, so a
-// large API description never freezes the window.
-import { convertText } from "./formats/convert";
+// Runs off the page's main thread: reading, recognising and converting an imported file or
+// folder, and preparing its rows, so a large API description never freezes the window.
 import type { ImportReply, ImportRequest } from "./importProtocol";
-import { coreT, setCoreLanguage } from "../../i18n/core";
+import { prepareImport } from "./prepareImport";
+import { setCoreLanguage } from "../../i18n/core";
 
 const scope = self as unknown as {
   onmessage: ((event: MessageEvent<ImportRequest>) => void) | null;
@@ -10,18 +10,7 @@ const scope = self as unknown as {
 };
 
 scope.onmessage = (event) => {
-  const { seq, text, fileName, language } = event.data;
+  const { seq, job, language } = event.data;
   setCoreLanguage(language);
-  convertText(text, fileName).then(
-    (conversion) => scope.postMessage({ seq, conversion }),
-    (error: unknown) =>
-      scope.postMessage({
-        seq,
-        conversion: {
-          error: coreT("imports.unreadable", {
-            error: error instanceof Error ? error.message : String(error),
-          }),
-        },
-      }),
-  );
+  void prepareImport(job).then((preparation) => scope.postMessage({ seq, preparation }));
 };

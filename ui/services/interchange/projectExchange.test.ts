@@ -11,6 +11,7 @@ import { useAppStore } from "../../stores/AppStore";
 import { projectController } from "../ProjectController";
 import { requestController } from "../RequestController";
 import { buildProjectDocument } from "./exportDocument";
+import { authParts, batchParts } from "./importBatch";
 import { importRows } from "./importRows";
 import { projectExchangeController } from "./ProjectExchangeController";
 import { EXPORT_QUERIES, projectExchangeRepository } from "./ProjectExchangeRepository";
@@ -149,7 +150,10 @@ describe("project export and import", () => {
     const rows = importRows(JSON.parse(ownFile) as ProjectDocument);
     // The last table but one fails: every earlier insert must be undone with it.
     rows.options[1].request_id = rows.options[0].request_id;
-    await expect(projectExchangeRepository.insertProject(JSON.stringify(rows))).rejects.toMatch(
+    // Small parts, so the failing one comes long after the first were handed over.
+    const parts = [...batchParts(rows, 200), ...authParts(rows.auth, 200)];
+    expect(parts.length).toBeGreaterThan(TABLES.length);
+    await expect(projectExchangeRepository.insertProject(parts)).rejects.toMatch(
       /UNIQUE constraint failed: request_options.request_id/,
     );
     expect(Object.values(counts())).toEqual(TABLES.map(() => 0));

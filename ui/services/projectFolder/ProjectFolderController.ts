@@ -8,11 +8,11 @@ import { callHost } from "../hostCommands";
 import { buildProjectDocument } from "../interchange/exportDocument";
 import {
   projectExchangeController,
+  type ImportProgress,
   type ImportSummary,
 } from "../interchange/ProjectExchangeController";
 import { projectExchangeRepository } from "../interchange/ProjectExchangeRepository";
 import { FILE_SUFFIX } from "./layout";
-import { readProjectFolder } from "./readFolder";
 import { projectFolderFiles } from "./writeFolder";
 
 export interface FolderSaved {
@@ -52,19 +52,20 @@ export class ProjectFolderController {
   }
 
   /** Imports a folder the user chooses as a new project; null when cancelled. */
-  async openFolder(): Promise<ImportSummary | null> {
+  async openFolder(progress?: ImportProgress): Promise<ImportSummary | null> {
     try {
       const path = await chooseFolder(t("home.openFolderTitle"));
       if (path === null) return null;
       const listing = await callHost("read_folder_files", { path, suffix: FILE_SUFFIX });
-      const read = readProjectFolder(listing.files, folderName(path));
-      const skipped = [
-        ...listing.skipped.map((file) => ({ item: file.path, reason: file.reason })),
-        ...read.skipped,
-      ];
-      const summary = await projectExchangeController.importDocument(
-        { format: "Tessarin project", document: read.document, skipped },
+      const summary = await projectExchangeController.importJob(
+        {
+          kind: "folder",
+          files: listing.files,
+          folderName: folderName(path),
+          skipped: listing.skipped.map((file) => ({ item: file.path, reason: file.reason })),
+        },
         "folder",
+        progress,
       );
       this.folders.set(summary.projectId, path);
       return summary;

@@ -51,6 +51,8 @@ export class FakeBridge implements HostBridge {
     this.on("plugin:sql|load", (args) => args.db);
     this.on("plugin:sql|execute", () => [1, 0]);
     this.on("plugin:sql|select", () => []);
+    // Parts staged, or the rows a commit wrote.
+    this.on("plugin:sql|execute_batch", () => 1);
     this.on("plugin:sql|close", () => null);
     this.on("close_splashscreen", () => null);
   }

@@ -103,5 +103,43 @@ export function installSqliteBridge(db: Database): FakeBridge {
       throw hostText(error);
     }
   });
+  // Parts staged per batch and written in one transaction, as the host does.
+  let staged: { batch: string; parts: string[] } | null = null;
+  bridge.on("plugin:sql|execute_batch", (a) => {
+    const batch = String(a.batch);
+    if (typeof a.part === "string") {
+      if (staged?.batch !== batch) staged = { batch, parts: [] };
+      staged.parts.push(a.part);
+      if (a.commit !== true) return staged.parts.length;
+    }
+    if (a.commit !== true) {
+      staged = null;
+      return 0;
+    }
+    if (staged?.batch !== batch) throw `no batch ${batch} is staged`;
+    const { parts } = staged;
+    staged = null;
+    let changed = 0;
+    db.exec("BEGIN IMMEDIATE");
+    try {
+      for (const text of parts) {
+        const part = JSON.parse(text) as { query: string; rows: unknown[][] };
+        const statement = db.prepare(part.query);
+        try {
+          for (const row of part.rows) {
+            statement.run(hostBinding(part.query, row));
+            changed += db.getRowsModified();
+          }
+        } finally {
+          statement.free();
+        }
+      }
+      db.exec("COMMIT");
+    } catch (error) {
+      db.exec("ROLLBACK");
+      throw hostText(error);
+    }
+    return changed;
+  });
   return bridge;
 }

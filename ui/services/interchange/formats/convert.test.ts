@@ -183,7 +183,12 @@ describe("importing files of other tools", () => {
     expect("error" in converted && converted.error).toContain(reason);
   });
 
-  it("a description whose schemas refer to each other in a loop ends, with a finite example", async () => {
+  // References are resolved however the file spells the key: a text with no "$ref" in it skips
+  // the resolver, so one that escapes the key must still be searched.
+  it.each([
+    ["as written", (text: string) => text],
+    ["with the key escaped", (text: string) => text.replaceAll('"$ref"', '"\\u0024ref"')],
+  ])("a description whose schemas refer to each other in a loop ends, %s", async (_, spell) => {
     const loop = JSON.stringify({
       openapi: "3.0.3",
       info: { title: "Loop" },
@@ -203,7 +208,7 @@ describe("importing files of other tools", () => {
         },
       },
     });
-    const converted = await convertText(loop, "loop.json");
+    const converted = await convertText(spell(loop), "loop.json");
     if ("error" in converted) throw new Error(converted.error);
     const body = converted.document.requests[0].body;
     expect(body.type === "json" && JSON.parse(body.text)).toEqual({ b: { a: null } });

@@ -47,6 +47,28 @@ function olderFormat(data: Json): string | null {
   return null;
 }
 
+/** Whether any object below `value` has a `$ref` member; stops at the first. */
+function hasRef(value: unknown, seen = new Set<object>()): boolean {
+  if (value === null || typeof value !== "object" || seen.has(value)) return false;
+  seen.add(value);
+  if (Array.isArray(value)) return value.some((item) => hasRef(item, seen));
+  if (Object.hasOwn(value, "$ref")) return true;
+  for (const key in value) {
+    if (hasRef((value as Record<string, unknown>)[key], seen)) return true;
+  }
+  return false;
+}
+
+/**
+ * Whether the file may hold a $ref. The resolver walks every node of the document, slow for a
+ * large one, and a description with no $ref needs none of it: most texts tell at once, and only
+ * one that escapes characters in its keys is searched member by member.
+ */
+function mayHaveRefs(text: string, data: Json): boolean {
+  if (text.includes("$ref")) return true;
+  return /\\(u0024|x24|U00000024)/i.test(text) && hasRef(data);
+}
+
 async function resolveRefs(data: Json, skipped: Converted["skipped"]): Promise<Json> {
   try {
     // Circular $refs become circular objects; the example maker stops where one repeats.
@@ -62,7 +84,7 @@ async function resolveRefs(data: Json, skipped: Converted["skipped"]): Promise<J
   }
 }
 
-async function convertData(data: Json, fileName: string): Promise<Conversion> {
+async function convertData(data: Json, text: string, fileName: string): Promise<Conversion> {
   if (data.format === PROJECT_FORMAT && data.version === 1) {
     const doc = readProjectDocument(data);
     return "error" in doc ? doc : { format: "Tessarin project", document: doc, skipped: [] };
@@ -72,7 +94,8 @@ async function convertData(data: Json, fileName: string): Promise<Conversion> {
   const version = openApiVersion(data);
   if (version) {
     const skipped: Converted["skipped"] = [];
-    const converted = convertOpenApi(await resolveRefs(data, skipped), version);
+    const resolved = mayHaveRefs(text, data) ? await resolveRefs(data, skipped) : data;
+    const converted = convertOpenApi(resolved, version);
     return { ...converted, skipped: [...skipped, ...converted.skipped] };
   }
   if (isHar(data)) return convertHar(data, baseName(fileName));
@@ -102,6 +125,6 @@ export async function convertText(text: string, fileName: string): Promise<Conve
   const parsed = parseText(text);
   if ("error" in parsed) return parsed;
   if (!isObject(parsed.data)) return { error: coreT("imports.unsupported") };
-  const converted = await convertData(parsed.data, fileName);
+  const converted = await convertData(parsed.data, text, fileName);
   return "error" in converted ? converted : withoutSecretValues(converted);
 }

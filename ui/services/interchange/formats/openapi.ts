@@ -112,7 +112,7 @@ function swaggerBody(parameters: Json[], consumes: string[]): BodyDoc {
 function readAuth(
   security: unknown,
   schemes: Json,
-  where: string,
+  where: () => string,
   skipped: Skipped[],
   secrets: Set<string>,
 ): AuthDoc {
@@ -126,7 +126,7 @@ function readAuth(
   if ((type === "http" && scheme === "bearer") || type === "oauth2" || type === "openIdConnect") {
     if (type !== "http") {
       skipped.push({
-        item: where,
+        item: where(),
         reason: coreT("imports.reason.signIn", { type }),
       });
     }
@@ -140,7 +140,7 @@ function readAuth(
     secrets.add("apiKey");
     return { type: "apikey", key: str(s.name), value: "{{apiKey}}", add_to: s.in };
   }
-  skipped.push({ item: where, reason: coreT("imports.reason.scheme", { name, type }) });
+  skipped.push({ item: where(), reason: coreT("imports.reason.scheme", { name, type }) });
   return { type: "none" };
 }
 
@@ -199,7 +199,8 @@ export function convertOpenApi(data: Json, version: "3" | "2"): Converted {
       if (!isObject(operation)) continue;
       const name =
         str(operation.summary) || str(operation.operationId) || `${method.toUpperCase()} ${path}`;
-      const where = coreT("imports.item.operation", { name });
+      // Named only when something of it is skipped: a large description has many operations.
+      const where = () => coreT("imports.item.operation", { name });
       const parameters = parametersOf(pathItem, operation);
       const query: ParamDoc[] = [];
       const headers: RequestDoc["headers"] = [];
@@ -218,7 +219,7 @@ export function convertOpenApi(data: Json, version: "3" | "2"): Converted {
           headers.push({ key: str(p.name), value: parameterText(p), enabled: p.required === true });
         } else if (place === "cookie") {
           skipped.push({
-            item: where,
+            item: where(),
             reason: coreT("imports.reason.cookie", { name: str(p.name) }),
           });
         }

@@ -1,0 +1,66 @@
+// Everything an import does before it writes: reading and converting the file (or folder),
+// giving every row a fresh id and cutting the rows into batch parts. It runs in the import
+// worker, so the page only hands the parts to the host.
+import { coreT } from "../../i18n/core";
+import { readProjectFolder } from "../projectFolder/readFolder";
+import { withoutFilePaths } from "./filePaths";
+import type { Converted, Skipped } from "./formats/common";
+import { convertText } from "./formats/convert";
+import { batchParts } from "./importBatch";
+import type { ImportJob } from "./importProtocol";
+import { importCounts, importRows, type ImportCounts, type ImportRows } from "./importRows";
+
+export interface PreparedImport {
+  format: string;
+  projectId: string;
+  projectName: string;
+  counts: ImportCounts;
+  skipped: Skipped[];
+  /** Every row but the auth rows, as parts of one batch. */
+  parts: string[];
+  /** Auth rows go through the keyring in the page before they are written. */
+  auth: ImportRows["auth"];
+}
+
+export type Preparation = PreparedImport | { error: string };
+
+/** The rows of a converted document, ready to write. */
+export function prepareConverted(conversion: Converted): PreparedImport {
+  const { document, skipped } = withoutFilePaths(conversion.document);
+  const rows = importRows(document);
+  return {
+    format: conversion.format,
+    projectId: rows.project.uid,
+    projectName: rows.project.name,
+    counts: importCounts(rows),
+    skipped: [...conversion.skipped, ...skipped],
+    parts: batchParts(rows),
+    auth: rows.auth,
+  };
+}
+
+function convertJob(job: ImportJob): Promise<Converted | { error: string }> | Converted {
+  if (job.kind === "file") return convertText(job.text, job.fileName);
+  const read = readProjectFolder(job.files, job.folderName);
+  return {
+    format: "Tessarin project",
+    document: read.document,
+    skipped: [...job.skipped, ...read.skipped],
+  };
+}
+
+/** The job converted and prepared, or why it cannot be; never throws. */
+export async function prepareImport(job: ImportJob): Promise<Preparation> {
+  try {
+    const converted = await convertJob(job);
+    return "error" in converted ? converted : prepareConverted(converted);
+  } catch (error) {
+    // Readers throw a sentence for the user when the whole input is refused.
+    if (typeof error === "string") return { error };
+    return {
+      error: coreT("imports.unreadable", {
+        error: error instanceof Error ? error.message : String(error),
+      }),
+    };
+  }
+}
