@@ -11,6 +11,7 @@ import { WindowedText } from "../response/TextBodyView";
 import { marksAfterChange, typeKey } from "./autoClose";
 import type { EditResult } from "./editorKeys";
 import { highlightJson } from "./highlightJson";
+import { patchRows } from "./lineRows";
 import { useEditorMetrics } from "../../useEditorAppearance";
 import { lineWindow } from "./visibleLines";
 import { formatNumber, useTranslation } from "../../../i18n";
@@ -106,7 +107,7 @@ function EditableBody({
   const { linePx, wrap: wrapSetting } = useEditorMetrics();
   const wrap = wrapSetting;
   const markup = useMemo(() => {
-    if (wrap) return highlightJson(value) + "\n";
+    if (wrap) return "";
     const shown = lineWindow(value, view.top, view.height, linePx);
     const drawn = shown.text.split("\n").length;
     const above = shown.first * linePx;
@@ -130,8 +131,18 @@ function EditableBody({
     pre.scrollTop = area.scrollTop;
     pre.scrollLeft = area.scrollLeft;
   }, []);
+  // Wrapped, the layer holds a row per line and an edit redraws the rows it changed.
+  const rows = useRef<{ layer: HTMLElement | null; lines: string[] }>({ layer: null, lines: [] });
+  useLayoutEffect(() => {
+    const pre = preRef.current;
+    if (!pre || !wrap) return;
+    const lines = value.split("\n");
+    patchRows(pre, rows.current.layer === pre ? rows.current.lines : [], lines);
+    rows.current = { layer: pre, lines };
+  }, [value, wrap]);
+
   // The layer's content changes with the window drawn; keep it where the text area is.
-  useLayoutEffect(syncScroll, [markup, syncScroll]);
+  useLayoutEffect(syncScroll, [markup, value, syncScroll]);
 
   // The caret goes in once the text area holds the new text: right after that
   // render, so a key typed quickly after cannot land at a stale caret, or on the
@@ -207,11 +218,12 @@ function EditableBody({
   return (
     <div data-valid={isValidJson ? "true" : "false"} className={frameClass(isValidJson)}>
       <pre
+        key={wrap ? "rows" : "window"}
         ref={preRef}
         aria-hidden="true"
         data-wrap={wrap ? "true" : "false"}
         className={`${layer} ${wrap ? wrapping.on : `${wrapping.off} overflow-hidden`} pointer-events-none text-gray-800 select-none dark:text-gray-200`}
-        dangerouslySetInnerHTML={{ __html: markup }}
+        {...(wrap ? {} : { dangerouslySetInnerHTML: { __html: markup } })}
       />
       <textarea
         ref={areaRef}
