@@ -9,7 +9,7 @@ import { screenshot, showHome } from "../helpers/browser.ts";
 import { storedSettings } from "../helpers/database.ts";
 import { repoRoot } from "../helpers/paths.ts";
 import { openWithRequest, send, urlField } from "../helpers/workspace.ts";
-import { useTestServer } from "./workspaceServer.ts";
+import { closedPort, useTestServer } from "./workspaceServer.ts";
 
 const app = useBrowserApp();
 const server = useTestServer();
@@ -104,6 +104,22 @@ describe("language", () => {
     await screenshot(page, "es-import");
     await summary.getByRole("button", { name: "Aceptar" }).click();
     await summary.waitFor({ state: "detached" });
+  });
+
+  test("an error the host words in English is shown in Spanish, its own words at hand", async () => {
+    await page.getByRole("tab", { name: "Tienda" }).click();
+    await page.getByRole("tab", { name: "Peticiones" }).click();
+    await page.getByRole("treeitem", { name: "Usuarios" }).click();
+    const url = `http://127.0.0.1:${await closedPort()}/gone`;
+    await page.getByRole("textbox", { name: "URL de la petición" }).fill(url);
+    await page.getByRole("button", { name: "Enviar", exact: true }).click();
+    const failure = page.getByTestId("send-failure");
+    await failure.getByText("No se pudo enviar la petición").waitFor();
+    const reason = failure.getByText(`error al enviar la petición a la URL (${url})`);
+    expect(await reason.getAttribute("title")).toBe(`error sending request for url (${url})`);
+    await page
+      .getByRole("textbox", { name: "URL de la petición" })
+      .fill(`${server.base}/users?page=2`);
   });
 
   test("a reload starts in Spanish, and English comes back the same way", async () => {

@@ -1,4 +1,5 @@
 import { t } from "../i18n";
+import { hostError } from "../i18n/hostTexts";
 
 /** The host's texts for a keyring that cannot take a secret. */
 const KEYRING_TEXTS = new Set([
@@ -13,7 +14,7 @@ const KEYRING_TEXTS = new Set([
  */
 export function saveFailureText(error: unknown): string {
   if (KEYRING_TEXTS.has(String(error))) {
-    return t("notices.saveKeyring", { reason: String(error) });
+    return t("notices.saveKeyring", { reason: hostError(error) });
   }
   const code = Number(/\(code: (\d+)\)/.exec(String(error))?.[1] ?? NaN);
   // The primary result code is the low byte of an extended one.

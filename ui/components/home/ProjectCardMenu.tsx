@@ -4,6 +4,7 @@ import { projectExchangeController } from "../../services/interchange/ProjectExc
 import { projectFolderController } from "../../services/projectFolder/ProjectFolderController";
 import { useTranslation } from "../../i18n";
 import { toast } from "../Toasts";
+import { hostError } from "../../i18n/hostTexts";
 
 export interface ProjectCardMenuProps {
   project: Project;
@@ -41,7 +42,7 @@ export function ProjectCardMenu({ project, setIsOpen, deleteThisProject }: Proje
               (path) => {
                 if (path !== null) toast.success(t("home.exported", { name: project.name, path }));
               },
-              (error: unknown) => toast.error(t("home.exportFailed", { error: String(error) })),
+              (error: unknown) => toast.error(t("home.exportFailed", { error: hostError(error) })),
             );
           }}
           className={itemClass}
@@ -67,7 +68,7 @@ export function ProjectCardMenu({ project, setIsOpen, deleteThisProject }: Proje
                 );
               },
               (error: unknown) =>
-                toast.error(t("home.saveAsFolderFailed", { error: String(error) })),
+                toast.error(t("home.saveAsFolderFailed", { error: hostError(error) })),
             );
           }}
           className={itemClass}

@@ -9,6 +9,7 @@ import {
 import { t } from "../../i18n";
 import { projectFolderController } from "../../services/projectFolder/ProjectFolderController";
 import { toast } from "../Toasts";
+import { hostError } from "../../i18n/hostTexts";
 
 export function useProjectImport() {
   const [importing, setImporting] = useState(false);
@@ -25,7 +26,7 @@ export function useProjectImport() {
       const done = await work();
       if (done) setSummary(done);
     } catch (error) {
-      toast.error(t("home.importFailed", { error: String(error) }));
+      toast.error(t("home.importFailed", { error: hostError(error) }));
     } finally {
       setImporting(false);
       setProgress(null);

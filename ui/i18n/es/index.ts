@@ -4,6 +4,7 @@ import { common } from "./common";
 import { environments } from "./environments";
 import { errors } from "./errors";
 import { history } from "./history";
+import { host } from "./host";
 import { home } from "./home";
 import { imports } from "./imports";
 import { notices } from "./notices";
@@ -24,4 +25,5 @@ export const es: Catalogue = {
   environments,
   imports,
   errors,
+  host,
 };

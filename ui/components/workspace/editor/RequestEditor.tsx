@@ -35,6 +35,7 @@ import { applyToRequest, notCarriedMessage } from "../../../services/curl/import
 import { sendContext } from "../../../services/history/sendContext";
 import { MIN_PANEL, useSplitter } from "./useSplitter";
 import { t, useTranslation } from "../../../i18n";
+import { hostText } from "../../../i18n/hostTexts";
 
 // Host texts a user can act on are shown as they are; other failures get the general toast.
 function userFacingError(error: unknown): string | null {
@@ -46,7 +47,7 @@ function userFacingError(error: unknown): string | null {
     /^invalid header name /,
     /^invalid value for header /,
   ];
-  return shown.some((p) => p.test(error)) ? error : null;
+  return shown.some((p) => p.test(error)) ? hostText(error) : null;
 }
 
 /**

@@ -14,6 +14,7 @@ import { useEnvironmentStore } from "../../../stores/EnvironmentStore";
 import { SecretStorageNote } from "./SecretStorageNote";
 import { VariableRow } from "./VariableRow";
 import { Trans, t, useTranslation } from "../../../i18n";
+import { hostError } from "../../../i18n/hostTexts";
 
 const NONE: Environment[] = [];
 const SAVE_DELAY_MS = 400;
@@ -60,7 +61,7 @@ function EnvironmentPane({
     try {
       await environmentController.save({ ...job.environment, variables });
     } catch (error) {
-      toast.error(t("environments.failed.save", { error: String(error) }));
+      toast.error(t("environments.failed.save", { error: hostError(error) }));
     }
   }, []);
   useEffect(() => () => void flush(), [flush]);
@@ -86,7 +87,7 @@ function EnvironmentPane({
     try {
       await work();
     } catch (error) {
-      toast.error(`${what}: ${String(error)}`);
+      toast.error(`${what}: ${hostError(error)}`);
     }
   };
 
@@ -159,7 +160,7 @@ function EnvironmentPane({
             try {
               await environmentController.delete(projectId, draft.id);
             } catch (error) {
-              toast.error(t("environments.failed.delete", { error: String(error) }));
+              toast.error(t("environments.failed.delete", { error: hostError(error) }));
               throw error;
             }
             onSwitch(null);
@@ -195,7 +196,7 @@ export function EnvironmentEditor({
       const created = await environmentController.create(projectId, t("environments.new"));
       setChosenId(created.id);
     } catch (error) {
-      toast.error(t("environments.failed.create", { error: String(error) }));
+      toast.error(t("environments.failed.create", { error: hostError(error) }));
     }
   };
 

@@ -2,6 +2,7 @@
 // and why the last keyring call failed, so a refused secret is never a silent loss.
 import { useEffect } from "react";
 import { useTranslation } from "../../../i18n";
+import { hostText } from "../../../i18n/hostTexts";
 import { keyring } from "../../../services/secrets/keyring";
 import { useKeyringStore } from "../../../stores/KeyringStore";
 
@@ -25,8 +26,12 @@ export function SecretStorageNote() {
         </p>
       )}
       {problem && (
-        <p role="alert" className="mb-3 text-xs text-red-600 dark:text-red-400">
-          {t("environments.keyringProblem", { problem })}
+        <p
+          role="alert"
+          title={hostText(problem) === problem ? undefined : problem}
+          className="mb-3 text-xs text-red-600 dark:text-red-400"
+        >
+          {t("environments.keyringProblem", { problem: hostText(problem) })}
         </p>
       )}
     </>

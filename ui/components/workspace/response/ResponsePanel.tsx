@@ -8,6 +8,7 @@ import { ResponseToolbar } from "./ResponseToolbar";
 import { ResponseView } from "./ResponseView";
 import { PreviousResponseBar, SendFailureView } from "./SendFailureView";
 import { t, useTranslation } from "../../../i18n";
+import { hostError } from "../../../i18n/hostTexts";
 
 export interface ResponsePanelProps {
   response?: HttpResponse;
@@ -62,7 +63,7 @@ export const ResponsePanel = memo(function ResponsePanel({
         toast.success(t("response.saved"));
       }
     } catch (error) {
-      toast.error(String(error));
+      toast.error(hostError(error));
     }
   }, [response]);
   return (

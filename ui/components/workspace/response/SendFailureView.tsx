@@ -1,6 +1,7 @@
 import { CircleAlert, History } from "lucide-react";
 import type { SendFailure } from "../../../types/request";
 import { formatTime, useTranslation } from "../../../i18n";
+import { hostText } from "../../../i18n/hostTexts";
 
 /** "14:03:27" in the interface language: when a send failed. */
 export function failureTime(at: number): string {
@@ -16,14 +17,19 @@ export interface SendFailureViewProps {
 /** Shown in place of the response when the last send failed: why, and when. */
 export function SendFailureView({ failure, onShowPrevious }: SendFailureViewProps) {
   const { t } = useTranslation();
+  const shown = hostText(failure.message);
   return (
     <div data-testid="send-failure" role="alert" className="flex flex-col gap-3 p-4 text-sm">
       <div className="flex items-center gap-2 font-semibold text-red-700 dark:text-red-400">
         <CircleAlert size={16} aria-hidden="true" />
         {t("response.sendFailed")}
       </div>
-      <pre className="font-mono text-xs break-words whitespace-pre-wrap text-gray-800 dark:text-gray-200">
-        {failure.message}
+      {/* The host's own words stay at hand for a support request. */}
+      <pre
+        title={shown === failure.message ? undefined : failure.message}
+        className="font-mono text-xs break-words whitespace-pre-wrap text-gray-800 dark:text-gray-200"
+      >
+        {shown}
       </pre>
       <div className="flex items-center gap-4 text-xs text-gray-500 dark:text-gray-400">
         <span data-testid="failure-time">

@@ -11,6 +11,7 @@ import type { SidebarActions } from "./SidebarDialogs";
 import { MethodLabel, methodLabelId } from "./MethodLabel";
 import { TreeItemMenu, type MenuAction } from "./TreeItemMenu";
 import { useTranslation } from "../../../i18n";
+import { hostError } from "../../../i18n/hostTexts";
 
 export const ROW_HEIGHT = 30;
 const PATH_ROW_HEIGHT = 42;
@@ -141,7 +142,7 @@ export function RequestTree({
       (moved) => {
         if (!moved) toast.error(t("sidebar.moveRefused"));
       },
-      (error: unknown) => toast.error(t("sidebar.moveFailed", { error: String(error) })),
+      (error: unknown) => toast.error(t("sidebar.moveFailed", { error: hostError(error) })),
     );
   };
 

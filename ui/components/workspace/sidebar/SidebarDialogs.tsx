@@ -16,6 +16,7 @@ import { type Generator, requestAsText } from "../../../services/snippets/copyRe
 import { MoveToDialog } from "./MoveToDialog";
 import { NameDialog } from "./NameDialog";
 import { Trans, t } from "../../../i18n";
+import { hostError } from "../../../i18n/hostTexts";
 
 type Open =
   | { kind: "new-folder"; parentId: string | null }
@@ -45,7 +46,7 @@ async function reported<T>(what: string, work: Promise<T>): Promise<T> {
   try {
     return await work;
   } catch (error) {
-    toast.error(`${what}: ${String(error)}`);
+    toast.error(`${what}: ${hostError(error)}`);
     throw error;
   }
 }
