@@ -2,6 +2,8 @@
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import type { ParamEntry } from "../types/request";
+import { assembleRequest } from "./requestParts/assemble";
+import { noAuth } from "./requestParts/auth";
 import { propertyRuns } from "../tests/helpers/propertyRuns";
 import {
   applyUrlEdit,
@@ -48,6 +50,14 @@ const anyRows = fc.array(
     .map(row),
   { maxLength: 6 },
 );
+const draft = {
+  method: "GET",
+  url: "http://h/",
+  headers: [],
+  bodyType: "none",
+  body: "",
+  options: { timeout_ms: 0, follow_redirects: false, max_redirects: 10, verify_tls: true },
+};
 const pairs = (rows: readonly ParamEntry[]) => rows.map((p) => [p.key, p.value]);
 
 describe("query rows and the URL", () => {
@@ -73,6 +83,34 @@ describe("query rows and the URL", () => {
         expect(pairs(edit.params)).toEqual(pairs(rows));
         expect(edit.url).toBe(url + hash);
       }),
+      propertyRuns(),
+    );
+  });
+
+  it("any UTF-16 text builds a query; a lone surrogate reads back as U+FFFD", () => {
+    const units = fc.string({
+      unit: fc.integer({ min: 0, max: 0xffff }).map((c) => String.fromCharCode(c)),
+    });
+    const wellFormed = (t: string) => t.replace(/\p{Cs}/gu, "\uFFFD");
+    fc.assert(
+      fc.property(
+        fc.array(fc.record({ key: units.filter((k) => k !== ""), value: units }).map(row)),
+        (rows) => {
+          const sent = "http://h/" + buildQueryString(rows);
+          const edit = applyUrlEdit(sentUrlAsField(sent), [], "r", newId);
+          expect(pairs(edit.params)).toEqual(
+            rows.map((p) => [wellFormed(p.key), wellFormed(p.value)]),
+          );
+          const auth = {
+            ...noAuth,
+            type: "apikey" as const,
+            key: rows[0]?.key ?? "k",
+            addTo: "query" as const,
+          };
+          const assembled = assembleRequest({ ...draft, params: rows, auth }, "r");
+          expect("error" in assembled).toBe(false);
+        },
+      ),
       propertyRuns(),
     );
   });

@@ -8,9 +8,14 @@ const randomId: NewId = () => crypto.randomUUID();
 /** Rows the URL field shows and the query sends: active, with a key. */
 const inQuery = (p: ParamEntry) => p.is_active === 1 && p.key !== "";
 
+/** encodeURIComponent for any text: a lone surrogate goes as U+FFFD, as UTF-8 writes it. */
+export function percentEncode(text: string): string {
+  return encodeURIComponent(text.replace(/\p{Cs}/gu, "\uFFFD"));
+}
+
 // Form encoding as browsers do it: space as "+", everything but [A-Za-z0-9*-._] escaped.
-function formEncode(text: string): string {
-  return encodeURIComponent(text)
+export function formEncode(text: string): string {
+  return percentEncode(text)
     .replace(/[!'()~]/g, (c) => `%${c.charCodeAt(0).toString(16).toUpperCase()}`)
     .replace(/%20/g, "+");
 }

@@ -1,7 +1,7 @@
 // A curl command line read into the parts of a request: method, URL and query rows, header
 // rows, auth, body and options. Pure: nothing is read from disk; file names become file bodies.
 import { METHODS } from "../methodColors";
-import { applyUrlEdit, type NewId, sentUrlAsField } from "../queryString";
+import { applyUrlEdit, type NewId, percentEncode, sentUrlAsField } from "../queryString";
 import type { ParamEntry } from "../../types/request";
 import { type AuthConfig, noAuth } from "../requestParts/auth";
 import {
@@ -72,9 +72,9 @@ function urlencodePiece(value: string): DataPiece | null {
   const eq = value.indexOf("=");
   const at = value.indexOf("@");
   if (at >= 0 && (eq < 0 || at < eq)) return null;
-  if (eq < 0) return { text: encodeURIComponent(value) };
+  if (eq < 0) return { text: percentEncode(value) };
   const name = value.slice(0, eq);
-  const encoded = encodeURIComponent(value.slice(eq + 1));
+  const encoded = percentEncode(value.slice(eq + 1));
   return { text: name === "" ? encoded : `${name}=${encoded}` };
 }
 

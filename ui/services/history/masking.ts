@@ -1,6 +1,7 @@
 // What a history record may not keep in the clear: Authorization values, the auth tab's
 // secrets and the values of variables marked secret, wherever they appear in the texts.
 import type { AuthConfig } from "../requestParts/auth";
+import { formEncode, percentEncode } from "../queryString";
 
 export const MASK = "••••••";
 
@@ -13,7 +14,8 @@ export function isCredentialHeader(name: string): boolean {
 
 /**
  * The secret texts to mask, longest first so a secret that holds another is masked whole.
- * Each also in its percent-encoded form, as it appears in a query.
+ * Each also in its percent-encoded forms, as it appears in a query (a row's value is
+ * form-encoded, an API key percent-encoded).
  */
 export function secretTexts(
   auth: Pick<AuthConfig, "type" | "token" | "password" | "value">,
@@ -23,7 +25,8 @@ export function secretTexts(
   const add = (text: string) => {
     if (text === "") return;
     found.add(text);
-    found.add(encodeURIComponent(text));
+    found.add(percentEncode(text));
+    found.add(formEncode(text));
   };
   if (auth.type === "bearer") add(auth.token);
   if (auth.type === "basic") add(auth.password);

@@ -18,7 +18,12 @@ const noAuth = { type: "none", token: "", password: "", value: "" } as const;
 
 describe("secrets to mask", () => {
   it.each([
-    ["a bearer token", { ...noAuth, type: "bearer", token: "tok en" }, [], ["tok%20en", "tok en"]],
+    [
+      "a bearer token",
+      { ...noAuth, type: "bearer", token: "tok en" },
+      [],
+      ["tok%20en", "tok en", "tok+en"],
+    ],
     [
       "a basic password, not the user name",
       { ...noAuth, type: "basic", password: "pw" },
@@ -27,6 +32,7 @@ describe("secrets to mask", () => {
     ],
     ["an API key value", { ...noAuth, type: "apikey", value: "k/1" }, [], ["k%2F1", "k/1"]],
     ["secret variables, empty ones left out", noAuth, ["s3cret", ""], ["s3cret"]],
+    ["a secret with a lone surrogate", noAuth, ["a\ud800"], ["a%EF%BF%BD", "a\ud800"]],
     ["the token of another auth type than the chosen one: none", { ...noAuth, token: "t" }, [], []],
   ] as const)("come from %s", (_, auth, variables, expected) => {
     expect(secretTexts(auth, variables)).toEqual(expected);

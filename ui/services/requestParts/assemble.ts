@@ -1,6 +1,6 @@
 // Turns the editor's working copy into the arguments of make_http_request. Pure: no store, no
 // host, no variables; a later step may rewrite the texts of the result before it is sent.
-import { buildQueryString, joinUrl } from "../queryString";
+import { buildQueryString, joinUrl, percentEncode } from "../queryString";
 import type { ParamEntry } from "../../types/request";
 import { type AuthConfig, authFields } from "./auth";
 import {
@@ -51,9 +51,7 @@ function hasField(list: ReadonlyArray<readonly [string, string]>, name: string):
 
 function appendQuery(url: string, pairs: ReadonlyArray<readonly [string, string]>): string {
   if (pairs.length === 0) return url;
-  const query = pairs
-    .map(([k, v]) => `${encodeURIComponent(k)}=${encodeURIComponent(v)}`)
-    .join("&");
+  const query = pairs.map(([k, v]) => `${percentEncode(k)}=${percentEncode(v)}`).join("&");
   const hash = url.indexOf("#");
   const [before, fragment] = hash < 0 ? [url, ""] : [url.slice(0, hash), url.slice(hash)];
   const joiner = before.includes("?")
