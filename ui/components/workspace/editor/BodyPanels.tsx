@@ -1,6 +1,6 @@
 // Editors of the body types beyond None and JSON. Each works on the raw_data text of its type.
 import { useMemo } from "react";
-import { FileUp, Trash2 } from "lucide-react";
+import { FileUp } from "lucide-react";
 import { toast } from "../../Toasts";
 import { chooseFile } from "../../../services/fileDialog";
 import {
@@ -16,9 +16,8 @@ import {
   withTrailingBlankField,
 } from "../../../services/requestParts/bodies";
 import { t, useTranslation } from "../../../i18n";
-
-const cellInput =
-  "w-full rounded border border-transparent bg-transparent px-2 py-1 text-sm text-gray-900 outline-none focus:border-gray-300 dark:text-gray-100 dark:focus:border-gray-600";
+import { cellInput, dropRow, patchRow } from "./keyValueRows";
+import { KeyValueRow, KeyValueTable } from "./KeyValueTable";
 
 async function pickFile(): Promise<string | null> {
   try {
@@ -77,101 +76,81 @@ export function FormFieldsTable({
   const { t } = useTranslation();
   const rows = useMemo(() => withTrailingBlankField(parseFormFields(raw)), [raw]);
   const write = (next: FormField[]) => onChange(serialiseFormFields(withTrailingBlankField(next)));
-  const edit = (id: string, change: Partial<FormField>) =>
-    write(rows.map((r) => (r.id === id ? { ...r, ...change } : r)));
+  const edit = (id: string, change: Partial<FormField>) => write(patchRow(rows, id, change));
   const choose = async (id: string) => {
     const path = await pickFile();
     if (path) edit(id, { kind: "file", file: path });
   };
 
   return (
-    <table className="w-full border-collapse text-sm">
-      <tbody>
-        {rows.map((row, index) => {
-          const last = index === rows.length - 1 && isBlankField(row) && row.kind === "text";
-          return (
-            <tr key={row.id} className="group border-b border-gray-100 dark:border-gray-800">
-              <td className="w-8 px-1 text-center">
-                {!last && (
-                  <input
-                    type="checkbox"
-                    aria-label={t("workspace.table.enabled")}
-                    checked={row.enabled}
-                    onChange={(e) => edit(row.id, { enabled: e.target.checked })}
-                  />
-                )}
-              </td>
-              <td className="w-1/3">
-                <input
-                  aria-label={t("workspace.body.fieldName")}
-                  placeholder={t("workspace.table.name")}
-                  className={cellInput}
-                  value={row.name}
-                  onChange={(e) => edit(row.id, { name: e.target.value })}
-                />
-              </td>
-              {files && (
-                <td className="w-24">
-                  <select
-                    aria-label={t("workspace.body.fieldKind")}
-                    className={cellInput}
-                    value={row.kind}
-                    onChange={(e) =>
-                      edit(
-                        row.id,
-                        e.target.value === "file" ? { kind: "file" } : { kind: "text", file: null },
-                      )
-                    }
-                  >
-                    <option value="text">{t("workspace.body.kindText")}</option>
-                    <option value="file">{t("workspace.body.kindFile")}</option>
-                  </select>
-                </td>
-              )}
-              <td>
-                {row.kind === "file" ? (
-                  <span className="flex items-center gap-2">
-                    <button
-                      type="button"
-                      onClick={() => void choose(row.id)}
-                      className="flex items-center gap-1 rounded border border-gray-300 px-2 py-0.5 text-xs dark:border-gray-700 dark:text-gray-200"
-                    >
-                      <FileUp size={14} aria-hidden="true" /> {t("workspace.body.chooseFile")}
-                    </button>
-                    <span
-                      className="truncate text-xs text-gray-600 dark:text-gray-300"
-                      title={row.file ?? ""}
-                    >
-                      {row.file ? baseName(row.file) : t("workspace.body.noFile")}
-                    </span>
-                  </span>
-                ) : (
-                  <input
-                    aria-label={t("workspace.body.fieldValue")}
-                    placeholder={t("workspace.table.value")}
-                    className={cellInput}
-                    value={row.value}
-                    onChange={(e) => edit(row.id, { value: e.target.value })}
-                  />
-                )}
-              </td>
-              <td className="w-8 px-1 text-center">
-                {!last && (
-                  <button
-                    type="button"
-                    aria-label={t("workspace.body.deleteField")}
-                    onClick={() => write(rows.filter((r) => r.id !== row.id))}
-                    className="text-gray-400 opacity-0 group-focus-within:opacity-100 group-hover:opacity-100 hover:text-red-500"
-                  >
-                    <Trash2 size={14} />
-                  </button>
-                )}
-              </td>
-            </tr>
-          );
-        })}
-      </tbody>
-    </table>
+    <KeyValueTable>
+      {rows.map((row, index) => (
+        <KeyValueRow
+          key={row.id}
+          trailing={index === rows.length - 1 && isBlankField(row) && row.kind === "text"}
+          tickLabel={t("workspace.table.enabled")}
+          active={row.enabled}
+          onActive={(enabled) => edit(row.id, { enabled })}
+          deleteLabel={t("workspace.body.deleteField")}
+          onDelete={() => write(dropRow(rows, row.id))}
+        >
+          <td className="w-1/3">
+            <input
+              aria-label={t("workspace.body.fieldName")}
+              placeholder={t("workspace.table.name")}
+              className={cellInput}
+              value={row.name}
+              onChange={(e) => edit(row.id, { name: e.target.value })}
+            />
+          </td>
+          {files && (
+            <td className="w-24">
+              <select
+                aria-label={t("workspace.body.fieldKind")}
+                className={cellInput}
+                value={row.kind}
+                onChange={(e) =>
+                  edit(
+                    row.id,
+                    e.target.value === "file" ? { kind: "file" } : { kind: "text", file: null },
+                  )
+                }
+              >
+                <option value="text">{t("workspace.body.kindText")}</option>
+                <option value="file">{t("workspace.body.kindFile")}</option>
+              </select>
+            </td>
+          )}
+          <td>
+            {row.kind === "file" ? (
+              <span className="flex items-center gap-2">
+                <button
+                  type="button"
+                  onClick={() => void choose(row.id)}
+                  className="flex items-center gap-1 rounded border border-gray-300 px-2 py-0.5 text-xs dark:border-gray-700 dark:text-gray-200"
+                >
+                  <FileUp size={14} aria-hidden="true" /> {t("workspace.body.chooseFile")}
+                </button>
+                <span
+                  className="truncate text-xs text-gray-600 dark:text-gray-300"
+                  title={row.file ?? ""}
+                >
+                  {row.file ? baseName(row.file) : t("workspace.body.noFile")}
+                </span>
+              </span>
+            ) : (
+              <input
+                aria-label={t("workspace.body.fieldValue")}
+                placeholder={t("workspace.table.value")}
+                className={cellInput}
+                value={row.value}
+                onChange={(e) => edit(row.id, { value: e.target.value })}
+              />
+            )}
+          </td>
+        </KeyValueRow>
+      ))}
+    </KeyValueTable>
   );
 }
 

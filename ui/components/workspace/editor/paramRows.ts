@@ -14,19 +14,3 @@ export function withTrailingBlank(rows: readonly ParamEntry[] | null | undefined
   if (!rows || rows.length === 0) return [blankRow()];
   return isBlankRow(rows[rows.length - 1]) ? [...rows] : [...rows, blankRow()];
 }
-
-export type RowField = "key" | "value" | "description" | "is_active";
-
-export function editRow(
-  rows: readonly ParamEntry[],
-  id: string,
-  field: RowField,
-  value: string | number,
-): ParamEntry[] {
-  const next = rows.map((r) => (r.id === id ? { ...r, [field]: value } : r));
-  return withTrailingBlank(next);
-}
-
-export function deleteRow(rows: readonly ParamEntry[], id: string): ParamEntry[] {
-  return withTrailingBlank(rows.filter((r) => r.id !== id));
-}
