@@ -59,27 +59,56 @@ export function ModalDialog({ labelledBy, panelClassName, children }: ModalDialo
 export interface DialogHeaderProps {
   id: string;
   title: ReactNode;
+  /** A line under the title. */
+  subtitle?: ReactNode;
   onClose: () => void;
+  /** The close button's accessible name; "Close" unless the dialog names it. */
+  closeLabel?: string;
+  /** The larger close button of a dialog that fills the window. */
+  large?: boolean;
   /** Classes of the title and of the row; each dialog keeps its own look. */
   titleClassName: string;
   className: string;
 }
 
 /** A dialog's title with the round close button at its right. */
-export function DialogHeader({ id, title, onClose, titleClassName, className }: DialogHeaderProps) {
+export function DialogHeader({
+  id,
+  title,
+  subtitle,
+  onClose,
+  closeLabel,
+  large = false,
+  titleClassName,
+  className,
+}: DialogHeaderProps) {
   const { t } = useTranslation();
+  const heading = (
+    <h2 id={id} className={titleClassName}>
+      {title}
+    </h2>
+  );
   return (
     <div className={`flex items-center justify-between ${className}`}>
-      <h2 id={id} className={titleClassName}>
-        {title}
-      </h2>
+      {subtitle === undefined ? (
+        heading
+      ) : (
+        <div>
+          {heading}
+          <p className="text-sm text-gray-500 dark:text-gray-400">{subtitle}</p>
+        </div>
+      )}
       <button
         type="button"
-        aria-label={t("common.close")}
+        aria-label={closeLabel ?? t("common.close")}
         onClick={onClose}
-        className="rounded-full p-1 text-gray-500 hover:bg-gray-100 focus-visible:ring-2 focus-visible:ring-blue-500 focus-visible:outline-none dark:hover:bg-gray-700"
+        className={`rounded-full text-gray-500 focus-visible:ring-2 focus-visible:ring-blue-500 focus-visible:outline-none ${
+          large
+            ? "p-2 hover:bg-gray-200 dark:hover:bg-gray-800"
+            : "p-1 hover:bg-gray-100 dark:hover:bg-gray-700"
+        }`}
       >
-        <X size={20} aria-hidden="true" />
+        <X size={large ? 24 : 20} aria-hidden="true" />
       </button>
     </div>
   );

@@ -3,6 +3,8 @@ import { projectController } from "../../services/ProjectController";
 import { randomIconColor } from "../../services/projectSearch";
 import { useTranslation } from "../../i18n";
 import { DialogFrame } from "./DialogFrame";
+import { DialogActions } from "../dialog/DialogActions";
+import { DialogField } from "../dialog/DialogField";
 
 export interface CreateProjectDialogProps {
   isOpen: boolean;
@@ -50,13 +52,7 @@ export function CreateProjectDialog({ isOpen, onClose }: CreateProjectDialogProp
   return (
     <DialogFrame title={t("home.create.title")} onClose={onClose}>
       <form onSubmit={handleSubmit} className="space-y-4">
-        <div>
-          <label
-            htmlFor="name"
-            className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300"
-          >
-            {t("home.create.name")} <span className="text-red-500">*</span>
-          </label>
+        <DialogField htmlFor="name" label={t("home.create.name")} required>
           <input
             id="name"
             ref={nameRef}
@@ -67,14 +63,8 @@ export function CreateProjectDialog({ isOpen, onClose }: CreateProjectDialogProp
             autoComplete="off"
             className={field}
           />
-        </div>
-        <div>
-          <label
-            htmlFor="description"
-            className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300"
-          >
-            {t("home.create.description")}
-          </label>
+        </DialogField>
+        <DialogField htmlFor="description" label={t("home.create.description")}>
           <textarea
             id="description"
             value={description}
@@ -82,23 +72,13 @@ export function CreateProjectDialog({ isOpen, onClose }: CreateProjectDialogProp
             placeholder={t("home.create.descriptionPlaceholder")}
             className={`${field} h-24 resize-none`}
           />
-        </div>
-        <div className="flex justify-end gap-3 pt-2">
-          <button
-            type="button"
-            onClick={onClose}
-            className="rounded-xl px-4 py-2 text-gray-600 hover:bg-gray-100 dark:text-gray-300 dark:hover:bg-gray-700"
-          >
-            {t("common.cancel")}
-          </button>
-          <button
-            type="submit"
-            disabled={disabled}
-            className="rounded-xl bg-[#0E61B1] px-4 py-2 font-medium text-white hover:bg-[#0b5196] disabled:cursor-not-allowed disabled:opacity-50"
-          >
-            {isCreating ? t("home.create.creating") : t("home.create.submit")}
-          </button>
-        </div>
+        </DialogField>
+        <DialogActions
+          onCancel={onClose}
+          submitLabel={isCreating ? t("home.create.creating") : t("home.create.submit")}
+          disabled={disabled}
+          className="pt-2"
+        />
       </form>
     </DialogFrame>
   );

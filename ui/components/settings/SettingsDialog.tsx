@@ -1,11 +1,11 @@
 import { useEffect } from "react";
-import { ArrowUpRight, X } from "lucide-react";
+import { ArrowUpRight } from "lucide-react";
 import repositoryMark from "../../assets/github.png";
 import { useTranslation } from "../../i18n";
 import { APP_INFO } from "../../services/appInfo";
 import { settingsController } from "../../services/SettingsController";
 import { useSettingsStore } from "../../stores/SettingsStore";
-import { ModalDialog } from "../dialog/ModalDialog";
+import { DialogHeader, ModalDialog } from "../dialog/ModalDialog";
 import { AppearanceSection } from "./AppearanceSection";
 import { HistorySection } from "./HistorySection";
 import { RequestsSection } from "./RequestsSection";
@@ -23,22 +23,16 @@ export function SettingsDialog({ onClose }: { onClose: () => void }) {
       labelledBy="settings-title"
       panelClassName="flex h-[95vh] w-[95vw] flex-col overflow-hidden rounded-xl bg-white shadow-2xl dark:bg-gray-950"
     >
-      <div className="flex shrink-0 items-center justify-between border-b border-gray-200 bg-gray-50 p-6 dark:border-gray-800 dark:bg-gray-900">
-        <div>
-          <h2 id="settings-title" className="text-2xl font-bold text-gray-900 dark:text-white">
-            {t("settings.title")}
-          </h2>
-          <p className="text-sm text-gray-500 dark:text-gray-400">{t("settings.subtitle")}</p>
-        </div>
-        <button
-          type="button"
-          aria-label={t("settings.closeSettings")}
-          onClick={onClose}
-          className="rounded-full p-2 text-gray-500 hover:bg-gray-200 dark:hover:bg-gray-800"
-        >
-          <X size={24} aria-hidden="true" />
-        </button>
-      </div>
+      <DialogHeader
+        id="settings-title"
+        title={t("settings.title")}
+        subtitle={t("settings.subtitle")}
+        onClose={onClose}
+        closeLabel={t("settings.closeSettings")}
+        large
+        titleClassName="text-2xl font-bold text-gray-900 dark:text-white"
+        className="shrink-0 border-b border-gray-200 bg-gray-50 p-6 dark:border-gray-800 dark:bg-gray-900"
+      />
       <div className="flex-1 overflow-y-auto overscroll-contain bg-gray-50/50 dark:bg-black/30">
         <div className="mx-auto flex max-w-4xl flex-col gap-8 p-8">
           <AppearanceSection

@@ -1,8 +1,8 @@
 // The dialog that creates, renames, duplicates and deletes environments and edits their variables.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { ModalDialog } from "../../dialog/ModalDialog";
+import { DialogHeader, ModalDialog } from "../../dialog/ModalDialog";
 import { ConfirmDialog } from "../sidebar/ConfirmDialog";
-import { Copy, Plus, Trash2, X } from "lucide-react";
+import { Copy, Plus, Trash2 } from "lucide-react";
 import { toast } from "../../Toasts";
 import { environmentController } from "../../../services/environments/EnvironmentController";
 import {
@@ -205,19 +205,13 @@ export function EnvironmentEditor({
       labelledBy="environments-title"
       panelClassName="flex h-[80vh] w-[min(64rem,95vw)] flex-col overflow-hidden rounded-2xl bg-white shadow-xl dark:bg-gray-800"
     >
-      <div className="flex items-center justify-between border-b border-gray-200 px-5 py-3 dark:border-gray-700">
-        <h2 id="environments-title" className="text-lg font-bold text-gray-900 dark:text-white">
-          {t("environments.title")}
-        </h2>
-        <button
-          type="button"
-          aria-label={t("common.close")}
-          onClick={onClose}
-          className="rounded-full p-1 text-gray-500 hover:bg-gray-100 dark:hover:bg-gray-700"
-        >
-          <X size={20} aria-hidden="true" />
-        </button>
-      </div>
+      <DialogHeader
+        id="environments-title"
+        title={t("environments.title")}
+        onClose={onClose}
+        titleClassName="text-lg font-bold text-gray-900 dark:text-white"
+        className="border-b border-gray-200 px-5 py-3 dark:border-gray-700"
+      />
       <div className="flex min-h-0 flex-1">
         <div className="flex w-56 shrink-0 flex-col gap-1 overflow-y-auto border-r border-gray-200 p-3 dark:border-gray-700">
           <button

@@ -3,9 +3,11 @@ import { DialogFrame } from "../../home/DialogFrame";
 import { useTranslation } from "../../../i18n";
 
 export interface ConfirmDialogProps {
-  title: string;
+  title: ReactNode;
   children: ReactNode;
   confirmLabel: string;
+  /** Shown on the confirm button while the answer runs. */
+  busyLabel?: string;
   onClose: () => void;
   onConfirm: () => Promise<void>;
 }
@@ -15,6 +17,7 @@ export function ConfirmDialog({
   title,
   children,
   confirmLabel,
+  busyLabel,
   onClose,
   onConfirm,
 }: ConfirmDialogProps) {
@@ -56,7 +59,7 @@ export function ConfirmDialog({
           disabled={busy}
           className="rounded-lg bg-red-600 px-4 py-2 text-sm font-medium text-white hover:bg-red-700 disabled:opacity-50"
         >
-          {confirmLabel}
+          {busy && busyLabel ? busyLabel : confirmLabel}
         </button>
       </div>
     </DialogFrame>

@@ -2,6 +2,7 @@ import { useEffect, useRef, useState, type FormEvent } from "react";
 import { METHODS } from "../../../services/methodColors";
 import { DialogHeader, ModalDialog } from "../../dialog/ModalDialog";
 import { DialogActions } from "../../dialog/DialogActions";
+import { DialogField } from "../../dialog/DialogField";
 import { useTranslation } from "../../../i18n";
 
 export interface CreateRequestDialogProps {
@@ -53,13 +54,7 @@ export function CreateRequestDialog({ isOpen, onClose, onCreate }: CreateRequest
         className="mb-4"
       />
       <form onSubmit={submit} className="space-y-4">
-        <div>
-          <label
-            htmlFor="request-name"
-            className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300"
-          >
-            {t("sidebar.create.name")} <span className="text-red-500">*</span>
-          </label>
+        <DialogField htmlFor="request-name" label={t("sidebar.create.name")} required>
           <input
             id="request-name"
             ref={nameRef}
@@ -68,7 +63,7 @@ export function CreateRequestDialog({ isOpen, onClose, onCreate }: CreateRequest
             placeholder={t("sidebar.create.placeholder")}
             className="w-full rounded-lg border border-gray-300 px-3 py-2 text-sm outline-none focus:border-[#0E61B1] dark:border-gray-600 dark:bg-gray-900 dark:text-gray-100"
           />
-        </div>
+        </DialogField>
         <div>
           <span className="mb-1 block text-sm font-medium text-gray-700 dark:text-gray-300">
             {t("workspace.url.method")}
