@@ -148,6 +148,35 @@ class Parser {
   bool query(int c);
   bool fragment(int c);
   bool path_step(int c);
+  // Handles c again in the next state.
+  void reconsume(State next) {
+    state_ = next;
+    --pointer_;
+  }
+  // '?' opens the query and '#' the fragment; false for any other code point.
+  bool opens_query_or_fragment(int c) {
+    if (c == '?') {
+      url_.query = "";
+      state_ = State::Query;
+    } else if (c == '#') {
+      start_fragment();
+    } else {
+      return false;
+    }
+    return true;
+  }
+  void start_fragment() {
+    url_.fragment = "";
+    state_ = State::Fragment;
+  }
+  // Parses the buffered host into the URL; false when it is not a valid host.
+  bool take_host(bool opaque) {
+    auto host = parse_host(buffer_, opaque);
+    if (!host) return false;
+    url_.host = std::move(*host);
+    buffer_.clear();
+    return true;
+  }
   void copy_authority_from_base() {
     url_.username = base_->username;
     url_.password = base_->password;
@@ -200,8 +229,7 @@ bool Parser::scheme_start(int c) {
     buffer_ += text::ascii_lower(static_cast<char>(c));
     state_ = State::Scheme;
   } else {
-    state_ = State::NoScheme;
-    --pointer_;
+    reconsume(State::NoScheme);
   }
   return true;
 }
@@ -240,14 +268,11 @@ bool Parser::no_scheme(int c) {
     url_.has_opaque_path = true;
     url_.opaque_path = base_->opaque_path;
     url_.query = base_->query;
-    url_.fragment = "";
-    state_ = State::Fragment;
+    start_fragment();
   } else if (base_->scheme == "file") {
-    state_ = State::File;
-    --pointer_;
+    reconsume(State::File);
   } else {
-    state_ = State::Relative;
-    --pointer_;
+    reconsume(State::Relative);
   }
   return true;
 }
@@ -257,8 +282,7 @@ bool Parser::special_relative_or_authority(int c) {
     state_ = State::SpecialAuthorityIgnoreSlashes;
     ++pointer_;
   } else {
-    state_ = State::Relative;
-    --pointer_;
+    reconsume(State::Relative);
   }
   return true;
 }
@@ -267,8 +291,7 @@ bool Parser::path_or_authority(int c) {
   if (c == '/') {
     state_ = State::Authority;
   } else {
-    state_ = State::Path;
-    --pointer_;
+    reconsume(State::Path);
   }
   return true;
 }
@@ -281,17 +304,10 @@ bool Parser::relative(int c) {
     copy_authority_from_base();
     url_.path = base_->path;
     url_.query = base_->query;
-    if (c == '?') {
-      url_.query = "";
-      state_ = State::Query;
-    } else if (c == '#') {
-      url_.fragment = "";
-      state_ = State::Fragment;
-    } else if (c != kEof) {
+    if (!opens_query_or_fragment(c) && c != kEof) {
       url_.query.reset();
       if (!url_.path.empty()) url_.path.pop_back();
-      state_ = State::Path;
-      --pointer_;
+      reconsume(State::Path);
     }
   }
   return true;
@@ -304,8 +320,7 @@ bool Parser::relative_slash(int c) {
     state_ = State::Authority;
   } else {
     copy_authority_from_base();
-    state_ = State::Path;
-    --pointer_;
+    reconsume(State::Path);
   }
   return true;
 }
@@ -322,8 +337,7 @@ bool Parser::special_authority_slashes(int c) {
 
 bool Parser::special_authority_ignore_slashes(int c) {
   if (c != '/' && c != '\\') {
-    state_ = State::Authority;
-    --pointer_;
+    reconsume(State::Authority);
   }
   return true;
 }
@@ -353,19 +367,11 @@ bool Parser::authority(int c) {
 
 bool Parser::host(int c) {
   if (c == ':' && !inside_brackets_) {
-    if (buffer_.empty()) return false;
-    auto host = parse_host(buffer_, !special());
-    if (!host) return false;
-    url_.host = std::move(*host);
-    buffer_.clear();
+    if (buffer_.empty() || !take_host(!special())) return false;
     state_ = State::Port;
   } else if (ends_component(c)) {
     --pointer_;
-    if (special() && buffer_.empty()) return false;
-    auto host = parse_host(buffer_, !special());
-    if (!host) return false;
-    url_.host = std::move(*host);
-    buffer_.clear();
+    if ((special() && buffer_.empty()) || !take_host(!special())) return false;
     state_ = State::PathStart;
   } else {
     if (c == '[') inside_brackets_ = true;
@@ -393,8 +399,7 @@ bool Parser::port(int c) {
       }
       buffer_.clear();
     }
-    state_ = State::PathStart;
-    --pointer_;
+    reconsume(State::PathStart);
   } else {
     return false;
   }
@@ -410,25 +415,17 @@ bool Parser::file(int c) {
     url_.host = base_->host;
     url_.path = base_->path;
     url_.query = base_->query;
-    if (c == '?') {
-      url_.query = "";
-      state_ = State::Query;
-    } else if (c == '#') {
-      url_.fragment = "";
-      state_ = State::Fragment;
-    } else if (c != kEof) {
+    if (!opens_query_or_fragment(c) && c != kEof) {
       url_.query.reset();
       if (!starts_with_windows_drive_letter(input_, static_cast<std::size_t>(pointer_))) {
         shorten_path(url_);
       } else {
         url_.path.clear();
       }
-      state_ = State::Path;
-      --pointer_;
+      reconsume(State::Path);
     }
   } else {
-    state_ = State::Path;
-    --pointer_;
+    reconsume(State::Path);
   }
   return true;
 }
@@ -444,8 +441,7 @@ bool Parser::file_slash(int c) {
       }
       url_.host = base_->host;
     }
-    state_ = State::Path;
-    --pointer_;
+    reconsume(State::Path);
   }
   return true;
 }
@@ -475,13 +471,7 @@ bool Parser::path_start(int c) {
   if (special()) {
     state_ = State::Path;
     if (c != '/' && c != '\\') --pointer_;
-  } else if (c == '?') {
-    url_.query = "";
-    state_ = State::Query;
-  } else if (c == '#') {
-    url_.fragment = "";
-    state_ = State::Fragment;
-  } else if (c != kEof) {
+  } else if (!opens_query_or_fragment(c) && c != kEof) {
     state_ = State::Path;
     if (c != '/') --pointer_;
   }
@@ -489,13 +479,8 @@ bool Parser::path_start(int c) {
 }
 
 bool Parser::opaque_path(int c) {
-  if (c == '?') {
-    url_.query = "";
-    state_ = State::Query;
-  } else if (c == '#') {
-    url_.fragment = "";
-    state_ = State::Fragment;
-  } else if (c == ' ') {
+  if (opens_query_or_fragment(c)) return true;
+  if (c == ' ') {
     int next = at(pointer_ + 1);
     url_.opaque_path += (next == '?' || next == '#') ? "%20" : " ";
   } else if (c != kEof) {
@@ -505,12 +490,9 @@ bool Parser::opaque_path(int c) {
 }
 
 bool Parser::query(int c) {
-  if (c == '#' || c == kEof) {
-    if (c == '#') {
-      url_.fragment = "";
-      state_ = State::Fragment;
-    }
-  } else {
+  if (c == '#') {
+    start_fragment();
+  } else if (c != kEof) {
     append_encoded(*url_.query, static_cast<unsigned char>(c),
                    special() ? EncodeSet::SpecialQuery : EncodeSet::Query);
   }
@@ -537,14 +519,7 @@ bool Parser::path_step(int c) {
       url_.path.push_back(std::move(buffer_));
     }
     buffer_.clear();
-    if (c == '?') {
-      url_.query = "";
-      state_ = State::Query;
-    }
-    if (c == '#') {
-      url_.fragment = "";
-      state_ = State::Fragment;
-    }
+    opens_query_or_fragment(c);
   } else {
     append_encoded(buffer_, static_cast<unsigned char>(c), EncodeSet::Path);
   }
