@@ -1,6 +1,7 @@
 import { execFileSync, spawn, type ChildProcess } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
+import { afterAll, beforeAll } from "vitest";
 
 import { appBinary, screenshotDir, xdgEnv } from "./paths.ts";
 
@@ -205,4 +206,35 @@ export function launchApp(display: Display, home: string): LaunchedApp {
 /** The managed windows that belong to one process. */
 export function windowsOf(display: Display, pid: number | undefined): XWindow[] {
   return managedWindows(display).filter((w) => w.pid === pid);
+}
+
+export interface FileDisplay {
+  /** The display; only inside the file's tests. */
+  readonly display: Display;
+  /** Starts the real app on it with its data under `home`. */
+  launch: (home: string) => LaunchedApp;
+  /** Its managed windows that belong to one process. */
+  windowsOf: (pid: number | undefined) => XWindow[];
+}
+
+/** One display for a test file: started before its tests and stopped after them. */
+export function displayForFile(): FileDisplay {
+  let current: Display | undefined;
+  beforeAll(async () => {
+    current = await startDisplay();
+  });
+  afterAll(async () => {
+    await current?.stop();
+  });
+  const display = () => {
+    if (!current) throw new Error("the display is started before the tests");
+    return current;
+  };
+  return {
+    get display() {
+      return display();
+    },
+    launch: (home) => launchApp(display(), home),
+    windowsOf: (pid) => windowsOf(display(), pid),
+  };
 }

@@ -1,29 +1,19 @@
-import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { describe, expect, test } from "vitest";
 
 import {
   closeWindow,
-  launchApp,
+  displayForFile,
   frameExtents,
   geometry,
   resizeWindow,
   screenshotScreen,
-  startDisplay,
   waitFor,
-  windowsOf,
-  type Display,
 } from "../helpers/display.ts";
 import { freshDir } from "../helpers/paths.ts";
 
-let display: Display;
-beforeAll(async () => {
-  display = await startDisplay();
-});
-afterAll(async () => {
-  await display?.stop();
-});
-
-const launch = (home: string) => launchApp(display, home);
-const ofProcess = (pid: number | undefined) => windowsOf(display, pid);
+const desktop = displayForFile();
+const { launch } = desktop;
+const ofProcess = desktop.windowsOf;
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
 describe("the real app in a desktop session", () => {
@@ -38,15 +28,15 @@ describe("the real app in a desktop session", () => {
     });
     const splashShown = performance.now() - started;
     expect(splash.title).not.toBe("Tessarin");
-    const splashBox = geometry(display, splash.id);
-    expect(frameExtents(display, splash.id)).toEqual([0, 0, 0, 0]);
+    const splashBox = geometry(desktop.display, splash.id);
+    expect(frameExtents(desktop.display, splash.id)).toEqual([0, 0, 0, 0]);
     expect(splashBox).toEqual({
       x: (1920 - 400) / 2,
       y: (1080 - 260) / 2,
       width: 400,
       height: 260,
     });
-    screenshotScreen(display, "window-1-splash");
+    screenshotScreen(desktop.display, "window-1-splash");
 
     // The page asks for the splash to close; the main window replaces it.
     const main = await waitFor(() => {
@@ -54,26 +44,26 @@ describe("the real app in a desktop session", () => {
       return mine.length === 1 && mine[0].title === "Tessarin" && mine[0];
     });
     const mainShown = performance.now() - started;
-    const box = geometry(display, main.id);
+    const box = geometry(desktop.display, main.id);
     expect([box.width, box.height]).toEqual([1280, 720]);
-    const [left, right, top, bottom] = frameExtents(display, main.id);
+    const [left, right, top, bottom] = frameExtents(desktop.display, main.id);
     expect(left + right + top + bottom).toBeGreaterThan(0);
     expect(Math.abs(box.x - (1920 - 1280) / 2)).toBeLessThanOrEqual(left + right + 2);
     expect(Math.abs(box.y - (1080 - 720) / 2)).toBeLessThanOrEqual(top + bottom + 2);
     await sleep(2000);
-    screenshotScreen(display, "window-2-main");
+    screenshotScreen(desktop.display, "window-2-main");
 
     // The minimum size holds against a smaller request.
-    resizeWindow(display, main.id, 500, 400);
+    resizeWindow(desktop.display, main.id, 500, 400);
     await sleep(400);
-    const shrunk = geometry(display, main.id);
+    const shrunk = geometry(desktop.display, main.id);
     expect(shrunk.width).toBeGreaterThanOrEqual(960);
     expect(shrunk.height).toBeGreaterThanOrEqual(640);
 
     console.log(
       `start-up: splash shown after ${splashShown.toFixed(0)} ms, main window after ${mainShown.toFixed(0)} ms`,
     );
-    closeWindow(display, main.id);
+    closeWindow(desktop.display, main.id);
     expect(await app.exited).toBe(0);
   });
 
@@ -90,12 +80,12 @@ describe("the real app in a desktop session", () => {
       ),
     );
     expect(first.child.pid).not.toBe(second.child.pid);
-    closeWindow(display, mains[0].id);
+    closeWindow(desktop.display, mains[0].id);
     expect(await first.exited).toBe(0);
     // The other copy is untouched by the first one's exit.
     expect(second.child.exitCode).toBeNull();
     expect(ofProcess(second.child.pid)).toHaveLength(1);
-    closeWindow(display, mains[1].id);
+    closeWindow(desktop.display, mains[1].id);
     expect(await second.exited).toBe(0);
   });
 });

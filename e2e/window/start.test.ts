@@ -1,31 +1,16 @@
 import { execFileSync } from "node:child_process";
 import { mkdirSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { describe, expect, test } from "vitest";
 
-import {
-  closeWindow,
-  launchApp,
-  screenshotScreen,
-  startDisplay,
-  waitFor,
-  windowsOf,
-  type Display,
-} from "../helpers/display.ts";
+import { closeWindow, displayForFile, screenshotScreen, waitFor } from "../helpers/display.ts";
 import { freshDir } from "../helpers/paths.ts";
 
-let display: Display;
-beforeAll(async () => {
-  display = await startDisplay();
-});
-afterAll(async () => {
-  await display?.stop();
-});
-
-const launch = (home: string) => launchApp(display, home);
-const ofProcess = (pid: number | undefined) => windowsOf(display, pid);
+const desktop = displayForFile();
+const { launch } = desktop;
+const ofProcess = desktop.windowsOf;
 const x = (command: string, args: string[]) =>
-  execFileSync(command, args, { env: { ...process.env, ...display.env } });
+  execFileSync(command, args, { env: { ...process.env, ...desktop.display.env } });
 
 /** The window's pixels as RGB triples. */
 function pixels(id: string): Buffer {
@@ -73,7 +58,7 @@ describe("start", () => {
     const shot = pixels(splash.id);
     // Taken while the splash was still the only window of the app.
     expect(ofProcess(app.child.pid).map((w) => w.id)).toEqual([splash.id]);
-    screenshotScreen(display, "window-splash-paints");
+    screenshotScreen(desktop.display, "window-splash-paints");
     expect(shot.length).toBe(400 * 260 * 3);
     expect(count(shot, 0x0e61b1), "the shell's blue").toBeGreaterThan(400);
     expect(count(shot, 0x3fa796), "the head's green").toBeGreaterThan(150);
@@ -81,7 +66,7 @@ describe("start", () => {
 
     const main = await mainWindow(app.child.pid);
     expect(ofProcess(app.child.pid).map((w) => w.id)).toEqual([main.id]);
-    closeWindow(display, main.id);
+    closeWindow(desktop.display, main.id);
     expect(await app.exited).toBe(0);
   });
 
@@ -95,7 +80,7 @@ describe("start", () => {
     const dialog = await waitFor(() =>
       ofProcess(app.child.pid).find((w) => w.title === "Tessarin" && windowType(w.id) === "DIALOG"),
     );
-    screenshotScreen(display, "window-unreadable-database-dialog");
+    screenshotScreen(desktop.display, "window-unreadable-database-dialog");
     expect(readdirSync(dir).filter((n) => n.startsWith("tessarin.db.unreadable-"))).toHaveLength(1);
     // The app goes on: the page opens the fresh database and the main window appears.
     const main = await mainWindow(app.child.pid);
@@ -107,9 +92,9 @@ describe("start", () => {
       },
     );
     expect(Number(tables.trim())).toBeGreaterThan(0);
-    closeWindow(display, dialog.id);
+    closeWindow(desktop.display, dialog.id);
     await waitFor(() => !ofProcess(app.child.pid).some((w) => w.id === dialog.id));
-    closeWindow(display, main.id);
+    closeWindow(desktop.display, main.id);
     expect(await app.exited).toBe(0);
   });
 });
