@@ -14,6 +14,7 @@ import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 
 import { launchChromium, openApp, screenshot } from "../helpers/browser.ts";
+import { sql } from "../helpers/database.ts";
 import { startHeadless, type Headless } from "../helpers/headless.ts";
 import { freshDir } from "../helpers/paths.ts";
 
@@ -76,13 +77,8 @@ async function saveWith(page: Page, url: string): Promise<void> {
 }
 
 async function storedUrls(headless: Headless): Promise<string[]> {
-  const reply = await headless.call("plugin:sql|select", {
-    db: DB,
-    query: "SELECT url FROM requests ORDER BY url",
-    values: [],
-  });
-  if (!reply.ok) throw new Error(String(reply.error));
-  return (reply.value as Array<{ url: string }>).map((row) => row.url);
+  const rows = await sql(headless, "SELECT url FROM requests ORDER BY url");
+  return rows.map((row) => String(row.url));
 }
 
 describe("disk faults", () => {
@@ -169,12 +165,8 @@ describe("disk faults", () => {
       expect(readFileSync(join(dataDir(home), kept[0])).equals(original)).toBe(true);
 
       expect(await headless.call("plugin:sql|load", { db: DB })).toEqual({ ok: true, value: DB });
-      const settings = await headless.call("plugin:sql|select", {
-        db: DB,
-        query: "SELECT count(*) AS n FROM settings",
-        values: [],
-      });
-      expect(settings.ok && (settings.value as Array<{ n: number }>)[0].n).toBeGreaterThan(0);
+      const [settings] = await sql(headless, "SELECT count(*) AS n FROM settings");
+      expect(settings?.n).toBeGreaterThan(0);
       await headless.stop();
       // A second start finds the fresh file readable and says nothing.
       const again = await start(home);

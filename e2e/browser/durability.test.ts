@@ -2,6 +2,7 @@ import { execFileSync } from "node:child_process";
 import { randomUUID } from "node:crypto";
 import { describe, expect, test } from "vitest";
 
+import { sql } from "../helpers/database.ts";
 import { startHeadless, type Headless } from "../helpers/headless.ts";
 import { freshDir } from "../helpers/paths.ts";
 
@@ -19,18 +20,16 @@ function sqlite(file: string, sql: string): string {
   return execFileSync("sqlite3", [file, sql], { encoding: "utf8" }).trim();
 }
 
-async function sql(headless: Headless, query: string, values: unknown[]): Promise<void> {
-  const reply = await headless.call("plugin:sql|execute", { db: DB, query, values });
-  if (!reply.ok) throw new Error(String(reply.error));
-}
+const execute = (headless: Headless, query: string, values: unknown[]) =>
+  sql(headless, query, values, "execute");
 
 /** Saves requests one after another until the server goes away; answered ids land in `saved`. */
 async function saveUntilKilled(headless: Headless, project: string, saved: string[]) {
   for (;;) {
     const id = randomUUID();
     try {
-      await sql(headless, INSERT_REQUEST, [id, null, project, `r ${id}`, "POST", "http://x/"]);
-      await sql(headless, INSERT_BODY, [randomUUID(), id, "json", `{"id":"${id}"}`]);
+      await execute(headless, INSERT_REQUEST, [id, null, project, `r ${id}`, "POST", "http://x/"]);
+      await execute(headless, INSERT_BODY, [randomUUID(), id, "json", `{"id":"${id}"}`]);
     } catch {
       return; // the kill landed mid-save: this one was never answered
     }
@@ -46,7 +45,7 @@ describe("crash durability", () => {
     const saved: string[] = [];
     let headless = await startHeadless({ home });
     expect(await headless.call("plugin:sql|load", { db: DB })).toEqual({ ok: true, value: DB });
-    await sql(headless, "INSERT INTO projects (uid, name) VALUES ($1, $2)", [project, "crash"]);
+    await execute(headless, "INSERT INTO projects (uid, name) VALUES ($1, $2)", [project, "crash"]);
 
     for (let round = 0; round < KILLS; round++) {
       const savers = Array.from({ length: IN_FLIGHT }, () =>
@@ -59,14 +58,11 @@ describe("crash durability", () => {
       expect(sqlite(file, "PRAGMA integrity_check"), `round ${round}`).toBe("ok");
       headless = await startHeadless({ home });
       expect(await headless.call("plugin:sql|load", { db: DB })).toEqual({ ok: true, value: DB });
-      const reply = await headless.call("plugin:sql|select", {
-        db: DB,
-        query:
-          "SELECT r.id FROM requests r JOIN request_body b ON b.request_id = r.id AND b.raw_data = json_object('id', r.id)",
-        values: [],
-      });
-      if (!reply.ok) throw new Error(String(reply.error));
-      const present = new Set((reply.value as Array<{ id: string }>).map((row) => row.id));
+      const rows = await sql(
+        headless,
+        "SELECT r.id FROM requests r JOIN request_body b ON b.request_id = r.id AND b.raw_data = json_object('id', r.id)",
+      );
+      const present = new Set(rows.map((row) => String(row.id)));
       const lost = saved.filter((id) => !present.has(id));
       expect(lost, `round ${round}: answered saves missing after the kill`).toEqual([]);
     }

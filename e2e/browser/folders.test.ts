@@ -1,6 +1,7 @@
 import { describe, expect, test } from "vitest";
 import type { Locator, Page } from "playwright-core";
 
+import { sql as select } from "../helpers/database.ts";
 import { useBrowserApp } from "../helpers/fixtures.ts";
 import { openApp, screenshot, showHome } from "../helpers/browser.ts";
 
@@ -12,27 +13,11 @@ async function load(): Promise<void> {
   if (!reply.ok) throw new Error(String(reply.error));
 }
 
-async function sql<T = Record<string, unknown>>(
-  query: string,
-  values: unknown[] = [],
-): Promise<T[]> {
-  const reply = await app.headless.call("plugin:sql|select", {
-    db: "sqlite:tessarin.db",
-    query,
-    values,
-  });
-  if (!reply.ok) throw new Error(String(reply.error));
-  return reply.value as T[];
-}
+const sql = (query: string, values: unknown[] = []) => select(app.headless, query, values);
 
 async function execute(query: string, values: unknown[] = []): Promise<void> {
   await load();
-  const reply = await app.headless.call("plugin:sql|execute", {
-    db: "sqlite:tessarin.db",
-    query,
-    values,
-  });
-  if (!reply.ok) throw new Error(String(reply.error));
+  await select(app.headless, query, values, "execute");
 }
 
 const item = (page: Page, name: string) =>
@@ -66,13 +51,9 @@ async function openProject(page: Page, name: string): Promise<void> {
 const dragOnto = (from: Locator, to: Locator) => from.dragTo(to);
 
 const folderId = async (name: string) =>
-  (await sql<{ id: string }>("SELECT id FROM collections WHERE name = $1", [name]))[0]?.id;
+  (await sql("SELECT id FROM collections WHERE name = $1", [name]))[0]?.id;
 const requestFolder = async (name: string) =>
-  (
-    await sql<{ c: string | null }>("SELECT collection_id AS c FROM requests WHERE name = $1", [
-      name,
-    ])
-  )[0]?.c;
+  (await sql("SELECT collection_id AS c FROM requests WHERE name = $1", [name]))[0]?.c;
 
 describe("folders and request management", () => {
   test("folders nest, move by drag and drop, refuse a cycle, remember being open and delete as the schema says", async () => {

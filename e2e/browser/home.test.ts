@@ -1,6 +1,7 @@
 import { describe, expect, test } from "vitest";
 import type { Page } from "playwright-core";
 
+import { sql } from "../helpers/database.ts";
 import { useBrowserApp } from "../helpers/fixtures.ts";
 import { openApp, screenshot } from "../helpers/browser.ts";
 import { startHeadless } from "../helpers/headless.ts";
@@ -10,13 +11,11 @@ const app = useBrowserApp();
 async function projectRows(): Promise<
   Array<{ name: string; description: string; iconColor: string }>
 > {
-  const reply = await app.headless.call("plugin:sql|select", {
-    db: "sqlite:tessarin.db",
-    query: "SELECT name, description, iconColor FROM projects ORDER BY name",
-    values: [],
-  });
-  if (!reply.ok) throw new Error(String(reply.error));
-  return reply.value as Array<{ name: string; description: string; iconColor: string }>;
+  const rows = await sql(
+    app.headless,
+    "SELECT name, description, iconColor FROM projects ORDER BY name",
+  );
+  return rows as Array<{ name: string; description: string; iconColor: string }>;
 }
 
 const cards = (page: Page) => page.getByTestId("project-card");

@@ -1,6 +1,7 @@
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Page } from "playwright-core";
 
+import { sql } from "../helpers/database.ts";
 import { useBrowserApp } from "../helpers/fixtures.ts";
 import { openApp, screenshot } from "../helpers/browser.ts";
 import { status } from "../helpers/workspace.ts";
@@ -83,12 +84,10 @@ describe("keyboard only", () => {
     await page.keyboard.press("Control+s");
     await expect.poll(() => page.getByText("Request saved").count()).toBe(1);
     await screenshot(page, "keyboard-journey");
-    const saved = await app.headless.call("plugin:sql|select", {
-      db: "sqlite:tessarin.db",
-      query: "SELECT method, url FROM requests WHERE name = $1",
-      values: ["Put it"],
-    });
-    expect(saved).toEqual({ ok: true, value: [{ method: "PUT", url: `${server.base}/echo` }] });
+    const saved = await sql(app.headless, "SELECT method, url FROM requests WHERE name = $1", [
+      "Put it",
+    ]);
+    expect(saved).toEqual([{ method: "PUT", url: `${server.base}/echo` }]);
     await page.close();
   });
 });

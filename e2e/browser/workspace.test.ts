@@ -3,6 +3,7 @@ import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 
 import { launchChromium, openApp, screenshot } from "../helpers/browser.ts";
+import { sql } from "../helpers/database.ts";
 import { startHeadless, type Headless } from "../helpers/headless.ts";
 import {
   createProject,
@@ -261,13 +262,12 @@ describe("request workspace", () => {
     await expect
       .poll(() => page.getByText("Request saved").count(), { timeout: 30_000 })
       .toBeGreaterThan(0);
-    const saved = await headless.call("plugin:sql|select", {
-      db: "sqlite:tessarin.db",
-      query:
-        "SELECT length(raw_data) AS n FROM request_body rb JOIN requests r ON r.id = rb.request_id WHERE r.name = $1",
-      values: ["Upload"],
-    });
-    expect(saved).toEqual({ ok: true, value: [{ n: big.length }] });
+    const saved = await sql(
+      headless,
+      "SELECT length(raw_data) AS n FROM request_body rb JOIN requests r ON r.id = rb.request_id WHERE r.name = $1",
+      ["Upload"],
+    );
+    expect(saved).toEqual([{ n: big.length }]);
 
     await send(page);
     await expect.poll(() => status(page).textContent()).toBe("Status: 200 OK");
