@@ -126,6 +126,10 @@ describe("folders and request management", () => {
     await item(page, "Two").click();
     await page.getByRole("textbox", { name: "Request URL" }).fill("http://127.0.0.1:9/x?a=1&b=2");
     await page.keyboard.press("Control+s");
+    // The save writes the params first and its headers after: a row added before it ends is replaced.
+    await expect
+      .poll(() => page.getByRole("button", { name: "Save Request" }).getAttribute("data-dirty"))
+      .toBe("false");
     await expect.poll(() => sql("SELECT count(*) AS n FROM request_params")).toEqual([{ n: 2 }]);
     await execute(
       "INSERT INTO request_headers (id, request_id, key, value) SELECT 'h1', id, 'X-Test', 'yes' FROM requests WHERE name = 'Two'",
