@@ -2,7 +2,8 @@ import { defineConfig } from "vite";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 
-// The host compiles dist/ into the executable: one script, one style sheet, images as files.
+// The host compiles dist/ into the executable: the entry script with what the home screen needs,
+// the workspace and other later parts as chunks loaded on first use, one style sheet, images.
 export default defineConfig({
   root: import.meta.dirname,
   base: "/",
@@ -18,7 +19,6 @@ export default defineConfig({
     target: "es2022",
     rolldownOptions: {
       output: {
-        codeSplitting: false,
         // The single style sheet is named after the entry like the script.
         assetFileNames: (asset) =>
           asset.names.some((name) => name.endsWith(".css"))

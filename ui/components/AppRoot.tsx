@@ -12,7 +12,8 @@ import { useResolvedTheme } from "./useResolvedTheme";
 
 export const SPLASH_DELAY_MS = 50;
 
-export function AppRoot() {
+/** `settingsLoaded`: a settings load already under way (the entry starts it before the first render). */
+export function AppRoot({ settingsLoaded }: { settingsLoaded?: Promise<void> } = {}) {
   const resolvedTheme = useResolvedTheme("light");
   useEditorAppearance();
 
@@ -24,7 +25,7 @@ export function AppRoot() {
     let timer: number | undefined;
     let active = true;
     void workspaceSession.start();
-    void settingsController.loadSettings().then(() => {
+    void (settingsLoaded ?? settingsController.loadSettings()).then(() => {
       if (!active) return;
       // Sends older than the kept days go once the setting is known.
       void historyRecorder.pruneIfDue();
@@ -36,7 +37,7 @@ export function AppRoot() {
       active = false;
       window.clearTimeout(timer);
     };
-  }, []);
+  }, [settingsLoaded]);
 
   return (
     <>

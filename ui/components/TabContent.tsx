@@ -1,7 +1,11 @@
+import { lazy, Suspense } from "react";
 import { useAppStore } from "../stores/AppStore";
 import { HomeScreen } from "./home/HomeScreen";
 import { TabBar } from "./TabBar";
-import { ProjectView } from "./workspace/ProjectView";
+import { loadProjectView } from "./workspace/loadProjectView";
+
+// The workspace is most of the script: the first screen loads without it.
+const ProjectView = lazy(loadProjectView);
 
 export function TabContent() {
   const tabs = useAppStore((state) => state.tabs);
@@ -29,7 +33,9 @@ export function TabContent() {
         </div>
         {project && (
           <div data-testid="project-layer" className="absolute inset-0 bg-white dark:bg-gray-950">
-            <ProjectView key={project.uid} project={project} />
+            <Suspense fallback={null}>
+              <ProjectView key={project.uid} project={project} />
+            </Suspense>
           </div>
         )}
       </div>

@@ -164,6 +164,9 @@ bool GtkShell::create_windows(std::string& failure) {
     failure = "Could not find the webview runtime, make sure it is installed";
     return false;
   }
+  // Pages come from the executable and traffic goes through the host: WebKit's memory and
+  // back-forward caches would only hold copies.
+  webkit_web_context_set_cache_model(web_context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   scheme_.register_on(web_context_.get());
   if (options_.automation) {
     webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);

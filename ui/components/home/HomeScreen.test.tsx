@@ -1,12 +1,14 @@
 import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetAppState } from "../../tests/helpers/appState";
 import { installFakeBridge, type FakeBridge } from "../../tests/helpers/fakeBridge";
 import type { Project } from "../../types/project";
 import { useAppStore } from "../../stores/AppStore";
 import { TabContent } from "../TabContent";
 import { Toasts } from "../Toasts";
+import { loadProjectView } from "../workspace/loadProjectView";
+import { loadExchange, loadFolders } from "./exchangeModules";
 
 const SELECT = "SELECT * FROM projects ORDER BY created_at DESC";
 
@@ -36,6 +38,12 @@ function renderHome() {
 const cardNames = () =>
   screen.queryAllByTestId("project-card").map((card) => card.getAttribute("aria-label"));
 const panel = () => screen.getByTestId("project-panel");
+
+// The code loaded on first use is loaded once up front: its first transform must not use up a
+// check's deadline.
+beforeAll(async () => {
+  await Promise.all([loadExchange(), loadFolders(), loadProjectView()]);
+});
 
 beforeEach(() => {
   resetAppState();

@@ -1,7 +1,6 @@
 import { Download, FolderDown, Trash2 } from "lucide-react";
 import type { Project } from "../../types/project";
-import { projectExchangeController } from "../../services/interchange/ProjectExchangeController";
-import { projectFolderController } from "../../services/projectFolder/ProjectFolderController";
+import { loadExchange, loadFolders } from "./exchangeModules";
 import { useTranslation } from "../../i18n";
 import { toast } from "../Toasts";
 import { hostError } from "../../i18n/hostTexts";
@@ -38,12 +37,18 @@ export function ProjectCardMenu({ project, setIsOpen, deleteThisProject }: Proje
           role="menuitem"
           onClick={() => {
             setIsOpen(false);
-            projectExchangeController.exportProject(project).then(
-              (path) => {
-                if (path !== null) toast.success(t("home.exported", { name: project.name, path }));
-              },
-              (error: unknown) => toast.error(t("home.exportFailed", { error: hostError(error) })),
-            );
+            loadExchange()
+              .then(({ projectExchangeController }) =>
+                projectExchangeController.exportProject(project),
+              )
+              .then(
+                (path) => {
+                  if (path !== null)
+                    toast.success(t("home.exported", { name: project.name, path }));
+                },
+                (error: unknown) =>
+                  toast.error(t("home.exportFailed", { error: hostError(error) })),
+              );
           }}
           className={itemClass}
         >
@@ -55,21 +60,23 @@ export function ProjectCardMenu({ project, setIsOpen, deleteThisProject }: Proje
           role="menuitem"
           onClick={() => {
             setIsOpen(false);
-            projectFolderController.saveAsFolder(project).then(
-              (saved) => {
-                if (saved === null) return;
-                toast.success(
-                  t("home.savedToFolder", {
-                    name: project.name,
-                    path: saved.path,
-                    count: saved.written,
-                    removed: saved.removed,
-                  }),
-                );
-              },
-              (error: unknown) =>
-                toast.error(t("home.saveAsFolderFailed", { error: hostError(error) })),
-            );
+            loadFolders()
+              .then(({ projectFolderController }) => projectFolderController.saveAsFolder(project))
+              .then(
+                (saved) => {
+                  if (saved === null) return;
+                  toast.success(
+                    t("home.savedToFolder", {
+                      name: project.name,
+                      path: saved.path,
+                      count: saved.written,
+                      removed: saved.removed,
+                    }),
+                  );
+                },
+                (error: unknown) =>
+                  toast.error(t("home.saveAsFolderFailed", { error: hostError(error) })),
+              );
           }}
           className={itemClass}
         >

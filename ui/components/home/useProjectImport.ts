@@ -1,15 +1,11 @@
 // The home screen's import: from the open dialog, a dropped file or a project folder, one at a
 // time, each ending in the summary or in an error toast.
 import { useState } from "react";
-import {
-  MAX_IMPORT_BYTES,
-  projectExchangeController,
-  type ImportSummary,
-} from "../../services/interchange/ProjectExchangeController";
+import type { ImportSummary } from "../../services/interchange/ProjectExchangeController";
 import { t } from "../../i18n";
-import { projectFolderController } from "../../services/projectFolder/ProjectFolderController";
 import { toast } from "../Toasts";
 import { hostError } from "../../i18n/hostTexts";
+import { loadExchange, loadFolders } from "./exchangeModules";
 
 export function useProjectImport() {
   const [importing, setImporting] = useState(false);
@@ -38,10 +34,15 @@ export function useProjectImport() {
     progress,
     summary,
     closeSummary: () => setSummary(null),
-    importFromDialog: () => run(() => projectExchangeController.importFromDialog(onProgress)),
-    importFromFolder: () => run(() => projectFolderController.openFolder(onProgress)),
+    importFromDialog: () =>
+      run(async () =>
+        (await loadExchange()).projectExchangeController.importFromDialog(onProgress),
+      ),
+    importFromFolder: () =>
+      run(async () => (await loadFolders()).projectFolderController.openFolder(onProgress)),
     importDropped: (file: File) =>
       run(async () => {
+        const { MAX_IMPORT_BYTES, projectExchangeController } = await loadExchange();
         if (file.size > MAX_IMPORT_BYTES) throw t("home.importTooLarge", { name: file.name });
         return projectExchangeController.importText(await file.text(), file.name, onProgress);
       }),
