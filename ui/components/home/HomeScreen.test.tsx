@@ -43,7 +43,7 @@ const panel = () => screen.getByTestId("project-panel");
 // check's deadline.
 beforeAll(async () => {
   await Promise.all([loadExchange(), loadFolders(), loadProjectView()]);
-});
+}, 60_000);
 
 beforeEach(() => {
   resetAppState();
