@@ -80,25 +80,25 @@ Result<Json> build_response(ResponseParts parts) {
   // Kept: the raw bytes for saving and the hex and image views, the text for the text views.
   // Valid UTF-8 without a byte-order mark is its own text, so one buffer serves both.
   auto raw = std::make_shared<const std::string>(std::move(parts.body));
-  KeptBody kept{raw, nullptr, {}};
+  Bytes text;
   if (!decoded && parts.known_valid_utf8 && !starts_with_bom(*raw)) {
-    kept.text = raw;
+    text = raw;
   } else {
-    kept.recipe.source = decoded ? std::make_shared<const std::string>(std::move(*decoded)) : raw;
-    kept.recipe.charset_label = parts.charset_label;
-    kept.recipe.known_valid_utf8 = !decoded && parts.known_valid_utf8;
-    // A body that may fit inline gets its text now; a larger one when a view asks for it. UTF-16
-    // halves at most, so past twice the limit the text cannot fit.
-    if (kept.recipe.source->size() <= 2 * kInlineBodyLimit) {
-      std::string source = *kept.recipe.source;
-      kept.text = std::make_shared<const std::string>(
-          decode_body(std::move(source), kept.recipe.charset_label, kept.recipe.known_valid_utf8));
-      kept.recipe.source = nullptr;
+    // A conditional of a moved and a const string would copy both ways: a decoded body can be
+    // large.
+    std::string source;
+    if (decoded) {
+      source = std::move(*decoded);
+    } else {
+      source = *raw;
     }
+    bool valid = !decoded && parts.known_valid_utf8;
+    text = std::make_shared<const std::string>(
+        decode_body(std::move(source), parts.charset_label, valid));
   }
-  if (kept.text && kept.text->size() <= kInlineBodyLimit) response["body"] = *kept.text;
+  if (text->size() <= kInlineBodyLimit) response["body"] = *text;
   try {
-    response["body_id"] = parts.keep_in->keep(std::move(kept));
+    response["body_id"] = parts.keep_in->keep(KeptBody{std::move(raw), std::move(text)});
   } catch (const std::exception& e) {
     return Error{e.what()};
   }

@@ -10,25 +10,14 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <utility>
 
 namespace tessarin::http {
 
 using Bytes = std::shared_ptr<const std::string>;
 
-// How to make a body's text when a view first asks for it: a binary body nobody reads as text
-// never pays for a second, larger copy.
-struct TextRecipe {
-  Bytes source;  // content-decoded bytes; may share `raw`
-  std::string charset_label;
-  bool known_valid_utf8 = false;
-};
-
 struct KeptBody {
   Bytes raw;   // as received on the wire, before any decoding
-  Bytes text;  // UTF-8 text shown by the views (content- and charset-decoded); may share `raw`;
-               // null until `ResponseStore::text` makes it from `recipe`
-  TextRecipe recipe;
+  Bytes text;  // UTF-8 text shown by the views (content- and charset-decoded); may share `raw`
 };
 
 class ResponseStore {
@@ -40,9 +29,6 @@ class ResponseStore {
   // Keeps the body; returns its id (32 hex digits, from the system's random source).
   std::string keep(KeptBody body);
   std::optional<KeptBody> find(const std::string& id) const;
-  // The body's text, made from its recipe on the first call and kept from then on; null when
-  // the id is not kept. The text is a cache of the kept bytes, so a const store fills it.
-  Bytes text(const std::string& id) const;
   // True when the id was kept; dropping twice is harmless.
   bool drop(const std::string& id);
 
@@ -56,10 +42,9 @@ class ResponseStore {
   const std::size_t max_bytes_;
   const std::size_t max_entries_;
   mutable std::mutex mutex_;
-  mutable std::mutex making_;  // one text made at a time, outside `mutex_`
-  mutable std::unordered_map<std::string, KeptBody> bodies_;
+  std::unordered_map<std::string, KeptBody> bodies_;
   std::deque<std::string> order_;  // oldest first; may hold ids dropped since
-  mutable std::size_t bytes_ = 0;
+  std::size_t bytes_ = 0;
 };
 
 }  // namespace tessarin::http

@@ -282,46 +282,6 @@ TEST_F(WholeResponse, KeptBodiesAreServedByIdUntilReleased) {
   EXPECT_NE(not_bool.error().find("`keep_body`"), std::string::npos) << not_bool.error();
 }
 
-TEST_F(WholeResponse, ALargeBinaryBodysTextIsMadeOnlyWhenAViewAsksForIt) {
-  // Bytes that are not UTF-8: each becomes U+FFFD, three bytes of text.
-  const std::string binary(2 * kInlineBodyLimit + 1, '\xFF');
-  const std::string latin1(2 * kInlineBodyLimit + 1, '\xE9');
-  RawServer server([&](const ReceivedRequest& request, Connection& c) {
-    if (request.target == "/latin1") {
-      c.send(response(200, {{"Content-Type", "text/plain; charset=iso-8859-1"}}, latin1));
-    } else {
-      c.send(response(200, {{"Content-Type", "application/octet-stream"}}, binary));
-    }
-  });
-  struct Case {
-    const char* target;
-    const std::string& bytes;
-    std::string text_char;  // what each byte becomes
-  };
-  const Case cases[] = {{"/binary", binary, "\xEF\xBF\xBD"}, {"/latin1", latin1, "\xC3\xA9"}};
-  for (const auto& c : cases) {
-    auto result = call(service_, kept_args(server.url(c.target)));
-    ASSERT_TRUE(result.ok()) << c.target << ": " << result.error();
-    EXPECT_EQ(result.value()["body"], "") << c.target;
-    std::string id = result.value()["body_id"];
-    const std::size_t before = service_.responses().bytes();
-    auto kept = service_.responses().find(id);
-    ASSERT_TRUE(kept) << c.target;
-    EXPECT_EQ(*kept->raw, c.bytes) << c.target;
-    EXPECT_FALSE(kept->text) << c.target << ": no text until asked";
-
-    auto text = service_.responses().text(id);
-    ASSERT_TRUE(text) << c.target;
-    EXPECT_EQ(text->size(), c.bytes.size() * c.text_char.size()) << c.target;
-    EXPECT_EQ(text->substr(0, 2 * c.text_char.size()), c.text_char + c.text_char) << c.target;
-    EXPECT_EQ(service_.responses().bytes(), before + text->size()) << c.target;
-    EXPECT_EQ(service_.responses().text(id), text) << c.target << ": made once, then kept";
-    EXPECT_EQ(service_.responses().find(id)->raw, kept->raw) << c.target;
-    ASSERT_TRUE(call_release(Json(id)).ok());
-  }
-  EXPECT_FALSE(service_.responses().text("no-such-id"));
-}
-
 TEST_F(WholeResponse, SavingWritesTheBytesAsReceivedOrSaysWhyNot) {
   const std::string latin1("caf\xE9 \x00\xFF", 7);
   RawServer server([&](const ReceivedRequest&, Connection& c) {
@@ -368,7 +328,7 @@ TEST(ResponseStoreLimits, TheOldestBodiesGoFirstAndTheNewestAlwaysStays) {
   ResponseStore store(10, 3);
   auto body = [](std::size_t n) {
     auto bytes = std::make_shared<const std::string>(n, 'b');
-    return KeptBody{bytes, bytes, {}};
+    return KeptBody{bytes, bytes};
   };
   std::string a = store.keep(body(4));
   std::string b = store.keep(body(4));
