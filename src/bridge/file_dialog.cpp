@@ -55,9 +55,12 @@ void open_file_dialog(WindowHost& windows, ChosenPaths& chosen, const Json& args
 void choose_folder(WindowHost& windows, ChosenPaths& chosen, const Json& args, Completion done) {
   auto title = optional_string_arg(args, "title", kFolderDialogCommand);
   if (!title) return done(Error{title.error()});
+  auto start = optional_string_arg(args, "start_folder", kFolderDialogCommand);
+  if (!start) return done(Error{start.error()});
   FileDialogRequest request;
   request.kind = DialogKind::Folder;
   request.title = title.value().value_or("");
+  request.start_folder = start.value().value_or("");
   ask(windows, chosen, std::move(request), std::move(done));
 }
 

@@ -19,6 +19,7 @@ struct FileDialogRequest {
   DialogKind kind = DialogKind::Open;
   std::string title;           // empty: the backend's own
   std::string suggested_name;  // a save dialog's starting file name
+  std::string start_folder;    // a folder dialog's starting folder; empty or missing: the home folder
 };
 
 // Called exactly once on the main loop: the absolute path chosen, or nothing when cancelled.
@@ -34,7 +35,8 @@ Result<FileDialogRequest> read_file_dialog_request(const Json& args);
 // path is remembered in `chosen` under the dialog's kind.
 void open_file_dialog(WindowHost& windows, ChosenPaths& chosen, const Json& args, Completion done);
 
-// `choose_folder {title?}`: the same for a folder, remembered under DialogKind::Folder.
+// `choose_folder {title?, start_folder?}`: the same for a folder, remembered under
+// DialogKind::Folder. The starting folder only places the dialog; it grants nothing.
 void choose_folder(WindowHost& windows, ChosenPaths& chosen, const Json& args, Completion done);
 
 }  // namespace tessarin::bridge

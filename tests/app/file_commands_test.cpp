@@ -10,6 +10,7 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <vector>
 
 #include "bridge/commands/shell_commands.hpp"
 
@@ -26,13 +27,15 @@ class QueuedDialogs : public bridge::WindowHost {
   bool show(std::string_view) override { return false; }
   bool focus(std::string_view) override { return false; }
   bool close(std::string_view) override { return false; }
-  void choose_file(const bridge::FileDialogRequest&, bridge::FileChosen done) override {
+  void choose_file(const bridge::FileDialogRequest& request, bridge::FileChosen done) override {
+    asked.push_back(request);
     if (answers.empty()) return done(std::nullopt);
     std::string path = answers.front();
     answers.pop_front();
     done(path);
   }
   std::deque<std::string> answers;
+  std::vector<bridge::FileDialogRequest> asked;
 };
 
 class FileCommandsTest : public ::testing::Test {
@@ -177,6 +180,31 @@ TEST_F(FileCommandsTest, OnlyAFolderChosenInAFolderDialogHasItsFilesReadAndWritt
             Json({{"error",
                    "invalid args `title` for command `choose_folder`: invalid type: integer `5`, "
                    "expected a string"}}));
+  EXPECT_EQ(call("choose_folder", {{"start_folder", Json::array()}}),
+            Json({{"error",
+                   "invalid args `start_folder` for command `choose_folder`: invalid type: "
+                   "sequence, expected a string"}}));
+}
+
+// A remembered folder only places the dialog: nothing below it is written until it is chosen.
+TEST_F(FileCommandsTest, AStartingFolderPlacesTheDialogAndGrantsNothing) {
+  fs::create_directory(dir_ / "shared");
+  const Json files = Json::array({{{"path", "project.yaml"}, {"text", "name: Shop\n"}}});
+  // Cancelled: the folder it started in stays out of reach.
+  EXPECT_EQ(call("choose_folder", {{"title", "Save"}, {"start_folder", at("shared")}}),
+            Json({{"ok", nullptr}}));
+  ASSERT_EQ(windows_.asked.size(), 1U);
+  EXPECT_EQ(windows_.asked[0].start_folder, at("shared"));
+  EXPECT_EQ(windows_.asked[0].title, "Save");
+  EXPECT_EQ(call("write_folder_files", {{"path", at("shared")}, {"files", files}}),
+            Json({{"error", kFolderNotChosen}}));
+  EXPECT_FALSE(fs::exists(dir_ / "shared" / "project.yaml"));
+
+  windows_.answers.push_back(at("shared"));
+  EXPECT_EQ(call("choose_folder", {{"start_folder", nullptr}}), Json({{"ok", at("shared")}}));
+  EXPECT_EQ(windows_.asked.back().start_folder, "");
+  EXPECT_TRUE(call("write_folder_files", {{"path", at("shared")}, {"files", files}}).contains("ok"));
+  EXPECT_TRUE(fs::exists(dir_ / "shared" / "project.yaml"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ import type { Project } from "../types/project";
 
 const SELECT = "SELECT * FROM projects ORDER BY created_at DESC";
 const DELETE = "DELETE FROM projects WHERE uid = $1";
+const FORGET_FOLDER = "DELETE FROM ui_state WHERE key = $1";
 
 const row = (uid: string, name: string): Project => ({
   uid,
@@ -79,7 +80,7 @@ describe("ProjectController", () => {
     expect(useAppStore.getState().activeTabId).toBe("home");
     await flushAsync();
     // The reload is under way (held) while the delete has already completed.
-    expect(bridge.sqlCalls().map((c) => c.query)).toEqual([DELETE, SELECT]);
+    expect(bridge.sqlCalls().map((c) => c.query)).toEqual([DELETE, FORGET_FOLDER, SELECT]);
 
     releaseReload();
     await flushAsync();

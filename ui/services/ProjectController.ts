@@ -1,3 +1,4 @@
+import { forgetFolder } from "./projectFolder/folderMemory";
 import { keyring } from "./secrets/keyring";
 import { useAppStore } from "../stores/AppStore";
 import { projectRepository } from "./ProjectRepository";
@@ -43,6 +44,9 @@ export class ProjectController {
     }
     // Every secret of the project: its environments', requests' and drafts'.
     await keyring.remove({ project: uid });
+    await forgetFolder(uid).catch((error: unknown) =>
+      console.error("Failed to forget the project's folder:", error),
+    );
     const store = useAppStore.getState();
     store.removeProject(uid);
     const tab = store.tabs.find((t) => t.type === "project" && t.projectId === uid);

@@ -15,7 +15,13 @@ export async function chooseFile(
   });
 }
 
-/** The absolute path of the folder chosen, or null when the user cancelled. */
-export async function chooseFolder(title?: string): Promise<string | null> {
-  return callHost("choose_folder", { title: title ?? null });
+/**
+ * The absolute path of the folder chosen, or null when the user cancelled. The dialog starts in
+ * `startFolder` when the host finds it, in the home folder otherwise.
+ */
+export async function chooseFolder(title?: string, startFolder?: string): Promise<string | null> {
+  return callHost("choose_folder", {
+    title: title ?? null,
+    ...(startFolder ? { start_folder: startFolder } : {}),
+  });
 }

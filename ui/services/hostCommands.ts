@@ -118,7 +118,7 @@ export interface HostArgs {
   };
   read_text_file: { path: string };
   write_text_file: { path: string; text: string };
-  choose_folder: { title?: string | null };
+  choose_folder: { title?: string | null; start_folder?: string | null };
   read_folder_files: { path: string; suffix?: string };
   write_folder_files: { path: string; files: { path: string; text: string }[] };
   secret_status: Record<string, never>;

@@ -61,8 +61,12 @@ void show_file_chooser(GtkWidget* parent, const bridge::FileDialogRequest& reque
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
   if (request.kind == bridge::DialogKind::Folder) {
-    // The chooser would open on Recent, where no folder can be selected.
-    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), g_get_home_dir());
+    // The chooser would open on Recent, where no folder can be selected. A starting folder that
+    // is gone (moved, unmounted) falls back to the home folder.
+    const std::string& start = request.start_folder;
+    bool usable = !start.empty() && g_file_test(start.c_str(), G_FILE_TEST_IS_DIR);
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog),
+                                        usable ? start.c_str() : g_get_home_dir());
   }
   if (save) {
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);

@@ -54,7 +54,8 @@ std::optional<std::string> DialogQueue::answer(const bridge::FileDialogRequest& 
   asked_.push_back({{"kind", kind_name(request.kind)},
                     {"title", request.title},
                     {"suggested_name", request.suggested_name},
-                    {"answer", path ? Json(*path) : Json(nullptr)}});
+                    {"answer", path ? Json(*path) : Json(nullptr)},
+                    {"start_folder", request.start_folder}});
   return path;
 }
 

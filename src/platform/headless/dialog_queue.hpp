@@ -18,7 +18,8 @@ class DialogQueue {
   Result<Json> add(const Json& body);
   // The next path of the request's kind, or nothing (a cancelled dialog) when none is queued.
   std::optional<std::string> answer(const bridge::FileDialogRequest& request);
-  // [{"kind": "open"|"save"|"folder", "title": …, "suggested_name": …, "answer": path|null}, …]
+  // [{"kind": "open"|"save"|"folder", "title": …, "suggested_name": …, "answer": path|null,
+  //   "start_folder": …}, …]
   const Json& asked() const { return asked_; }
 
  private:

@@ -285,8 +285,14 @@ describe("project folders", () => {
       path: "/home/ana/shop",
       suffix: ".yaml",
     });
-    // One batch, written in one transaction, as every import: parts, then the commit.
-    expect(bridge.sqlCalls().filter((c) => c.command === "execute")).toHaveLength(0);
+    // One batch, written in one transaction, as every import: parts, then the commit. The one
+    // write besides it keeps the folder for the next run.
+    expect(
+      bridge
+        .sqlCalls()
+        .filter((c) => c.command === "execute")
+        .map((c) => c.values),
+    ).toEqual([[expect.stringMatching(/^project_folder:./), "/home/ana/shop"]]);
     const batch = bridge.callsTo("plugin:sql|execute_batch").map((c) => c.args);
     expect(batch.at(-1)).toMatchObject({ commit: true });
     expect(new Set(batch.map((a) => a.batch)).size).toBe(1);

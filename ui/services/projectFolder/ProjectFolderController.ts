@@ -1,6 +1,7 @@
 // "Save as folder…" and "Open folder…": a project as plain files in a folder the user chooses,
 // read and written by the host. Each project remembers its folder for this run, so a second save
-// writes back to it without asking; a project opened from a folder remembers that folder.
+// writes back to it without asking; a project opened from a folder remembers that folder. The
+// folder is also kept between runs: the first save after a restart asks again, starting there.
 import { t } from "../../i18n";
 import type { Project } from "../../types/project";
 import { chooseFolder } from "../fileDialog";
@@ -12,6 +13,7 @@ import {
   type ImportSummary,
 } from "../interchange/ProjectExchangeController";
 import { projectExchangeRepository } from "../interchange/ProjectExchangeRepository";
+import { rememberedFolder, rememberFolder } from "./folderMemory";
 import { FILE_SUFFIX } from "./layout";
 import { projectFolderFiles } from "./writeFolder";
 
@@ -25,7 +27,26 @@ export interface FolderSaved {
 /** The last part of a path, for naming a project after its folder. */
 const folderName = (path: string) => path.replace(/\/+$/, "").split("/").pop() || "project";
 
+/** A folder that cannot be kept for the next run costs only the dialog's starting place. */
+async function keep(projectId: string, path: string): Promise<void> {
+  try {
+    await rememberFolder(projectId, path);
+  } catch (error) {
+    console.error("Failed to remember the project's folder:", error);
+  }
+}
+
+async function startFolderOf(projectId: string): Promise<string | undefined> {
+  try {
+    return (await rememberedFolder(projectId)) ?? undefined;
+  } catch (error) {
+    console.error("Failed to read the project's folder:", error);
+    return undefined;
+  }
+}
+
 export class ProjectFolderController {
+  /** Folders chosen in the dialog during this run: the only ones the host writes to. */
   private readonly folders = new Map<string, string>();
 
   /** The folder a project was last saved to or opened from in this run. */
@@ -38,12 +59,16 @@ export class ProjectFolderController {
     try {
       const path =
         this.folders.get(project.uid) ??
-        (await chooseFolder(t("home.saveAsFolderTitle", { name: project.name })));
+        (await chooseFolder(
+          t("home.saveAsFolderTitle", { name: project.name }),
+          await startFolderOf(project.uid),
+        ));
       if (path === null) return null;
       const rows = await projectExchangeRepository.readProject(project.uid);
       const files = projectFolderFiles(buildProjectDocument(rows));
       const result = await callHost("write_folder_files", { path, files });
       this.folders.set(project.uid, path);
+      await keep(project.uid, path);
       return { path, written: result.written.length, removed: result.removed.length };
     } catch (error) {
       console.error("Failed to save project as folder:", error);
@@ -68,6 +93,7 @@ export class ProjectFolderController {
         progress,
       );
       this.folders.set(summary.projectId, path);
+      await keep(summary.projectId, path);
       return summary;
     } catch (error) {
       console.error("Failed to open project folder:", error);

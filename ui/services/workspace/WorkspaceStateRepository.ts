@@ -33,6 +33,10 @@ export class WorkspaceStateRepository {
     await this.db.execute(UPSERT_UI_STATE, [key, value]);
   }
 
+  async deleteUiState(key: string): Promise<void> {
+    await this.db.execute("DELETE FROM ui_state WHERE key = $1", [key]);
+  }
+
   async getProjectState(projectId: string): Promise<ProjectStateRow | null> {
     const rows = await this.db.selectRows(
       projectStateRow,
