@@ -19,7 +19,7 @@ struct FileDialogRequest {
   DialogKind kind = DialogKind::Open;
   std::string title;           // empty: the backend's own
   std::string suggested_name;  // a save dialog's starting file name
-  std::string start_folder;    // a folder dialog's starting folder; empty or missing: the home folder
+  std::string start_folder;    // a folder dialog's first folder; empty: the home folder
 };
 
 // Called exactly once on the main loop: the absolute path chosen, or nothing when cancelled.

@@ -203,7 +203,8 @@ TEST_F(FileCommandsTest, AStartingFolderPlacesTheDialogAndGrantsNothing) {
   windows_.answers.push_back(at("shared"));
   EXPECT_EQ(call("choose_folder", {{"start_folder", nullptr}}), Json({{"ok", at("shared")}}));
   EXPECT_EQ(windows_.asked.back().start_folder, "");
-  EXPECT_TRUE(call("write_folder_files", {{"path", at("shared")}, {"files", files}}).contains("ok"));
+  EXPECT_TRUE(
+      call("write_folder_files", {{"path", at("shared")}, {"files", files}}).contains("ok"));
   EXPECT_TRUE(fs::exists(dir_ / "shared" / "project.yaml"));
 }
 
