@@ -3,12 +3,12 @@
 // the middle and at the end, Enter, and a small paste.
 // Reference on the same text in the same page: a plain text area, typing in the middle.
 // Usage: node bench/ui/editor-bench.mjs <build-dir> [keys]
-import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { createInterface } from "node:readline";
+
+import { startHeadless } from "./headless.mjs";
 
 const require = createRequire(new URL("../../e2e/package.json", import.meta.url));
 const { chromium } = require("playwright-core");
@@ -31,24 +31,6 @@ function body(kb) {
     });
   }
   return JSON.stringify({ total: users.length, users }, null, 4);
-}
-
-async function startHeadless(home) {
-  const child = spawn(join(build, "src/platform/tessarin-headless"), [], {
-    env: {
-      ...process.env,
-      XDG_CONFIG_HOME: join(home, "config"),
-      XDG_DATA_HOME: join(home, "data"),
-      XDG_CACHE_HOME: join(home, "cache"),
-      DBUS_SESSION_BUS_ADDRESS: "disabled:",
-    },
-    stdio: ["pipe", "pipe", "inherit"],
-  });
-  const line = await new Promise((ok, fail) => {
-    createInterface({ input: child.stdout }).once("line", ok);
-    child.once("exit", (code) => fail(new Error(`tessarin-headless exited with ${code}`)));
-  });
-  return { child, origin: JSON.parse(line).origin };
 }
 
 // In the page: each key's latency, from its keydown to the frame after the change was drawn.
@@ -105,7 +87,7 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const ms = (x) => `${x.toFixed(0)} ms`;
 
 const home = mkdtempSync(join(tmpdir(), "tessarin-bench-editor-"));
-const host = await startHeadless(home);
+const host = await startHeadless(build, home);
 const browser = await chromium.launch({
   executablePath: "/usr/bin/chromium",
   headless: true,

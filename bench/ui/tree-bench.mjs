@@ -6,20 +6,19 @@
 // Usage: node bench/ui/tree-bench.mjs <build-dir> [rounds]
 // BENCH_DEBUG=1 logs each long task; BENCH_PROFILE=1 adds a CPU profile of the
 // 10 MB first paint and a timeline summary of the wheel scrolling.
-import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:http";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { createInterface } from "node:readline";
+
+import { startHeadless } from "./headless.mjs";
 
 const require = createRequire(new URL("../../e2e/package.json", import.meta.url));
 const { chromium } = require("playwright-core");
 
 const build = resolve(process.argv[2] ?? "build");
 const rounds = Number(process.argv[3] ?? "3");
-const headlessBin = join(build, "src/platform/tessarin-headless");
 
 function bigJson(mb) {
   const users = [];
@@ -48,24 +47,6 @@ async function startServer() {
   });
   await new Promise((r) => server.listen(0, "127.0.0.1", r));
   return { server, base: `http://127.0.0.1:${server.address().port}` };
-}
-
-async function startHeadless(home) {
-  const child = spawn(headlessBin, [], {
-    env: {
-      ...process.env,
-      XDG_CONFIG_HOME: join(home, "config"),
-      XDG_DATA_HOME: join(home, "data"),
-      XDG_CACHE_HOME: join(home, "cache"),
-      DBUS_SESSION_BUS_ADDRESS: "disabled:",
-    },
-    stdio: ["pipe", "pipe", "inherit"],
-  });
-  const line = await new Promise((ok, fail) => {
-    createInterface({ input: child.stdout }).once("line", ok);
-    child.once("exit", (code) => fail(new Error(`tessarin-headless exited with ${code}`)));
-  });
-  return { child, origin: JSON.parse(line).origin };
 }
 
 // In the page. The bridge object is frozen, so the response's arrival is taken
@@ -230,7 +211,7 @@ const ms = (x) => `${x.toFixed(0)} ms`;
 
 const home = mkdtempSync(join(tmpdir(), "tessarin-bench-ui-"));
 const { server, base } = await startServer();
-const host = await startHeadless(home);
+const host = await startHeadless(build, home);
 const browser = await chromium.launch({
   executablePath: "/usr/bin/chromium",
   headless: true,

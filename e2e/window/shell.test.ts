@@ -1,3 +1,5 @@
+import { execFileSync } from "node:child_process";
+
 import { describe, expect, test } from "vitest";
 
 import {
@@ -14,7 +16,6 @@ import { freshDir } from "../helpers/paths.ts";
 const desktop = displayForFile();
 const { launch } = desktop;
 const ofProcess = desktop.windowsOf;
-const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
 describe("the real app in a desktop session", () => {
   test("shows the splash alone, then the main window, and exits with 0 when it closes", async () => {
@@ -50,13 +51,19 @@ describe("the real app in a desktop session", () => {
     expect(left + right + top + bottom).toBeGreaterThan(0);
     expect(Math.abs(box.x - (1920 - 1280) / 2)).toBeLessThanOrEqual(left + right + 2);
     expect(Math.abs(box.y - (1080 - 720) / 2)).toBeLessThanOrEqual(top + bottom + 2);
-    await sleep(2000);
-    screenshotScreen(desktop.display, "window-2-main");
+    // The main window is kept in the screenshot once the home screen is drawn in it: a blank
+    // window has a few hundred colours on this screen, the drawn page thousands.
+    await waitFor(() => {
+      const shot = screenshotScreen(desktop.display, "window-2-main");
+      return Number(execFileSync("convert", [shot, "-format", "%k", "info:"]).toString()) > 1000;
+    });
 
     // The minimum size holds against a smaller request.
     resizeWindow(desktop.display, main.id, 500, 400);
-    await sleep(400);
-    const shrunk = geometry(desktop.display, main.id);
+    const shrunk = await waitFor(() => {
+      const now = geometry(desktop.display, main.id);
+      return (now.width !== box.width || now.height !== box.height) && now;
+    });
     expect(shrunk.width).toBeGreaterThanOrEqual(960);
     expect(shrunk.height).toBeGreaterThanOrEqual(640);
 
