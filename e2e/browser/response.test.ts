@@ -192,6 +192,10 @@ describe("the whole response", () => {
     await page.getByRole("menuitem", { name: /Copy JSONPath/ }).click();
     await expect.poll(() => clipboard(page)).toBe("$.users[2].name");
     await page.locator("[data-row]", { hasText: '"role": "admin"' }).click({ button: "right" });
+    // Keys go to the menu only once it is open and holds the focus.
+    await expect
+      .poll(() => page.evaluate(() => document.activeElement?.getAttribute("role")))
+      .toBe("menuitem");
     await page.keyboard.press("ArrowDown");
     await page.keyboard.press("ArrowDown");
     await page.keyboard.press("Enter"); // "Collapse all"

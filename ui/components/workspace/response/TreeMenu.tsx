@@ -26,8 +26,11 @@ export function TreeMenu({
 }) {
   const ref = useRef<HTMLDivElement>(null);
   const { t } = useTranslation();
+  // Focus moves only when the menu opens: the owner passes a new onClose on each render.
   useEffect(() => {
     ref.current?.querySelector<HTMLElement>("[role=menuitem]")?.focus();
+  }, []);
+  useEffect(() => {
     const away = (e: MouseEvent) => {
       if (!ref.current?.contains(e.target as Node)) onClose();
     };
