@@ -4,6 +4,7 @@ import * as v from "valibot";
 import type { HttpResponse } from "../types/request";
 import { invokeCommand } from "./invokeCommand";
 import { coreT } from "../i18n/core";
+import { firstFaultText } from "./firstFaultText";
 
 export type SqlValue = string | number | boolean | null;
 export type SqlRow = Record<string, unknown>;
@@ -135,12 +136,7 @@ export function malformedAnswerText(
   command: string,
   issues: readonly v.BaseIssue<unknown>[],
 ): string {
-  const issue = issues[0];
-  const path = v.getDotPath(issue);
-  return coreT("errors.hostAnswer", {
-    command,
-    fault: `${path ? `${path}: ` : ""}${issue.message}`,
-  });
+  return coreT("errors.hostAnswer", { command, fault: firstFaultText(issues) });
 }
 
 /** Checks a value against a guard; a mismatch rejects with the host's form of error, plain text. */

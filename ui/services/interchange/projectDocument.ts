@@ -3,6 +3,7 @@
 import * as v from "valibot";
 import { defaultOptions } from "../requestParts/options";
 import { coreT } from "../../i18n/core";
+import { firstFaultText } from "../firstFaultText";
 
 export const PROJECT_FORMAT = "tessarin-project";
 export const PROJECT_FORMAT_VERSION = 1;
@@ -124,9 +125,5 @@ export function newProjectDoc(name: string, description = ""): ProjectDocument {
 export function readProjectDocument(value: unknown): ProjectDocument | { error: string } {
   const result = v.safeParse(projectDocument, value);
   if (result.success) return result.output;
-  const issue = result.issues[0];
-  const path = v.getDotPath(issue);
-  return {
-    error: coreT("errors.projectFile", { fault: `${path ? `${path}: ` : ""}${issue.message}` }),
-  };
+  return { error: coreT("errors.projectFile", { fault: firstFaultText(result.issues) }) };
 }

@@ -4,6 +4,7 @@
 import * as v from "valibot";
 import { parse } from "yaml";
 import { coreT } from "../../i18n/core";
+import { firstFaultText } from "../firstFaultText";
 import type { Skipped } from "../interchange/formats/common";
 import {
   environmentDocument,
@@ -54,12 +55,6 @@ interface Dir {
 
 const newDir = (name: string): Dir => ({ name, order: [], dirs: new Map(), requests: new Map() });
 
-function faultText(issues: readonly v.BaseIssue<unknown>[]): string {
-  const issue = issues[0];
-  const path = v.getDotPath(issue);
-  return `${path ? `${path}: ` : ""}${issue.message}`;
-}
-
 class Reader {
   readonly skipped: Skipped[] = [];
   readonly root = newDir("");
@@ -84,7 +79,7 @@ class Reader {
   private checked<S extends v.GenericSchema>(file: FolderFile, schema: S, data: unknown) {
     const result = v.safeParse(schema, data);
     if (result.success) return result.output;
-    this.bad(file.path, coreT("imports.folder.invalid", { fault: faultText(result.issues) }));
+    this.bad(file.path, coreT("imports.folder.invalid", { fault: firstFaultText(result.issues) }));
     return null;
   }
 
