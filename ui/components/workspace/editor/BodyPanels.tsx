@@ -17,7 +17,7 @@ import {
 } from "../../../services/requestParts/bodies";
 import { t, useTranslation } from "../../../i18n";
 import { cellInput, dropRow, patchRow } from "./keyValueRows";
-import { KeyValueRow, KeyValueTable } from "./KeyValueTable";
+import { CellInput, KeyValueRow, KeyValueTable } from "./KeyValueTable";
 
 async function pickFile(): Promise<string | null> {
   try {
@@ -95,12 +95,11 @@ export function FormFieldsTable({
           onDelete={() => write(dropRow(rows, row.id))}
         >
           <td className="w-1/3">
-            <input
-              aria-label={t("workspace.body.fieldName")}
+            <CellInput
+              label={t("workspace.body.fieldName")}
               placeholder={t("workspace.table.name")}
-              className={cellInput}
               value={row.name}
-              onChange={(e) => edit(row.id, { name: e.target.value })}
+              onChange={(value) => edit(row.id, { name: value })}
             />
           </td>
           {files && (
@@ -139,12 +138,11 @@ export function FormFieldsTable({
                 </span>
               </span>
             ) : (
-              <input
-                aria-label={t("workspace.body.fieldValue")}
+              <CellInput
+                label={t("workspace.body.fieldValue")}
                 placeholder={t("workspace.table.value")}
-                className={cellInput}
                 value={row.value}
-                onChange={(e) => edit(row.id, { value: e.target.value })}
+                onChange={(value) => edit(row.id, { value })}
               />
             )}
           </td>

@@ -6,8 +6,8 @@ import {
   isBlankHeader,
   withTrailingBlank,
 } from "../../../services/requestParts/headers";
-import { cellInput, dropRow, patchRow } from "./keyValueRows";
-import { KeyValueRow, KeyValueTable } from "./KeyValueTable";
+import { dropRow, patchRow } from "./keyValueRows";
+import { CellInput, KeyValueRow, KeyValueTable } from "./KeyValueTable";
 import { useTranslation } from "../../../i18n";
 
 /** The Headers tab: enabled flag, name with completion, value; a trailing blank row grows the list. */
@@ -50,14 +50,13 @@ export function HeadersTable({
               alignTop
             >
               <td>
-                <input
-                  aria-label={t("workspace.headers.name")}
-                  aria-invalid={problem ? true : undefined}
+                <CellInput
+                  label={t("workspace.headers.name")}
                   placeholder={t("workspace.table.name")}
+                  aria-invalid={problem ? true : undefined}
                   list={listId}
-                  className={cellInput}
                   value={row.key}
-                  onChange={(e) => edit(row.id, { key: e.target.value })}
+                  onChange={(value) => edit(row.id, { key: value })}
                 />
                 {problem && (
                   <p role="note" className="px-2 text-xs text-red-600 dark:text-red-400">
@@ -66,12 +65,11 @@ export function HeadersTable({
                 )}
               </td>
               <td className="align-top">
-                <input
-                  aria-label={t("workspace.headers.value")}
+                <CellInput
+                  label={t("workspace.headers.value")}
                   placeholder={t("workspace.table.value")}
-                  className={cellInput}
                   value={row.value}
-                  onChange={(e) => edit(row.id, { value: e.target.value })}
+                  onChange={(value) => edit(row.id, { value })}
                 />
               </td>
             </KeyValueRow>

@@ -1,7 +1,8 @@
 // The table shell and row frame of the key/value editors: a tick to enable a row, the row's own
 // cells, and a delete button. The trailing blank row has neither tick nor delete.
-import type { ReactNode } from "react";
+import type { InputHTMLAttributes, ReactNode } from "react";
 import { Trash2 } from "lucide-react";
+import { cellInput } from "./keyValueRows";
 
 export interface KeyValueColumn {
   label: string;
@@ -83,5 +84,30 @@ export function KeyValueRow({
         )}
       </td>
     </tr>
+  );
+}
+
+/** A text cell, named by its label; the placeholder is the label unless given. */
+export function CellInput({
+  label,
+  placeholder = label,
+  value,
+  onChange,
+  ...rest
+}: {
+  label: string;
+  placeholder?: string;
+  value: string;
+  onChange: (value: string) => void;
+} & Pick<InputHTMLAttributes<HTMLInputElement>, "aria-invalid" | "list">) {
+  return (
+    <input
+      aria-label={label}
+      placeholder={placeholder}
+      className={cellInput}
+      value={value}
+      onChange={(e) => onChange(e.target.value)}
+      {...rest}
+    />
   );
 }

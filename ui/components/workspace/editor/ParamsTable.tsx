@@ -1,8 +1,8 @@
 import { useMemo } from "react";
 import type { ParamEntry } from "../../../types/request";
 import { withTrailingBlank } from "./paramRows";
-import { cellInput, dropRow, patchRow } from "./keyValueRows";
-import { KeyValueRow, KeyValueTable } from "./KeyValueTable";
+import { dropRow, patchRow } from "./keyValueRows";
+import { CellInput, KeyValueRow, KeyValueTable } from "./KeyValueTable";
 import { useTranslation } from "../../../i18n";
 
 export interface ParamsTableProps {
@@ -34,30 +34,24 @@ export function ParamsTable({ params, onUpdate }: ParamsTableProps) {
           onDelete={() => onUpdate(withTrailingBlank(dropRow(rows, row.id)))}
         >
           <td>
-            <input
-              aria-label={t("workspace.table.key")}
-              placeholder={t("workspace.table.key")}
-              className={cellInput}
+            <CellInput
+              label={t("workspace.table.key")}
               value={row.key}
-              onChange={(e) => edit(row.id, { key: e.target.value })}
+              onChange={(value) => edit(row.id, { key: value })}
             />
           </td>
           <td>
-            <input
-              aria-label={t("workspace.table.value")}
-              placeholder={t("workspace.table.value")}
-              className={cellInput}
+            <CellInput
+              label={t("workspace.table.value")}
               value={row.value}
-              onChange={(e) => edit(row.id, { value: e.target.value })}
+              onChange={(value) => edit(row.id, { value })}
             />
           </td>
           <td>
-            <input
-              aria-label={t("workspace.table.description")}
-              placeholder={t("workspace.table.description")}
-              className={cellInput}
+            <CellInput
+              label={t("workspace.table.description")}
               value={row.description ?? ""}
-              onChange={(e) => edit(row.id, { description: e.target.value })}
+              onChange={(value) => edit(row.id, { description: value })}
             />
           </td>
         </KeyValueRow>
