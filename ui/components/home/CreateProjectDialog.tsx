@@ -2,7 +2,7 @@ import { useEffect, useRef, useState, type FormEvent } from "react";
 import { projectController } from "../../services/ProjectController";
 import { randomIconColor } from "../../services/projectSearch";
 import { useTranslation } from "../../i18n";
-import { DialogFrame } from "./DialogFrame";
+import { DialogFrame } from "../dialog/DialogFrame";
 import { DialogActions } from "../dialog/DialogActions";
 import { DialogField } from "../dialog/DialogField";
 

@@ -1,6 +1,6 @@
 import { TriangleAlert } from "lucide-react";
 import { Trans, useTranslation } from "../../i18n";
-import { ConfirmDialog } from "../workspace/sidebar/ConfirmDialog";
+import { ConfirmDialog } from "../dialog/ConfirmDialog";
 
 export interface DeleteProjectDialogProps {
   isOpen: boolean;

@@ -1,6 +1,6 @@
 import type { ImportSummary } from "../../services/interchange/ProjectExchangeController";
 import { Trans, useTranslation } from "../../i18n";
-import { DialogFrame } from "./DialogFrame";
+import { DialogFrame } from "../dialog/DialogFrame";
 
 export interface ImportFinishedDialogProps {
   summary: ImportSummary;

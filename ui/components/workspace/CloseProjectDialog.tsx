@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { toast } from "../Toasts";
-import { DialogFrame } from "../home/DialogFrame";
+import { DialogFrame } from "../dialog/DialogFrame";
 import { answerClose, dirtyRequests, useCloseQuestion } from "../../services/workspace/closeGuard";
 import { useAppStore } from "../../stores/AppStore";
 import { Trans, useTranslation } from "../../i18n";

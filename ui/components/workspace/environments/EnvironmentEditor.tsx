@@ -1,7 +1,7 @@
 // The dialog that creates, renames, duplicates and deletes environments and edits their variables.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { DialogHeader, ModalDialog } from "../../dialog/ModalDialog";
-import { ConfirmDialog } from "../sidebar/ConfirmDialog";
+import { ConfirmDialog } from "../../dialog/ConfirmDialog";
 import { Copy, Plus, Trash2 } from "lucide-react";
 import { toast } from "../../Toasts";
 import { environmentController } from "../../../services/environments/EnvironmentController";

@@ -11,7 +11,7 @@ import {
 import { METHODS } from "../../../services/methodColors";
 import { useHistoryStore } from "../../../stores/HistoryStore";
 import type { HistoryEntry } from "../../../types/history";
-import { ConfirmDialog } from "../sidebar/ConfirmDialog";
+import { ConfirmDialog } from "../../dialog/ConfirmDialog";
 import { HistoryList } from "./HistoryList";
 import { useTranslation } from "../../../i18n";
 

@@ -1,4 +1,4 @@
-import { DialogFrame } from "../../home/DialogFrame";
+import { DialogFrame } from "../../dialog/DialogFrame";
 import { snippetTargets } from "../../../services/snippets/targets";
 import type { SnippetTarget } from "../../../services/snippets/common";
 import { useTranslation } from "../../../i18n";

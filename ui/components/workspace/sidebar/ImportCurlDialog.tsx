@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState, type FormEvent } from "react";
-import { DialogFrame } from "../../home/DialogFrame";
+import { DialogFrame } from "../../dialog/DialogFrame";
 import { type ImportedRequest, parseCurl } from "../../../services/curl/parseCurl";
 import { DialogActions } from "../../dialog/DialogActions";
 import { useTranslation } from "../../../i18n";

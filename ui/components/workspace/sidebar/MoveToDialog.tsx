@@ -1,5 +1,5 @@
 import { useMemo, useState } from "react";
-import { DialogFrame } from "../../home/DialogFrame";
+import { DialogFrame } from "../../dialog/DialogFrame";
 import { canMoveInto, folderPath } from "../../../services/folders/folderTree";
 import type { Folder, TreeItemRef } from "../../../services/folders/folderTypes";
 import { DialogActions } from "../../dialog/DialogActions";

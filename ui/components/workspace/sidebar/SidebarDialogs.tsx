@@ -8,7 +8,7 @@ import type { RequestRecord } from "../../../types/request";
 import { useFolderStore } from "../../../stores/FolderStore";
 import { useRequestStore } from "../../../stores/RequestStore";
 import { createFromCurl, notCarriedMessage } from "../../../services/curl/importCurl";
-import { ConfirmDialog } from "./ConfirmDialog";
+import { ConfirmDialog } from "../../dialog/ConfirmDialog";
 import { ImportCurlDialog } from "./ImportCurlDialog";
 import { CopyAsCodeDialog } from "./CopyAsCodeDialog";
 import { toCurl } from "../../../services/curl/toCurl";

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
-import { DialogFrame } from "../../home/DialogFrame";
-import { useTranslation } from "../../../i18n";
+import { DialogFrame } from "./DialogFrame";
+import { useTranslation } from "../../i18n";
 
 export interface ConfirmDialogProps {
   title: ReactNode;

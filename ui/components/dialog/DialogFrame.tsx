@@ -1,5 +1,5 @@
 import { useId, type ReactNode } from "react";
-import { DialogHeader, ModalDialog } from "../dialog/ModalDialog";
+import { DialogHeader, ModalDialog } from "./ModalDialog";
 
 export interface DialogFrameProps {
   title: ReactNode;
