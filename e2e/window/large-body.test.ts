@@ -57,20 +57,7 @@ test("a 20 MB JSON body arrives by id, shows as a windowed tree, and is searched
   // Find the last user's e-mail: the match is scrolled to and marked.
   const last = Math.ceil((20 * 1024 * 1024) / 150) - 1;
   await s.click(await s.find("[data-testid='json-tree']"));
-  await s.command("POST", "/actions", {
-    actions: [
-      {
-        type: "key",
-        id: "keyboard",
-        actions: [
-          { type: "keyDown", value: "\uE009" },
-          { type: "keyDown", value: "f" },
-          { type: "keyUp", value: "f" },
-          { type: "keyUp", value: "\uE009" },
-        ],
-      },
-    ],
-  });
+  await s.ctrl("f");
   const find = await s.waitFor(() => s.find("input[aria-label='Find in response']"));
   await s.type(find, `u${last}@example.test`);
   await s.waitFor(

@@ -28,22 +28,6 @@ afterAll(async () => {
   await new Promise((resolve) => server?.close(resolve));
 });
 
-const ctrlS = () =>
-  app.session.command("POST", "/actions", {
-    actions: [
-      {
-        type: "key",
-        id: "keyboard",
-        actions: [
-          { type: "keyDown", value: "\uE009" },
-          { type: "keyDown", value: "s" },
-          { type: "keyUp", value: "s" },
-          { type: "keyUp", value: "\uE009" },
-        ],
-      },
-    ],
-  });
-
 test("a request created in the real app is sent to a loopback server, shown as a tree and saved with Ctrl+S", async () => {
   await app.session.waitFor(async () => {
     await app.session.click(await app.session.findByText("New project"));
@@ -109,7 +93,7 @@ test("a request created in the real app is sent to a loopback server, shown as a
   ]);
 
   await app.session.click(url);
-  await ctrlS();
+  await app.session.ctrl("s");
   await app.session.waitFor(() => app.session.findByText("Request saved"));
   expect(
     await app.session.execute<string>(
