@@ -6,7 +6,7 @@ import type { Page } from "playwright-core";
 import { useBrowserApp } from "../helpers/fixtures.ts";
 import { screenshot } from "../helpers/browser.ts";
 import { sql as sqlOf } from "../helpers/database.ts";
-import { environmentEditor, setVariableRow } from "../helpers/environments.ts";
+import { newEnvironment, setVariableRow } from "../helpers/environments.ts";
 import { openWithRequest, urlField } from "../helpers/workspace.ts";
 
 const app = useBrowserApp();
@@ -37,10 +37,7 @@ describe("environments and variables", () => {
   test("variables from the chosen environment fill the URL, query and body at send time; unknown ones stop the send", async () => {
     const page = await openWithRequest(app, "Envs", "Call", "POST");
 
-    await page.getByRole("button", { name: "Manage environments" }).click();
-    const editor = environmentEditor(page);
-    await editor.getByRole("button", { name: "New environment" }).click();
-    await editor.getByRole("textbox", { name: "Environment name" }).fill("Local");
+    const editor = await newEnvironment(page, "Local");
     await setVariableRow(editor, 0, "host", host);
     await setVariableRow(editor, 1, "token", "a b&c", { secret: true });
     expect(await editor.getByLabel("Variable value").nth(1).getAttribute("type")).toBe("password");

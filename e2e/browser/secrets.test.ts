@@ -11,7 +11,7 @@ import type { Page } from "playwright-core";
 import { useBrowserApp } from "../helpers/fixtures.ts";
 import { openApp, screenshot, showHome } from "../helpers/browser.ts";
 import { sql as sqlOf } from "../helpers/database.ts";
-import { environmentEditor, setVariableRow } from "../helpers/environments.ts";
+import { newEnvironment, setVariableRow } from "../helpers/environments.ts";
 import { openWithRequest } from "../helpers/workspace.ts";
 
 const app = useBrowserApp({ keyring: true });
@@ -59,11 +59,8 @@ describe("secrets in the desktop keyring", () => {
   test("a secret variable and a bearer token are kept in the keyring, never in the database, and still sent", async () => {
     const page = await openWithRequest(app, "Vault", "Call");
 
-    await page.getByRole("button", { name: "Manage environments" }).click();
-    const editor = environmentEditor(page);
-    await editor.getByRole("button", { name: "New environment" }).click();
+    const editor = await newEnvironment(page, "Local");
     await editor.getByText("Secret values are kept in the desktop's keyring").waitFor();
-    await editor.getByRole("textbox", { name: "Environment name" }).fill("Local");
     await setVariableRow(editor, 0, "host", host);
     await setVariableRow(editor, 1, "apiToken", VARIABLE_SECRET, { secret: true });
     await expect
