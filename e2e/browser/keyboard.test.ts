@@ -3,7 +3,7 @@ import type { Page } from "playwright-core";
 
 import { sql } from "../helpers/database.ts";
 import { useBrowserApp } from "../helpers/fixtures.ts";
-import { openApp, screenshot } from "../helpers/browser.ts";
+import { openApp, screenshot, waitForFocusIn } from "../helpers/browser.ts";
 import { status } from "../helpers/workspace.ts";
 import { startTestServer, type TestServer } from "./workspaceServer.ts";
 
@@ -39,6 +39,7 @@ describe("keyboard only", () => {
 
     await tabTo(page, "New project");
     await page.keyboard.press("Enter");
+    await waitForFocusIn(page.getByPlaceholder("My Awesome API"));
     await page.keyboard.type("Keys only");
     await page.keyboard.press("Enter");
     await page.getByRole("dialog").waitFor({ state: "detached" });
@@ -47,6 +48,7 @@ describe("keyboard only", () => {
     await page.keyboard.press("Enter");
     await tabTo(page, "New Request");
     await page.keyboard.press("Enter");
+    await waitForFocusIn(page.getByPlaceholder("e.g. Get User Profile"));
     await page.keyboard.type("Put it");
     await tabTo(page, "POST");
     await page.keyboard.press("Space");
@@ -57,9 +59,10 @@ describe("keyboard only", () => {
     // The method list: open, move with the arrows, choose with Enter.
     await tabTo(page, "Method");
     await page.keyboard.press("ArrowDown");
+    await waitForFocusIn(page.getByRole("listbox"));
     await page.keyboard.press("ArrowDown");
     await page.keyboard.press("Enter");
-    expect(await page.getByRole("button", { name: "Method" }).textContent()).toBe("PUT");
+    await expect.poll(() => page.getByRole("button", { name: "Method" }).textContent()).toBe("PUT");
 
     // Section tabs with the arrows, then the parameter row's delete button is reachable.
     await tabTo(page, "Request URL");
@@ -69,9 +72,9 @@ describe("keyboard only", () => {
     expect(await focused(page)).toBe("Query Params");
     await tabTo(page, "Delete parameter");
     await page.keyboard.press("Enter");
-    expect(await page.getByRole("textbox", { name: "Request URL" }).inputValue()).toBe(
-      `${server.base}/echo?kept=2`,
-    );
+    await expect
+      .poll(() => page.getByRole("textbox", { name: "Request URL" }).inputValue())
+      .toBe(`${server.base}/echo?kept=2`);
 
     await tabTo(page, "Request URL", 60);
     await page.keyboard.press("Enter");

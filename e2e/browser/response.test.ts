@@ -112,6 +112,7 @@ describe("the whole response", () => {
 
     await page.getByRole("button", { name: "Timing details" }).click();
     const timing = page.getByRole("dialog", { name: "Timing" });
+    await timing.waitFor();
     for (const phase of [
       "Redirects",
       "DNS lookup",
@@ -136,14 +137,17 @@ describe("the whole response", () => {
     );
     await responseTab(page, "Headers").click();
     const table = page.getByRole("table", { name: "Response headers" });
-    const cookies = await table
-      .locator("tr", { hasText: "set-cookie" })
-      .evaluateAll((rows) => rows.map((r) => r.querySelectorAll("td")[1].textContent));
-    expect(cookies).toEqual(["a=1", "b=2"]);
+    await expect
+      .poll(() =>
+        table
+          .locator("tr", { hasText: "set-cookie" })
+          .evaluateAll((rows) => rows.map((r) => r.querySelectorAll("td")[1].textContent)),
+      )
+      .toEqual(["a=1", "b=2"]);
     await page.getByRole("button", { name: "Copy value of x-trace" }).click();
     await expect.poll(() => clipboard(page)).toBe("t-42");
     await responseTab(page, "Timing").click();
-    expect(await page.getByText(/^127\.0\.0\.1:\d+$/).count()).toBe(1);
+    await expect.poll(() => page.getByText(/^127\.0\.0\.1:\d+$/).count()).toBe(1);
 
     // Views of the body.
     await responseTab(page, "Body").click();
@@ -215,7 +219,7 @@ describe("the whole response", () => {
   test("images, broken images, binary bodies and compressed bodies", async () => {
     const page = await openWorkspace("Other answers");
     await sendTo(page, "/pixel.png");
-    expect(await view(page, "Preview").getAttribute("aria-checked")).toBe("true");
+    await expect.poll(() => view(page, "Preview").getAttribute("aria-checked")).toBe("true");
     const image = page.getByRole("img", { name: "Response image" });
     await expect.poll(() => image.evaluate((el) => (el as HTMLImageElement).naturalWidth)).toBe(1);
 
@@ -223,7 +227,7 @@ describe("the whole response", () => {
     await expect.poll(() => page.getByRole("note").textContent()).toMatch(/image cannot be shown/);
 
     await sendTo(page, "/bytes");
-    expect(await view(page, "Hex").getAttribute("aria-checked")).toBe("true");
+    await expect.poll(() => view(page, "Hex").getAttribute("aria-checked")).toBe("true");
     await expect
       .poll(() => page.getByTestId("hex-body").textContent())
       .toMatch(/^00000000\s*00 01 02 41 ff\s*\.\.\.A\.$/);

@@ -8,6 +8,7 @@ import { startHeadless, type Headless } from "../helpers/headless.ts";
 import {
   createProject,
   createRequest,
+  fieldValues,
   jsonArea,
   send,
   status,
@@ -56,10 +57,7 @@ describe("request workspace", () => {
     await urlField(page).fill(pasted);
     await expect.poll(() => urlField(page).inputValue()).toBe(pasted);
     await page.getByRole("tab", { name: "Query Params" }).click();
-    const keys = await page
-      .getByRole("textbox", { name: "Key" })
-      .evaluateAll((els) => els.map((e) => (e as HTMLInputElement).value));
-    expect(keys).toEqual(["a", "b", "token", ""]);
+    await expect.poll(() => fieldValues(page, "Key")).toEqual(["a", "b", "token", ""]);
 
     // JSON body typed with the editor's own keys.
     await requestTab(page, "Body").click();
@@ -70,11 +68,11 @@ describe("request workspace", () => {
     await page.keyboard.type('"k');
     await page.keyboard.press("ArrowRight");
     await page.keyboard.type(": [1, 2");
-    expect(await jsonArea(page).inputValue()).toBe('{\n    "k": [1, 2]\n}');
+    await expect.poll(() => jsonArea(page).inputValue()).toBe('{\n    "k": [1, 2]\n}');
     await page.keyboard.press("Control+a");
     await page.keyboard.press("Tab");
     const body = '    {\n        "k": [1, 2]\n    }';
-    expect(await jsonArea(page).inputValue()).toBe(body);
+    await expect.poll(() => jsonArea(page).inputValue()).toBe(body);
     expect(
       await page.getByRole("button", { name: "Save Request" }).getAttribute("data-dirty"),
     ).toBe("true");
@@ -88,14 +86,14 @@ describe("request workspace", () => {
       query: { a: "1", b: "two words", token: "YQ==" },
       received: body,
     });
-    const lines = await treeLines(page);
-    expect(lines).toContain('"method": "POST",');
-    expect(lines).toContain('"name": "Grace"');
+    // The tree is drawn once the body is read, after the status line.
+    await expect.poll(() => treeLines(page)).toContain('"method": "POST",');
+    expect(await treeLines(page)).toContain('"name": "Grace"');
 
     // Collapse the users list.
     const usersRow = page.locator("[data-row]", { hasText: '"users": [' });
     await usersRow.getByRole("button", { name: "Collapse" }).click();
-    expect(await usersRow.textContent()).toBe('"users": [Array(3)],');
+    await expect.poll(() => usersRow.textContent()).toBe('"users": [Array(3)],');
 
     await page.getByRole("button", { name: "Copy Response" }).click();
     await expect.poll(() => page.getByText("Response copied to clipboard").count()).toBe(1);
@@ -127,15 +125,13 @@ describe("request workspace", () => {
     const again = await open(headless);
     // The project's tab reopens by itself, with its request selected.
     await again.getByRole("treeitem", { name: "Echo", selected: true }).waitFor();
-    expect(await urlField(again).inputValue()).toBe(pasted);
-    expect(await again.getByRole("radio", { name: "JSON" }).isChecked()).toBe(true);
-    expect(await jsonArea(again).inputValue()).toBe(body);
+    // Its parts are read from the database after the item shows as selected.
+    await expect.poll(() => urlField(again).inputValue()).toBe(pasted);
+    await expect.poll(() => again.getByRole("radio", { name: "JSON" }).isChecked()).toBe(true);
+    await expect.poll(() => jsonArea(again).inputValue()).toBe(body);
     await again.getByRole("tab", { name: "Query Params" }).click();
-    const values = await again
-      .getByRole("textbox", { name: "Value" })
-      .evaluateAll((els) => els.map((e) => (e as HTMLInputElement).value));
-    expect(values).toEqual(["1", "two words", "YQ==", ""]);
-    expect(await again.getByText("Send a request to see the response").count()).toBe(1);
+    await expect.poll(() => fieldValues(again, "Value")).toEqual(["1", "two words", "YQ==", ""]);
+    await expect.poll(() => again.getByText("Send a request to see the response").count()).toBe(1);
     await again.close();
   });
 
@@ -171,7 +167,7 @@ describe("request workspace", () => {
       "Previous response",
     );
     expect(await status(page).textContent()).toBe("Status: 200 OK");
-    expect(await treeLines(page)).toContain('"path": "/first",');
+    await expect.poll(() => treeLines(page)).toContain('"path": "/first",');
     await page.close();
   });
 
@@ -211,7 +207,7 @@ describe("request workspace", () => {
     await tree.evaluate((el) => (el.scrollTop = 0));
     await expect.poll(async () => (await treeLines(page))[0]).toBe("{");
     await page.locator("[data-row='0']").getByRole("button", { name: "Collapse" }).click();
-    expect(await treeLines(page)).toEqual(["{{...}}"]);
+    await expect.poll(() => treeLines(page)).toEqual(["{{...}}"]);
 
     await urlField(page).fill(`${server.base}/big.txt`);
     await send(page);

@@ -1,6 +1,7 @@
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
-import { chromium, type Browser, type Page } from "playwright-core";
+import { chromium, type Browser, type Locator, type Page } from "playwright-core";
+import { expect } from "vitest";
 
 import type { Headless } from "./headless.ts";
 import { screenshotDir } from "./paths.ts";
@@ -55,4 +56,18 @@ export async function screenshot(page: Page, name: string): Promise<string> {
 export async function showHome(page: Page): Promise<void> {
   await page.locator("html[data-workspace-restored]").waitFor({ state: "attached" });
   await page.getByRole("tablist").first().getByRole("tab").first().click();
+}
+
+/**
+ * Waits until the focus is on `target` or inside it (a dialog, a menu, a list that takes the
+ * focus once drawn): keys pressed sooner would go to whatever held the focus before.
+ */
+export async function waitForFocusIn(target: Locator): Promise<void> {
+  await expect
+    .poll(() =>
+      target
+        .evaluate((el) => el.contains(document.activeElement), undefined, { timeout: 1_000 })
+        .catch(() => false),
+    )
+    .toBe(true);
 }
