@@ -1,5 +1,6 @@
 // What every converter shares: reading loosely typed input, and what it reports back.
-import type { ParamDoc, ProjectDocument } from "../projectDocument";
+import type { AuthDoc, ParamDoc, ProjectDocument } from "../projectDocument";
+import { coreT } from "../../../i18n/core";
 
 export interface Skipped {
   /** What was left out: a request, a folder, a variable… named as the file names it. */
@@ -76,4 +77,33 @@ export function bodyKind(
 export function baseName(fileName: string): string {
   const last = fileName.split(/[\\/]/).pop() ?? "";
   return last.replace(/\.[^.]*$/, "") || "Imported project";
+}
+
+/**
+ * The auth types the collection formats share, read through `member` (a member's text by its
+ * name); any other type is reported and comes in as none.
+ */
+export function sharedAuth(
+  type: string,
+  member: (name: string) => string,
+  inQuery: boolean,
+  where: string,
+  skipped: Skipped[],
+): AuthDoc {
+  switch (type) {
+    case "bearer":
+      return { type: "bearer", token: member("token") };
+    case "basic":
+      return { type: "basic", username: member("username"), password: member("password") };
+    case "apikey":
+      return {
+        type: "apikey",
+        key: member("key"),
+        value: member("value"),
+        add_to: inQuery ? "query" : "header",
+      };
+    default:
+      skipped.push({ item: where, reason: coreT("imports.reason.auth", { type }) });
+      return { type: "none" };
+  }
 }

@@ -15,6 +15,7 @@ import {
   isObject,
   obj,
   objects,
+  sharedAuth,
   splitUrl,
   str,
   valueText,
@@ -45,20 +46,8 @@ function readAuth(auth: unknown, where: string, skipped: Skipped[]): AuthDoc {
     case "":
     case "none":
       return { type: "none" };
-    case "bearer":
-      return { type: "bearer", token: t(a.token) };
-    case "basic":
-      return { type: "basic", username: t(a.username), password: t(a.password) };
-    case "apikey":
-      return {
-        type: "apikey",
-        key: t(a.key),
-        value: t(a.value),
-        add_to: a.addTo === "queryParams" ? "query" : "header",
-      };
     default:
-      skipped.push({ item: where, reason: coreT("imports.reason.auth", { type }) });
-      return { type: "none" };
+      return sharedAuth(type, (name) => t(a[name]), a.addTo === "queryParams", where, skipped);
   }
 }
 

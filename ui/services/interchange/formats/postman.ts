@@ -13,6 +13,7 @@ import {
   isObject,
   obj,
   objects,
+  sharedAuth,
   splitUrl,
   str,
   valueText,
@@ -44,20 +45,8 @@ function readAuth(auth: unknown, where: string, skipped: Skipped[]): AuthDoc | u
       return { type: "none" };
     case "inherit":
       return undefined;
-    case "bearer":
-      return { type: "bearer", token: valueText(m.token) };
-    case "basic":
-      return { type: "basic", username: valueText(m.username), password: valueText(m.password) };
-    case "apikey":
-      return {
-        type: "apikey",
-        key: valueText(m.key),
-        value: valueText(m.value),
-        add_to: m.in === "query" ? "query" : "header",
-      };
     default:
-      skipped.push({ item: where, reason: coreT("imports.reason.auth", { type }) });
-      return { type: "none" };
+      return sharedAuth(type, (name) => valueText(m[name]), m.in === "query", where, skipped);
   }
 }
 
