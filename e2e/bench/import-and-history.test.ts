@@ -9,7 +9,7 @@
 import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import type { Page } from "playwright-core";
+import type { CDPSession, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, test } from "vitest";
 
 import { launchChromium, openApp, showHome } from "../helpers/browser.ts";
@@ -84,6 +84,102 @@ const HEARTBEAT = `
   setTimeout(beat, 4);
 `;
 
+// With BENCH_TRACE set, a Chromium trace of the import: the page's tasks over 50 ms, each with
+// what took most of it, and when the worker was busy.
+const TRACE_CATEGORIES =
+  "devtools.timeline,disabled-by-default-devtools.timeline,v8,toplevel,blink.user_timing";
+const TRACE_MARK = "bench-import-click";
+
+async function startTrace(page: Page): Promise<CDPSession> {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Tracing.start", { categories: TRACE_CATEGORIES, transferMode: "ReturnAsStream" });
+  return cdp;
+}
+
+type TraceEvent = {
+  name: string;
+  ph: string;
+  ts: number;
+  dur?: number;
+  tid: number;
+  pid: number;
+  args?: { name?: string; data?: { functionName?: string; url?: string } };
+};
+
+async function endTrace(cdp: CDPSession): Promise<string[]> {
+  const done = new Promise<{ stream?: string }>((resolve) =>
+    cdp.once("Tracing.tracingComplete", resolve),
+  );
+  await cdp.send("Tracing.end");
+  const { stream } = await done;
+  let data = "";
+  for (;;) {
+    const chunk = await cdp.send("IO.read", { handle: stream! });
+    data += chunk.data;
+    if (chunk.eof) break;
+  }
+  const parsed = JSON.parse(data) as { traceEvents?: TraceEvent[] } | TraceEvent[];
+  const events = Array.isArray(parsed) ? parsed : (parsed.traceEvents ?? []);
+  const threads = new Map<string, string>();
+  for (const e of events) {
+    if (e.ph === "M" && e.name === "thread_name")
+      threads.set(`${e.pid}:${e.tid}`, e.args?.name ?? "");
+  }
+  const since = events.find((e) => e.name === TRACE_MARK)?.ts ?? 0;
+  const isThread = (e: TraceEvent, name: string) => threads.get(`${e.pid}:${e.tid}`) === name;
+  const complete = events.filter((e) => e.ph === "X" && e.dur !== undefined && e.ts >= since);
+  const label = (e: TraceEvent) =>
+    e.args?.data?.functionName ? `${e.name}:${e.args.data.functionName}` : e.name;
+  const lines: string[] = [];
+  const tasks = complete.filter(
+    (e) => isThread(e, "CrRendererMain") && e.name === "RunTask" && e.dur! > 50_000,
+  );
+  for (const task of tasks) {
+    const inside = complete.filter(
+      (e) =>
+        e !== task &&
+        e.tid === task.tid &&
+        e.pid === task.pid &&
+        e.ts >= task.ts &&
+        e.ts + e.dur! <= task.ts + task.dur!,
+    );
+    const totals = new Map<string, number>();
+    for (const e of inside) totals.set(label(e), (totals.get(label(e)) ?? 0) + e.dur!);
+    const top = [...totals]
+      .sort((a, b) => b[1] - a[1])
+      .slice(0, 5)
+      .map(([name, dur]) => `${name} ${(dur / 1000).toFixed(0)}`)
+      .join(", ");
+    lines.push(
+      `  task at ${((task.ts - since) / 1000).toFixed(0)} ms: ${(task.dur! / 1000).toFixed(0)} ms (${top})`,
+    );
+  }
+  const worker = complete.filter(
+    (e) => isThread(e, "DedicatedWorker thread") && e.name === "RunTask",
+  );
+  if (worker.length > 0) {
+    const busy = worker.reduce((sum, e) => sum + e.dur!, 0);
+    const first = Math.min(...worker.map((e) => e.ts));
+    const last = Math.max(...worker.map((e) => e.ts + e.dur!));
+    lines.push(
+      `  worker busy ${(busy / 1000).toFixed(0)} ms between ${((first - since) / 1000).toFixed(0)} and ${((last - since) / 1000).toFixed(0)} ms`,
+    );
+  }
+  return lines;
+}
+
+// Records when the home header's status first and last changed its percentage: the first
+// part handed to the host, and the last (the commit follows).
+const PROGRESS_WATCH = `
+  window.__progress = [];
+  new MutationObserver(() => {
+    const text = document.querySelector('[role="status"]')?.textContent ?? "";
+    const percent = /(\\d+)\\s*%/.exec(text)?.[1];
+    const last = window.__progress.at(-1);
+    if (percent !== undefined && last?.[1] !== percent) window.__progress.push([performance.now(), percent]);
+  }).observe(document.body, { subtree: true, childList: true, characterData: true });
+`;
+
 const startHeartbeat = (page: Page) => page.evaluate(HEARTBEAT);
 const stopHeartbeat = (page: Page) =>
   page.evaluate(() => (window as unknown as { __stop: () => number }).__stop());
@@ -122,13 +218,21 @@ describe("heavy screens (Chromium, tessarin-headless)", () => {
     }, file);
 
     await headless.queueDialogs({ open: [file] });
+    const trace = process.env.BENCH_TRACE ? await startTrace(page) : null;
+    if (trace) await page.evaluate((mark) => performance.mark(mark), TRACE_MARK);
+    await page.evaluate(PROGRESS_WATCH);
     await startHeartbeat(page);
     const start = Date.now();
+    const clicked = await page.evaluate(() => performance.now());
     await page.getByRole("button", { name: "Import", exact: true }).click();
     const dialog = page.getByRole("dialog", { name: "Import finished" });
     await dialog.waitFor({ timeout: 300_000 });
     const took = Date.now() - start;
     const longest = await stopHeartbeat(page);
+    const progress = await page.evaluate(
+      () => (window as unknown as { __progress: [number, string][] }).__progress,
+    );
+    const traced = trace ? await endTrace(trace) : [];
     const summary = (await dialog.locator("p").first().textContent()) ?? "";
     console.log(`Large import (${(text.length / 1048576).toFixed(1)} MB OpenAPI 3.0 JSON):`);
     console.log(`  ${summary}`);
@@ -139,6 +243,15 @@ describe("heavy screens (Chromium, tessarin-headless)", () => {
     console.log(
       `  reference: read_text_file alone ${reference.read.toFixed(0)} ms, JSON.parse in the page ${reference.parse.toFixed(0)} ms`,
     );
+    if (progress.length > 0) {
+      const handed = progress[0][0] - clicked;
+      const staged = progress.at(-1)![0] - clicked;
+      console.log(
+        `  phases: reading and preparing ${handed.toFixed(0)} ms, handing the parts over ` +
+          `${(staged - handed).toFixed(0)} ms, committing ${(took - staged).toFixed(0)} ms`,
+      );
+    }
+    for (const line of traced) console.log(line);
     await page.close();
   });
 

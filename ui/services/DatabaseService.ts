@@ -1,7 +1,7 @@
 import * as v from "valibot";
 import { checkAnswer } from "./hostCommands";
 import { Lazy } from "./Lazy";
-import { SqlClient, type SqlRow, type SqlValue } from "./SqlClient";
+import { SqlClient, type BatchPart, type SqlRow, type SqlValue } from "./SqlClient";
 
 /**
  * The one gateway to the program's database. It opens the database on first use; callers that
@@ -38,7 +38,7 @@ export class DatabaseService {
 
   /** Rows in parts written in one transaction (SqlClient.executeBatch); the rows changed. */
   async executeBatch(
-    parts: readonly string[],
+    parts: readonly BatchPart[],
     progress?: (fraction: number) => void,
   ): Promise<number> {
     const db = await this.client.get();

@@ -2,6 +2,9 @@ import { callHost, type SqlRow, type SqlValue } from "./hostCommands";
 
 export type { SqlRow, SqlValue };
 
+/** One part of a batch: its text, or the text as UTF-8 bytes. */
+export type BatchPart = string | Uint8Array;
+
 export interface ExecuteResult {
   rowsAffected: number;
   lastInsertId: number;
@@ -31,16 +34,23 @@ export class SqlClient {
 
   /**
    * Writes the parts of one batch in one transaction, or nothing: each part is handed over in a
-   * call of its own (so none holds the page long), then the host runs them all together.
+   * call of its own (so none holds the page long), then the host runs them all together. A part
+   * given as UTF-8 bytes becomes text only when its turn comes.
    */
   async executeBatch(
-    parts: readonly string[],
+    parts: readonly BatchPart[],
     progress?: (fraction: number) => void,
   ): Promise<number> {
     const batch = crypto.randomUUID();
+    const decoder = new TextDecoder();
     try {
       for (let i = 0; i < parts.length; i++) {
-        await callHost("plugin:sql|execute_batch", { db: this.path, batch, part: parts[i] });
+        const part = parts[i];
+        await callHost("plugin:sql|execute_batch", {
+          db: this.path,
+          batch,
+          part: typeof part === "string" ? part : decoder.decode(part),
+        });
         progress?.((i + 1) / (parts.length + 1));
       }
       return await callHost("plugin:sql|execute_batch", { db: this.path, batch, commit: true });

@@ -1,7 +1,7 @@
 // SQL for moving a whole project in and out: every row of a project read at once for export,
 // and an imported project written in one transaction, so a failure leaves nothing behind.
 import { database, type DatabaseService } from "../DatabaseService";
-import type { SqlRow } from "../SqlClient";
+import type { BatchPart, SqlRow } from "../SqlClient";
 
 const IN_PROJECT = "request_id IN (SELECT id FROM requests WHERE project_id = $1)";
 
@@ -36,7 +36,7 @@ export class ProjectExchangeRepository {
 
   /** Writes every row of an imported project (as batch parts, importBatch.ts), or none. */
   async insertProject(
-    parts: readonly string[],
+    parts: readonly BatchPart[],
     progress?: (fraction: number) => void,
   ): Promise<void> {
     await this.db.executeBatch(parts, progress);

@@ -35,8 +35,8 @@ const PROJECT: Table = {
   columns: ["uid", "name", "description", "iconColor", "lastOpenAt"],
 };
 
-/** About this many characters of JSON per part. */
-export const PART_CHARS = 1 << 20;
+/** About this many characters of JSON per part: each takes the page a few milliseconds to hand over. */
+export const PART_CHARS = 1 << 19;
 
 function parts(table: Table, rows: Value[][], out: string[], partChars: number): void {
   const head = `{"query":${JSON.stringify(insert(table))},"rows":[`;
@@ -83,6 +83,16 @@ export function batchParts(rows: ImportRows, partChars = PART_CHARS): string[] {
     parts(TABLES[key], valuesOf(TABLES[key], project.uid, rows[key]), out, partChars);
   }
   return out;
+}
+
+/**
+ * Parts as UTF-8 bytes, each in a buffer of its own: the worker hands the buffers to the page
+ * without a copy, and the page makes the text of one part only when it sends it, so the
+ * window never takes in the whole batch at once.
+ */
+export function packedParts(parts: readonly string[]): Uint8Array[] {
+  const encoder = new TextEncoder();
+  return parts.map((part) => encoder.encode(part));
 }
 
 /** The auth rows as batch parts, to follow the others. */

@@ -2,6 +2,7 @@
 // two projects that share nothing.
 import { authData, parseAuth } from "../requestParts/auth";
 import { optionsFromRow } from "../requestParts/options";
+import { orderedIds } from "./orderedIds";
 import type { BodyDoc, FolderDoc, ProjectDocument, RequestDoc } from "./projectDocument";
 
 type Row = Record<string, string | number | null>;
@@ -49,7 +50,7 @@ const flag = (value: boolean | null) => (value === null ? null : value ? 1 : 0);
 
 export function importRows(
   doc: ProjectDocument,
-  newId: () => string = () => crypto.randomUUID(),
+  newId: () => string = orderedIds(),
   now: () => string = () => new Date().toISOString(),
 ): ImportRows {
   const rows: ImportRows = {

@@ -6,11 +6,17 @@ import { setCoreLanguage } from "../../i18n/core";
 
 const scope = self as unknown as {
   onmessage: ((event: MessageEvent<ImportRequest>) => void) | null;
-  postMessage(message: ImportReply): void;
+  postMessage(message: ImportReply, transfer: Transferable[]): void;
 };
 
 scope.onmessage = (event) => {
   const { seq, job, language } = event.data;
   setCoreLanguage(language);
-  void prepareImport(job).then((preparation) => scope.postMessage({ seq, preparation }));
+  void prepareImport(job).then((preparation) =>
+    // The parts' buffers move to the page rather than being copied.
+    scope.postMessage(
+      { seq, preparation },
+      "parts" in preparation ? preparation.parts.map((part) => part.buffer) : [],
+    ),
+  );
 };

@@ -6,7 +6,7 @@ import { readProjectFolder } from "../projectFolder/readFolder";
 import { withoutFilePaths } from "./filePaths";
 import type { Converted, Skipped } from "./formats/common";
 import { convertText } from "./formats/convert";
-import { batchParts } from "./importBatch";
+import { batchParts, packedParts } from "./importBatch";
 import type { ImportJob } from "./importProtocol";
 import { importCounts, importRows, type ImportCounts, type ImportRows } from "./importRows";
 
@@ -16,8 +16,8 @@ export interface PreparedImport {
   projectName: string;
   counts: ImportCounts;
   skipped: Skipped[];
-  /** Every row but the auth rows, as parts of one batch. */
-  parts: string[];
+  /** Every row but the auth rows, as parts of one batch (UTF-8, see packedParts). */
+  parts: Uint8Array[];
   /** Auth rows go through the keyring in the page before they are written. */
   auth: ImportRows["auth"];
 }
@@ -34,7 +34,7 @@ export function prepareConverted(conversion: Converted): PreparedImport {
     projectName: rows.project.name,
     counts: importCounts(rows),
     skipped: [...conversion.skipped, ...skipped],
-    parts: batchParts(rows),
+    parts: packedParts(batchParts(rows)),
     auth: rows.auth,
   };
 }
