@@ -5,6 +5,7 @@ memory at the end must be within 10% of its memory after the first 5 s.
 
 Usage: soak.py <build-dir> [seconds] [calls-per-second]
 """
+import http.client
 import http.server
 import json
 import os
@@ -13,10 +14,11 @@ import sys
 import tempfile
 import threading
 import time
-import urllib.request
+import urllib.parse
 from concurrent.futures import ThreadPoolExecutor
 
 DB = "sqlite:tessarin.db"
+ROWS = 2000
 
 
 class Quiet(http.server.BaseHTTPRequestHandler):
@@ -60,33 +62,50 @@ def main():
         ready = json.loads(child.stdout.readline())
         origin, key = ready["origin"], ready["keys"]["main"]
 
+        # One kept-alive connection per sending thread, as the page's own calls go.
+        parsed = urllib.parse.urlsplit(origin)
+        local = threading.local()
+
         def call(cmd, args):
             body = json.dumps({"key": key, "cmd": cmd, "args": args}).encode()
-            request = urllib.request.Request(f"{origin}/__bridge", data=body,
-                                             headers={"content-type": "application/json"})
-            with urllib.request.urlopen(request, timeout=60) as answer:
-                return json.loads(answer.read())
+            if not hasattr(local, "connection"):
+                local.connection = http.client.HTTPConnection(parsed.hostname, parsed.port,
+                                                              timeout=60)
+            local.connection.request("POST", "/__bridge", body=body, headers={
+                "content-type": "application/json", "origin": origin})
+            answer = local.connection.getresponse()
+            return json.loads(answer.read())
 
         assert call("plugin:sql|load", {"db": DB})["ok"]
+        # A table of a steady size, filled before the clock starts: memory that SQLite's page
+        # caches take for a growing table is not a leak, and would hide one.
         assert call("plugin:sql|execute", {"db": DB, "query":
-                    "CREATE TABLE IF NOT EXISTS soak (i INTEGER, v TEXT)", "values": []})["ok"]
+                    "CREATE TABLE IF NOT EXISTS soak (i INTEGER PRIMARY KEY, v TEXT)",
+                    "values": []})["ok"]
+        assert call("plugin:sql|execute", {"db": DB, "query":
+                    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < $1) "
+                    "INSERT OR REPLACE INTO soak (i, v) SELECT i, printf('%.200c', 'x') FROM n",
+                    "values": [ROWS]})["ok"]
 
         def one(i):
             kind = i % 3
             if kind == 0:
                 reply = call("plugin:sql|execute", {"db": DB, "query":
-                             "INSERT INTO soak (i, v) VALUES ($1, $2)", "values": [i, "x" * 200]})
+                             "INSERT OR REPLACE INTO soak (i, v) VALUES ($1, $2)",
+                             "values": [i % ROWS, "x" * 200]})
             elif kind == 1:
                 reply = call("plugin:sql|select", {"db": DB, "query":
-                             "SELECT count(*) AS n FROM soak WHERE i > $1", "values": [i - 100]})
+                             "SELECT count(*) AS n FROM soak WHERE i > $1",
+                             "values": [i % ROWS - 100]})
             else:
                 reply = call("make_http_request", {"method": "GET", "url": f"{target}?{i}"})
-            return kind, reply.get("ok") is True
+            return kind, reply.get("ok") is True or reply.get("error")
 
         answered = [0, 0, 0]
         failed = []
         lock = threading.Lock()
         memory_at_5s = None
+        samples = []  # (second, KiB) every 5 s: a leak climbs, a warm-up levels off
         start = time.monotonic()
         sent = 0
         futures = []
@@ -95,8 +114,9 @@ def main():
                 elapsed = time.monotonic() - start
                 if elapsed >= seconds:
                     break
-                if memory_at_5s is None and elapsed >= 5:
-                    memory_at_5s = rss_kib(child.pid)
+                if elapsed >= 5 * (len(samples) + 1):
+                    samples.append((5 * (len(samples) + 1), rss_kib(child.pid)))
+                    memory_at_5s = memory_at_5s or samples[0][1]
                 due = int(elapsed * rate) + 1
                 while sent < due:
                     futures.append(pool.submit(one, sent))
@@ -106,10 +126,10 @@ def main():
                 try:
                     kind, ok = future.result(timeout=120)
                     with lock:
-                        if ok:
+                        if ok is True:
                             answered[kind] += 1
                         else:
-                            failed.append(kind)
+                            failed.append((kind, ok))
                 except Exception as error:  # an unanswered or refused call
                     failed.append(repr(error))
         took = time.monotonic() - start
@@ -126,6 +146,7 @@ def main():
           f"{len(failed)} failed")
     print(f"soak: memory after 5 s {memory_at_5s / 1024:.1f} MiB, at the end "
           f"{memory_end / 1024:.1f} MiB ({growth * 100:+.1f}%, target within 10%)")
+    print("soak: memory every 5 s (MiB): " + " ".join(f"{kib / 1024:.1f}" for _, kib in samples))
     if failed:
         print(f"soak: first failures: {failed[:5]}")
     return 0 if not failed and total == sent and abs(growth) <= 0.10 else 1
