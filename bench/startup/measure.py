@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Start-up benchmark: tessarin against a bare GTK + WebKitGTK reference, side by side.
 
-For each run: time from launch to the main window being mapped (tessarin) and to the first
-bridge message (reference), then the PSS of the whole process tree (WebKit's helper
-processes included) once the window is up. Runs alternate so that drift hits both alike.
+For each run: time from launch to the main window appearing in the window manager's list, for
+tessarin and for the reference (a splash and a main window, a webview in each), then the PSS of
+the whole process tree (WebKit's helper processes included) once the window is up. Runs
+alternate so that drift hits both alike.
 """
 import json
 import os
@@ -18,6 +19,8 @@ import time
 from pathlib import Path
 
 RUNS = int(os.environ.get("BENCH_RUNS", "5"))
+DRAWN_COLOURS = 24  # a page's first frame has text and pictures; an empty window one colour
+FRAME_PROBE = None
 
 
 def start_display():
@@ -103,6 +106,15 @@ class ClientListSpy:
         self.proc.wait()
 
 
+def first_frame(env, window_id):
+    """When the window first showed its page drawn, not an empty window (frame_probe.c)."""
+    out = subprocess.run([str(FRAME_PROBE), window_id, str(DRAWN_COLOURS), "60"], env=env,
+                         capture_output=True, text=True)
+    if out.returncode != 0:
+        raise RuntimeError(f"window {window_id} never showed its page")
+    return float(out.stdout)
+
+
 def window_of(env, pid, title=None):
     out = subprocess.run(["wmctrl", "-l", "-p"], env=env, capture_output=True, text=True).stdout
     for line in out.splitlines():
@@ -128,31 +140,42 @@ def run_app(binary, env, home, spy):
         time.sleep(0.05)
     splash_ms = (spy.seen_at(splash) - start) * 1000 if splash and splash != main else float("nan")
     main_ms = (spy.seen_at(main) - start) * 1000
+    drawn_ms = (first_frame(env, main) - start) * 1000
     time.sleep(1.0)
     memory = pss_mb(proc.pid)
     subprocess.run(["wmctrl", "-i", "-c", main], env=env)
     proc.wait(timeout=20)
-    return splash_ms, main_ms, memory
+    return splash_ms, main_ms, memory, drawn_ms
 
 
-def run_reference(binary, env):
+def run_reference(binary, env, spy):
     start = time.monotonic()
     proc = subprocess.Popen([binary], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                             text=True)
     line = proc.stdout.readline()
     first_ms = (time.monotonic() - start) * 1000
     assert line.startswith("first-message-ms"), line
+    main = None
+    while not main:
+        main = window_of(env, proc.pid, "Reference")
+        if time.monotonic() - start > 60:
+            raise RuntimeError("the reference did not show its main window")
+        time.sleep(0.05)
+    main_ms = (spy.seen_at(main) - start) * 1000
+    drawn_ms = (first_frame(env, main) - start) * 1000
     time.sleep(1.0)
     memory = pss_mb(proc.pid)
     proc.terminate()
     proc.wait(timeout=20)
-    return first_ms, memory
+    return main_ms, memory, first_ms, drawn_ms
 
 
 def main():
     build = Path(sys.argv[1] if len(sys.argv) > 1 else "build")
     app = build / "src/platform/tessarin"
     reference = build / "bench/startup/startup_reference"
+    global FRAME_PROBE
+    FRAME_PROBE = build / "bench/startup/startup_frame_probe"
     env, servers = start_display()
     home = tempfile.mkdtemp(prefix="tessarin-bench-")
     try:
@@ -160,25 +183,35 @@ def main():
         spy = ClientListSpy(env)
         servers.insert(0, spy)
         run_app(str(app), env, home, spy)
-        run_reference(str(reference), env)
+        run_reference(str(reference), env, spy)
         app_runs, ref_runs = [], []
         for _ in range(RUNS):
             app_runs.append(run_app(str(app), env, home, spy))
-            ref_runs.append(run_reference(str(reference), env))
+            ref_runs.append(run_reference(str(reference), env, spy))
         med = statistics.median
         splash = med(r[0] for r in app_runs)
-        shown = med(r[1] for r in app_runs)
+        mapped = med(r[1] for r in app_runs)
+        shown = med(r[3] for r in app_runs)
         app_mem = max(r[2] for r in app_runs)
-        ref_first = med(r[0] for r in ref_runs)
+        ref_mapped = med(r[0] for r in ref_runs)
+        ref_first = med(r[2] for r in ref_runs)
+        ref_shown = med(r[3] for r in ref_runs)
         ref_mem = max(r[1] for r in ref_runs)
+        # "Shown" is the main window with its page drawn in it: a window on screen before
+        # WebKit's first frame of the page is an empty window to the user.
         print(f"start-up ({RUNS} runs each, medians):")
-        print(f"  tessarin  splash shown      {splash:8.0f} ms")
-        print(f"  tessarin  main window shown {shown:8.0f} ms")
-        print(f"  reference first message     {ref_first:8.0f} ms")
-        print(f"  ratio main shown / reference first message: {shown / ref_first:.2f}x (target <= 1.3x)")
+        print(f"  tessarin  splash on screen      {splash:8.0f} ms")
+        print(f"  tessarin  main window mapped    {mapped:8.0f} ms")
+        print(f"  tessarin  main window shown     {shown:8.0f} ms (its page drawn)")
+        print(f"  reference first message         {ref_first:8.0f} ms")
+        print(f"  reference main window mapped    {ref_mapped:8.0f} ms")
+        print(f"  reference main window shown     {ref_shown:8.0f} ms (its page drawn)")
+        print(f"  ratio main shown / reference main shown: {shown / ref_shown:.2f}x (target <= 1.3x)")
         print(f"  memory, PSS of the process tree: tessarin {app_mem:.0f} MB, reference {ref_mem:.0f} MB "
-              f"({app_mem / ref_mem:.2f}x)")
-        print(json.dumps({"splash_ms": splash, "main_ms": shown, "reference_ms": ref_first,
+              f"({app_mem / ref_mem:.2f}x, target <= 1.15x)")
+        print(json.dumps({"splash_ms": splash, "main_mapped_ms": mapped, "main_ms": shown,
+                          "reference_mapped_ms": ref_mapped, "reference_ms": ref_shown,
+                          "reference_first_message_ms": ref_first,
                           "app_pss_mb": app_mem, "reference_pss_mb": ref_mem}))
     finally:
         for server in servers:
