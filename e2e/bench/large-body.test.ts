@@ -1,7 +1,9 @@
 // Large JSON responses end to end: Send to the tree's first paint at 10, 50 and 100 MB, with the
 // longest main-thread stall on the way, in Chromium through tessarin-headless and in the real app
 // (WebKitGTK through WebDriver), beside curl fetching the same body and JSON.parse of the same
-// body in the same page. Also the app's memory (PSS of its process tree) above its idle figure.
+// body in the same page. Also the app's memory (PSS of its process tree) above its idle figure,
+// where the load's time went (fetch, parse, handover to the page), and in the real app the
+// longest stall while scrolling, collapsing and expanding the large array, and finding.
 // Figures are printed; the targets are reported as met or missed.
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
@@ -43,6 +45,8 @@ afterAll(() => new Promise((resolve) => server?.close(resolve)));
 interface Figures {
   paint: number;
   longest: number;
+  /** The load's steps on the page's timeline, ms from Send: [name, start, duration]. */
+  steps: [string, number, number][];
 }
 
 // In the page: clicks Send and waits for the first tree row on screen; a 4 ms heartbeat
@@ -69,7 +73,11 @@ const MEASURE = `
         const paint = performance.now() - start;
         setTimeout(() => {
           live = false;
-          done({ paint, longest });
+          const steps = performance
+            .getEntriesByType("measure")
+            .filter((m) => m.name.startsWith("body ") && m.startTime >= start)
+            .map((m) => [m.name.slice(5), m.startTime - start, m.duration]);
+          done({ paint, longest, steps });
         }, 500);
       }, 0),
     );
@@ -122,6 +130,89 @@ async function curlMs(url: string): Promise<number> {
 
 const f = (ms: number) => `${ms.toFixed(0)} ms`;
 
+/** "fetch 812 ms, parse 1630 ms, handover 12 ms; paint 2700 ms after the host had the body". */
+function steps(figures: Figures): string {
+  if (figures.steps.length === 0) return "no steps recorded";
+  const [, fetchStart] = figures.steps[0];
+  return (
+    figures.steps.map(([name, , ms]) => `${name} ${f(ms)}`).join(", ") +
+    `; paint ${f(figures.paint - fetchStart)} after the host had the body`
+  );
+}
+
+// In the page: runs one interaction with a 4 ms heartbeat, until `ready` holds and 300 ms more.
+// `act` and `ready` are script text; the figures appear as window.__step.
+const step = (act: string, ready: string) => `
+  window.__step = null;
+  const tree = document.querySelector("[data-testid=json-tree]");
+  const row = (n) => document.querySelector('[data-testid=json-tree] [data-row="' + n + '"]');
+  const drawn = () => [...document.querySelectorAll("[data-testid=json-tree] [data-row]")];
+  let longest = 0;
+  let last = performance.now();
+  let live = true;
+  const beat = () => {
+    const now = performance.now();
+    longest = Math.max(longest, now - last - 4);
+    last = now;
+    if (live) setTimeout(beat, 4);
+  };
+  setTimeout(beat, 4);
+  const start = performance.now();
+  const poll = () => {
+    let ok = false;
+    try { ok = ${ready}; } catch { ok = false; }
+    if (!ok) return void setTimeout(poll, 4);
+    const took = performance.now() - start;
+    setTimeout(() => { live = false; window.__step = { took, longest }; }, 300);
+  };
+  ${act};
+  setTimeout(poll, 0);
+`;
+
+// Typing into a field the way a user does, so the page's own handlers see it.
+const TYPE = (css: string, text: string) => `
+  { const input = document.querySelector(${JSON.stringify(css)});
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, ${JSON.stringify(text)});
+    input.dispatchEvent(new Event("input", { bubbles: true })); }`;
+
+const FIND = "input[aria-label='Find in response']";
+const COUNT = "document.querySelector('[data-testid=find-count]').textContent";
+
+/** Interactions on the shown tree of `mb`: [what, action, when it is done], in order. */
+function interactions(mb: number): [string, string, string][] {
+  const lastUser = Math.ceil((mb * 1.2 * 1024 * 1024) / 150) - 1;
+  return [
+    [
+      "scroll to the middle",
+      "tree.scrollTop = tree.scrollHeight / 2",
+      "Number(drawn()[0].dataset.row) > 1000",
+    ],
+    [
+      "scroll to the end",
+      "tree.scrollTop = tree.scrollHeight",
+      'drawn().at(-1).textContent === "}" && drawn().at(-2).textContent === "]"',
+    ],
+    ["back to the top", "tree.scrollTop = 0", "row(2) !== null"],
+    [
+      "collapse the large array",
+      "row(2).querySelector('button').click()",
+      'row(2).textContent.includes("Array(")',
+    ],
+    ["expand it again", "row(2).querySelector('button').click()", "row(3) !== null"],
+    [
+      "open find",
+      'tree.dispatchEvent(new KeyboardEvent("keydown", { key: "f", ctrlKey: true, bubbles: true }))',
+      `document.querySelector("${FIND}") !== null`,
+    ],
+    ["find, 10,000+ matches", TYPE(FIND, "example"), `/\\+$/.test(${COUNT})`],
+    [
+      "find, one match at the end",
+      TYPE(FIND, `u${lastUser}@example.test`),
+      `${COUNT} === "1 of 1" && document.querySelector("[data-match=current]") !== null`,
+    ],
+  ];
+}
+
 function report(where: string, mb: number, figures: Figures, parse: number, curl: number): boolean {
   const size = (bodies.get(mb)?.length ?? 0) / 1024 / 1024;
   const met = figures.paint <= TARGET_MS[mb] && figures.longest <= MAX_TASK_MS;
@@ -158,6 +249,7 @@ describe("large JSON bodies, Send to first paint", () => {
           `new Promise((done) => { const url = ${JSON.stringify(url)}; ${PARSE} })`,
         );
         report("Chromium", mb, figures, parse, await curlMs(url));
+        console.log(`             ${steps(figures)}`);
       }
     } finally {
       await Promise.all([browser.close(), headless.stop()]);
@@ -214,10 +306,22 @@ describe("large JSON bodies, Send to first paint", () => {
           [url],
         );
         report("app", mb, figures, parse, await curlMs(url));
+        console.log(`             ${steps(figures)}`);
         console.log(
           `             memory above idle: ${highest.toFixed(0)} MB PSS at the peak (${(highest / mb).toFixed(1)}x the body),` +
             ` ${settled.toFixed(0)} MB once shown (${(settled / mb).toFixed(1)}x); target under 4x`,
         );
+        for (const [what, act, ready] of interactions(mb)) {
+          await session.execute(step(act, ready));
+          const done = await session.waitFor(
+            () => session.execute<{ took: number; longest: number } | null>("return window.__step"),
+            120_000,
+          );
+          console.log(
+            `             ${what.padEnd(28)} ${f(done.took).padStart(8)}, longest stall ${f(done.longest)}` +
+              (done.longest <= MAX_TASK_MS ? "" : " (MISSED)"),
+          );
+        }
       }
     } finally {
       await session.stop();

@@ -1,8 +1,8 @@
 import { memo, type CSSProperties } from "react";
 import { ChevronDown, ChevronRight } from "lucide-react";
 import { jsonPalette } from "../jsonPalette";
-import { RowKind, type FlatJson } from "./flatJson";
-import { closingBracket, rowIsLast, rowName, rowString, rowToken } from "./treeRows";
+import { RowKind, rowKind, type FlatJson } from "./flatJson";
+import { childCount, closingBracket, rowIsLast, rowName, rowString, rowToken } from "./treeRows";
 import { useTranslation } from "../../../i18n";
 
 export const ROW_HEIGHT = 24;
@@ -27,7 +27,7 @@ function Comma({ last }: { last: boolean }) {
 }
 
 function Value({ tree, row }: { tree: FlatJson; row: number }) {
-  switch (tree.kind[row]) {
+  switch (rowKind(tree, row)) {
     case RowKind.String:
       return <span className={jsonPalette.string}>"{clip(rowString(tree, row))}"</span>;
     case RowKind.Number:
@@ -69,7 +69,7 @@ export const JsonTreeNode = memo(function JsonTreeNode({
   rowPx = ROW_HEIGHT,
 }: JsonTreeNodeProps) {
   const { t } = useTranslation();
-  const kind = tree.kind[row];
+  const kind = rowKind(tree, row);
   const depth = tree.depth[row];
   const last = rowIsLast(tree, row);
   const guides = depth * INDENT_PX;
@@ -126,7 +126,7 @@ export const JsonTreeNode = memo(function JsonTreeNode({
           {collapsed && (
             <>
               <span className="mx-1 text-xs text-gray-400 italic">
-                {kind === RowKind.OpenArray ? `Array(${tree.size[row]})` : "{...}"}
+                {kind === RowKind.OpenArray ? `Array(${childCount(tree, row)})` : "{...}"}
               </span>
               <span className={jsonPalette.punctuation}>{closingBracket(tree, row)}</span>
               <Comma last={last} />

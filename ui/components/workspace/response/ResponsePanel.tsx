@@ -78,7 +78,7 @@ export const ResponsePanel = memo(function ResponsePanel({
       <ResponseToolbar
         response={showFailure ? undefined : response}
         tree={body.status === "ready" ? body.tree : null}
-        text={body.status === "ready" ? body.text : ""}
+        text={() => (body.status === "ready" ? body.text : "")}
       />
       <div className="min-h-0 flex-1 overflow-hidden">
         {showFailure ? (

@@ -15,7 +15,7 @@ export interface ResponseToolbarProps {
   /** The parsed body when the caller has it, so the body is not parsed twice. */
   tree?: FlatJson | null;
   /** The whole body text when it did not come in the record (large bodies are fetched). */
-  text?: string;
+  text?: () => string;
 }
 
 export function ResponseToolbar({ response, tree, text }: ResponseToolbarProps) {
@@ -25,7 +25,7 @@ export function ResponseToolbar({ response, tree, text }: ResponseToolbarProps) 
   useEffect(() => () => clearTimeout(timer.current), []);
 
   const copy = async () => {
-    const body = text ?? response?.body;
+    const body = text ? text() : response?.body;
     if (!response || !body) return;
     const parsed = tree !== undefined ? tree : parseFlatJson(body);
     try {

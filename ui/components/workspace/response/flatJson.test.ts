@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { isValidJson, parseFlatJson, RowKind } from "./flatJson";
+import { isValidJson, parseFlatJson, RowKind, rowKind } from "./flatJson";
 import { copyText, formatJson } from "./formatJson";
-import { rowIsLast, rowName, rowString, rowToken, visibleRows } from "./treeRows";
+import { childCount, rowIsLast, rowName, rowString, rowToken, visibleRows } from "./treeRows";
 
 describe("reading JSON into rows", () => {
   it.each([
@@ -54,7 +54,7 @@ describe("reading JSON into rows", () => {
   it("gives opening, member and closing rows in document order", () => {
     const tree = parseFlatJson('{"b":1,"2":[true,{}],"a":{"x":null}}')!;
     const rows = Array.from({ length: tree.count }, (_, i) => [
-      tree.kind[i],
+      rowKind(tree, i),
       tree.depth[i],
       rowName(tree, i),
       rowIsLast(tree, i),
@@ -71,8 +71,8 @@ describe("reading JSON into rows", () => {
       [RowKind.Close, 1, null, true],
       [RowKind.Close, 0, null, true],
     ]);
-    expect(tree.size[0]).toBe(3);
-    expect(tree.size[2]).toBe(2);
+    expect(childCount(tree, 0)).toBe(3);
+    expect(childCount(tree, 2)).toBe(2);
     expect(tree.pair[2]).toBe(5);
     expect(tree.pair[5]).toBe(2);
   });
@@ -82,7 +82,7 @@ describe("reading JSON into rows", () => {
     const tree = parseFlatJson(text)!;
     const rows = Array.from({ length: tree.count }, (_, i) => [
       rowName(tree, i),
-      tree.kind[i] === RowKind.String ? rowString(tree, i) : rowToken(tree, i),
+      rowKind(tree, i) === RowKind.String ? rowString(tree, i) : rowToken(tree, i),
     ]);
     expect(rows).toEqual([
       [null, "{"],
@@ -113,6 +113,21 @@ describe("reading JSON into rows", () => {
     expect(Array.from(visibleRows(tree, new Set([5, 6])))).toEqual([0, 1, 2, 3, 4, 5, 10, 11]);
     expect(Array.from(visibleRows(tree, new Set([0])))).toEqual([0]);
   });
+
+  it.each([[[]], [[1, 6]], [[5, 6]], [[0]], [[6, 1, 5]], [[11, 3, -1]]])(
+    "finds rows on show by position and by row alike, %j collapsed",
+    (marks) => {
+      const tree = parseFlatJson('[[1,2],{"a":[3]},4]')!;
+      const rows = visibleRows(tree, new Set(marks));
+      const listed = Array.from(rows);
+      expect(rows.length).toBe(listed.length);
+      expect(listed.map((_, i) => rows.at(i))).toEqual(listed);
+      for (let row = 0; row <= tree.count; row++) {
+        const first = listed.findIndex((r) => r >= row);
+        expect(rows.lowerBound(row)).toBe(first < 0 ? listed.length : first);
+      }
+    },
+  );
 });
 
 describe("copying a response", () => {

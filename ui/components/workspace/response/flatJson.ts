@@ -18,108 +18,86 @@ export const RowKind = {
 } as const;
 export type RowKind = (typeof RowKind)[keyof typeof RowKind];
 
+/** Set on the kind of a row whose value has a member name before it. */
+export const HAS_NAME = 0x10;
+const KIND_MASK = 0x0f;
+
+/**
+ * The rows of a body, kept small: a large body has millions of rows. Offsets are into the
+ * body's UTF-8 bytes; a row keeps where its text starts and the rest is read again from the
+ * bytes when the row is drawn (see rowText.ts).
+ */
 export interface FlatJson {
-  readonly source: string;
+  /** The body as UTF-8, the text every offset points into. */
+  readonly bytes: Uint8Array;
   readonly count: number;
+  /** RowKind, with HAS_NAME added when the row starts with a member name. */
   readonly kind: Uint8Array;
-  readonly depth: Int32Array;
-  /** Offset of the member name's opening quote, or -1 for values without a name. */
-  readonly keyStart: Int32Array;
-  readonly keyEnd: Int32Array;
-  /** Token of a scalar row. */
-  readonly valStart: Int32Array;
-  readonly valEnd: Int32Array;
-  /** Opening row to its closing row and back. */
+  /** Nesting level; 16 bits unless the body nests deeper. */
+  readonly depth: Uint16Array | Int32Array;
+  /** Offset of the row's text: its member name's quote, else its value (a closing bracket). */
+  readonly start: Int32Array;
+  /** Opening row to its closing row and back; -1 for other rows. */
   readonly pair: Int32Array;
-  /** Number of children of an opening row. */
-  readonly size: Int32Array;
-  /** 1 when the value is the last one of its parent (kept on its first row). */
-  readonly last: Uint8Array;
   /** Widest row in characters of indentation plus text, for the horizontal extent. */
   readonly widest: number;
+}
+
+/** The kind of a row, without its name flag. */
+export function rowKind(tree: FlatJson, row: number): RowKind {
+  return (tree.kind[row] & KIND_MASK) as RowKind;
 }
 
 class Tables {
   cap: number;
   count = 0;
   kind: Uint8Array;
-  depth: Int32Array;
-  keyStart: Int32Array;
-  keyEnd: Int32Array;
-  valStart: Int32Array;
-  valEnd: Int32Array;
+  depth: Uint16Array | Int32Array;
+  start: Int32Array;
   pair: Int32Array;
-  size: Int32Array;
-  last: Uint8Array;
 
-  constructor(cap: number) {
+  /** `size` is the length of the body, to foresee its row count from the rows read so far. */
+  constructor(
+    cap: number,
+    private readonly size: number,
+  ) {
     this.cap = cap;
     this.kind = new Uint8Array(cap);
-    this.depth = new Int32Array(cap);
-    this.keyStart = new Int32Array(cap);
-    this.keyEnd = new Int32Array(cap);
-    this.valStart = new Int32Array(cap);
-    this.valEnd = new Int32Array(cap);
+    this.depth = new Uint16Array(cap);
+    this.start = new Int32Array(cap);
     this.pair = new Int32Array(cap);
-    this.size = new Int32Array(cap);
-    this.last = new Uint8Array(cap);
   }
 
-  private grow(): void {
-    const cap = this.cap * 2;
-    const g8 = (a: Uint8Array) => {
-      const b = new Uint8Array(cap);
-      b.set(a);
-      return b;
-    };
-    const g32 = (a: Int32Array) => {
-      const b = new Int32Array(cap);
-      b.set(a);
-      return b;
-    };
-    this.kind = g8(this.kind);
-    this.last = g8(this.last);
-    this.depth = g32(this.depth);
-    this.keyStart = g32(this.keyStart);
-    this.keyEnd = g32(this.keyEnd);
-    this.valStart = g32(this.valStart);
-    this.valEnd = g32(this.valEnd);
-    this.pair = g32(this.pair);
-    this.size = g32(this.size);
+  /** New tables of `cap` rows holding the rows so far; the depth grows to 32 bits when asked. */
+  resize(cap: number, wideDepth = this.depth instanceof Int32Array): void {
+    const n = this.count;
+    const kind = new Uint8Array(cap);
+    kind.set(this.kind.subarray(0, n));
+    const depth = wideDepth ? new Int32Array(cap) : new Uint16Array(cap);
+    depth.set(this.depth.subarray(0, n));
+    const start = new Int32Array(cap);
+    start.set(this.start.subarray(0, n));
+    const pair = new Int32Array(cap);
+    pair.set(this.pair.subarray(0, n));
+    this.kind = kind;
+    this.depth = depth;
+    this.start = start;
+    this.pair = pair;
     this.cap = cap;
   }
 
-  /**
-   * Drops the unused tail the doubling left, when it is worth a copy: a large body's tables
-   * are handed to the page and kept as long as the response is shown.
-   */
-  trim(): void {
-    if (this.cap - this.count <= this.count >> 3) return;
-    const n = this.count;
-    this.kind = this.kind.slice(0, n);
-    this.last = this.last.slice(0, n);
-    this.depth = this.depth.slice(0, n);
-    this.keyStart = this.keyStart.slice(0, n);
-    this.keyEnd = this.keyEnd.slice(0, n);
-    this.valStart = this.valStart.slice(0, n);
-    this.valEnd = this.valEnd.slice(0, n);
-    this.pair = this.pair.slice(0, n);
-    this.size = this.size.slice(0, n);
-    this.cap = n;
-  }
-
-  add(kind: RowKind, depth: number, ks: number, ke: number, vs: number, ve: number): number {
-    if (this.count === this.cap) this.grow();
+  add(kind: number, depth: number, start: number): number {
+    if (this.count === this.cap) {
+      // Rows so far tell how many the rest of the body holds: grow once to that, not by doubling.
+      const foreseen = Math.ceil(((this.count * this.size) / Math.max(1, start)) * 1.05);
+      this.resize(Math.max(this.cap + (this.cap >> 2), foreseen));
+    }
+    if (depth > 0xffff && this.depth instanceof Uint16Array) this.resize(this.cap, true);
     const i = this.count++;
     this.kind[i] = kind;
     this.depth[i] = depth;
-    this.keyStart[i] = ks;
-    this.keyEnd[i] = ke;
-    this.valStart[i] = vs;
-    this.valEnd[i] = ve;
+    this.start[i] = start;
     this.pair[i] = -1;
-    this.size[i] = 0;
-    this.last[i] = 1;
     return i;
   }
 }
@@ -136,13 +114,33 @@ function isDigit(c: number): boolean {
   return c >= 0x30 && c <= 0x39;
 }
 
-// The text is scanned as UTF-8 bytes: indexing a byte array is much quicker than reading a
-// large string a character at a time, most of all in the desktop's engine. Set when a string
-// holds a byte past ASCII, so offsets must be turned into string positions afterwards.
-let sawWide = false;
+function isCont(c: number): boolean {
+  return (c & 0xc0) === 0x80;
+}
+
+// Set when a string holds bytes that are not UTF-8: the body is then read from its decoded text.
+let badUtf8 = false;
+
+/** End of the UTF-8 character whose lead byte (0x80 or above) is at j, or -1. */
+function utf8End(src: Uint8Array, j: number): number {
+  const c = src[j];
+  const d = src[j + 1];
+  if (c >= 0xc2 && c <= 0xdf) return isCont(d) ? j + 2 : -1;
+  if (c >= 0xe0 && c <= 0xef) {
+    const ok =
+      c === 0xe0 ? d >= 0xa0 && d <= 0xbf : c === 0xed ? d >= 0x80 && d <= 0x9f : isCont(d);
+    return ok && isCont(src[j + 2]) ? j + 3 : -1;
+  }
+  if (c >= 0xf0 && c <= 0xf4) {
+    const ok =
+      c === 0xf0 ? d >= 0x90 && d <= 0xbf : c === 0xf4 ? d >= 0x80 && d <= 0x8f : isCont(d);
+    return ok && isCont(src[j + 2]) && isCont(src[j + 3]) ? j + 4 : -1;
+  }
+  return -1;
+}
 
 /** End offset (after the closing quote) of the string token at i, or -1. */
-function scanString(src: Uint8Array, i: number): number {
+export function scanString(src: Uint8Array, i: number): number {
   const n = src.length;
   let j = i + 1;
   while (j < n) {
@@ -172,14 +170,22 @@ function scanString(src: Uint8Array, i: number): number {
       }
       return -1;
     }
-    if (c >= 0x80) sawWide = true;
+    if (c >= 0x80) {
+      const end = utf8End(src, j);
+      if (end < 0) {
+        badUtf8 = true;
+        return -1;
+      }
+      j = end;
+      continue;
+    }
     j++;
   }
   return -1;
 }
 
 /** End offset of the number token at i, or -1. */
-function scanNumber(src: Uint8Array, i: number): number {
+export function scanNumber(src: Uint8Array, i: number): number {
   let j = i;
   if (src[j] === 0x2d) j++;
   const first = src[j];
@@ -214,50 +220,60 @@ const TRUE = [0x74, 0x72, 0x75, 0x65];
 const FALSE = [0x66, 0x61, 0x6c, 0x73, 0x65];
 const NULL = [0x6e, 0x75, 0x6c, 0x6c];
 
-/** Offset after the colon and the white space around it that follow a member name, or -1. */
-function afterColon(src: Uint8Array, i: number): number {
+/** Offset past white space from i. */
+export function skipWs(src: Uint8Array, i: number): number {
   const n = src.length;
   while (i < n && isWs(src[i])) i++;
-  if (src[i] !== 0x3a) return -1;
-  i++;
-  while (i < n && isWs(src[i])) i++;
   return i;
+}
+
+/** Offset after the colon and the white space around it that follow a member name, or -1. */
+export function afterColon(src: Uint8Array, i: number): number {
+  i = skipWs(src, i);
+  if (src[i] !== 0x3a) return -1;
+  return skipWs(src, i + 1);
+}
+
+/** End of the member name at i (its closing quote included), or -1; `nameEnd` is set to it. */
+let nameEnd = -1;
+function readName(src: Uint8Array, i: number): number {
+  if (src[i] !== 0x22) return -1;
+  nameEnd = scanString(src, i);
+  return nameEnd < 0 ? -1 : afterColon(src, nameEnd);
 }
 
 interface Parsed {
   tables: Tables;
   widest: number;
-  wide: boolean;
 }
 
 /**
- * The row tables of `src` with byte offsets, or null when it is not JSON. The position and the
- * open containers live in locals and plain arrays: this loop runs once per token of bodies of
- * a hundred megabytes.
+ * The row tables of `src`, or null when it is not JSON. The position and the open containers
+ * live in locals and plain arrays: this loop runs once per token of bodies of a hundred
+ * megabytes.
  */
 function parseRows(src: Uint8Array, collect: boolean): Parsed | null {
   const n = src.length;
-  const t = new Tables(collect ? Math.max(16, Math.min(1 << 20, n >> 3)) : 16);
+  const t = new Tables(collect ? Math.max(16, Math.min(1 << 20, n >> 3)) : 16, n);
   const openRow: number[] = [];
   const isObject: boolean[] = [];
-  const lastChild: number[] = [];
   let depth = 0;
   let widest = 0;
-  let i = 0;
+  let i = skipWs(src, 0);
+  // The member name before the value at i, when there is one.
   let ks = -1;
   let ke = -1;
-  sawWide = false;
+  badUtf8 = false;
 
-  while (i < n && isWs(src[i])) i++;
   for (;;) {
-    // A value starts at i, its member name (if any) at ks..ke.
     const c = src[i];
-    let kind: RowKind;
+    let kind: number;
     const vs = i;
+    const first = ks < 0 ? vs : ks;
+    const named = ks < 0 ? 0 : HAS_NAME;
     if (c === 0x7b || c === 0x5b) {
       const object = c === 0x7b;
-      i++;
-      while (i < n && isWs(src[i])) i++;
+      i = skipWs(src, i + 1);
       if (src[i] === (object ? 0x7d : 0x5d)) {
         i++;
         kind = object ? RowKind.EmptyObject : RowKind.EmptyArray;
@@ -265,21 +281,17 @@ function parseRows(src: Uint8Array, collect: boolean): Parsed | null {
         const chars = depth * 3 + (ks < 0 ? 0 : ke - ks + 2) + 1;
         if (chars > widest) widest = chars;
         const open = collect
-          ? t.add(object ? RowKind.OpenObject : RowKind.OpenArray, depth, ks, ke, vs, vs + 1)
+          ? t.add((object ? RowKind.OpenObject : RowKind.OpenArray) | named, depth, first)
           : 0;
         openRow.push(open);
         isObject.push(object);
-        lastChild.push(-1);
         depth++;
         ks = -1;
-        ke = -1;
         if (object) {
-          if (src[i] !== 0x22) return null;
           ks = i;
-          ke = scanString(src, i);
-          if (ke < 0) return null;
-          i = afterColon(src, ke);
+          i = readName(src, i);
           if (i < 0) return null;
+          ke = nameEnd;
         }
         continue;
       }
@@ -302,108 +314,75 @@ function parseRows(src: Uint8Array, collect: boolean): Parsed | null {
     if (i < 0) return null;
     const chars = depth * 3 + (ks < 0 ? 0 : ke - ks + 2) + (i - vs);
     if (chars > widest) widest = chars;
-    let row = collect ? t.add(kind, depth, ks, ke, vs, i) : 0;
+    if (collect) t.add(kind | named, depth, first);
 
     // After a value: a separator, closing brackets, or the end of the text.
     for (;;) {
-      while (i < n && isWs(src[i])) i++;
-      if (depth === 0) return i === n ? { tables: t, widest, wide: sawWide } : null;
+      i = skipWs(src, i);
+      if (depth === 0) return i === n ? { tables: t, widest } : null;
       const top = depth - 1;
-      if (collect) {
-        t.size[openRow[top]]++;
-        if (lastChild[top] >= 0) t.last[lastChild[top]] = 0;
-      }
-      lastChild[top] = row;
       const d = src[i];
       if (d === 0x2c) {
-        i++;
-        while (i < n && isWs(src[i])) i++;
+        i = skipWs(src, i + 1);
         ks = -1;
-        ke = -1;
         if (isObject[top]) {
-          if (src[i] !== 0x22) return null;
           ks = i;
-          ke = scanString(src, i);
-          if (ke < 0) return null;
-          i = afterColon(src, ke);
+          i = readName(src, i);
           if (i < 0) return null;
+          ke = nameEnd;
         }
         break;
       }
       if (d !== (isObject[top] ? 0x7d : 0x5d)) return null;
       const open = openRow.pop()!;
       isObject.pop();
-      lastChild.pop();
       depth--;
       if (depth * 3 + 1 > widest) widest = depth * 3 + 1;
       if (collect) {
-        const close = t.add(RowKind.Close, depth, -1, -1, i, i + 1);
+        const close = t.add(RowKind.Close, depth, i);
         t.pair[open] = close;
         t.pair[close] = open;
       }
       i++;
-      row = open;
     }
   }
 }
 
-/** Turns ascending byte offsets of valid UTF-8 into the string's positions, in place. */
-function toStringOffsets(bytes: Uint8Array, offsets: Int32Array, count: number): void {
-  let b = 0;
-  let u = 0;
-  for (let r = 0; r < count; r++) {
-    const target = offsets[r];
-    if (target < 0) continue;
-    while (b < target) {
-      const c = bytes[b++];
-      // A lead byte starts a character; four-byte ones take two string positions.
-      if ((c & 0xc0) !== 0x80) u += c >= 0xf0 ? 2 : 1;
-    }
-    offsets[r] = u;
-  }
+/** The rows of a body given as UTF-8; `utf8` is false when a string held bytes that are not. */
+export function parseJsonBytes(
+  bytes: Uint8Array,
+  collect = true,
+): { tree: FlatJson | null; utf8: boolean } {
+  const parsed = parseRows(bytes, collect);
+  if (!parsed) return { tree: null, utf8: !badUtf8 };
+  const t = parsed.tables;
+  if (!collect) t.count = 0;
+  // Drops the unused tail when it is worth a copy: the tables stay as long as the body is shown.
+  else if (t.cap - t.count > t.count >> 4) t.resize(t.count);
+  return {
+    tree: {
+      bytes,
+      count: t.count,
+      kind: t.kind.subarray(0, t.count),
+      depth: t.depth.subarray(0, t.count),
+      start: t.start.subarray(0, t.count),
+      pair: t.pair.subarray(0, t.count),
+      widest: parsed.widest,
+    },
+    utf8: true,
+  };
 }
 
 /**
  * Parses `text` as one JSON value with white space around it. Returns the row tables, or null
  * when the text is not JSON. With `collect` false it only validates (rows are not kept), which
- * is what the body editor needs. `bytes`, when the caller has them, are the text's UTF-8.
+ * is what the body editor needs.
  */
-export function parseFlatJson(text: string, collect = true, bytes?: Uint8Array): FlatJson | null {
-  const src = bytes ?? new TextEncoder().encode(text);
-  const parsed = parseRows(src, collect);
-  if (!parsed) return null;
-  const t = parsed.tables;
-  if (!collect) t.count = 0;
-  else {
-    t.trim();
-    if (parsed.wide) {
-      for (const table of [t.keyStart, t.keyEnd, t.valStart, t.valEnd])
-        toStringOffsets(src, table, t.count);
-    }
-  }
-  return {
-    source: text,
-    count: t.count,
-    kind: t.kind,
-    depth: t.depth,
-    keyStart: t.keyStart,
-    keyEnd: t.keyEnd,
-    valStart: t.valStart,
-    valEnd: t.valEnd,
-    pair: t.pair,
-    size: t.size,
-    last: t.last,
-    widest: parsed.widest,
-  };
+export function parseFlatJson(text: string, collect = true): FlatJson | null {
+  return parseJsonBytes(new TextEncoder().encode(text), collect).tree;
 }
 
 /** True when the whole text is one JSON value, white space allowed around it. */
 export function isValidJson(text: string): boolean {
   return parseFlatJson(text, false) !== null;
-}
-
-/** The text of a string token, escapes resolved. */
-export function decodeString(src: string, start: number, end: number): string {
-  const inner = src.slice(start + 1, end - 1);
-  return inner.indexOf("\\") < 0 ? inner : (JSON.parse(src.slice(start, end)) as string);
 }

@@ -1,6 +1,6 @@
 // Writes a parsed tree out again as JSON indented by two spaces per level,
 // the way JSON.stringify(value, null, 2) lays it out, without recursion.
-import { RowKind, type FlatJson } from "./flatJson";
+import { RowKind, rowKind, type FlatJson } from "./flatJson";
 import { rowName, rowString, rowToken, rowIsLast, closingBracket } from "./treeRows";
 
 /** Past this many characters of indentation the indented copy is not made. */
@@ -15,7 +15,7 @@ export function indentationSize(tree: FlatJson): number {
 export function formatJson(tree: FlatJson): string {
   const lines: string[] = [];
   for (let i = 0; i < tree.count; i++) {
-    const kind = tree.kind[i];
+    const kind = rowKind(tree, i);
     const pad = "  ".repeat(tree.depth[i]);
     const comma = rowIsLast(tree, i) ? "" : ",";
     if (kind === RowKind.Close) {

@@ -1,14 +1,14 @@
 // Where rows of a parsed tree sit: their parents, their JSONPath, the text of their value,
 // and which row holds a given offset of the source.
-import { RowKind, type FlatJson } from "./flatJson";
-import { isOpenRow, rowName, rowString, rowToken } from "./treeRows";
+import { RowKind, rowKind, type FlatJson } from "./flatJson";
+import { isOpenRow, rowName, rowString, rowToken, textOf, valueStart } from "./treeRows";
 
 /** The opening row of the container that holds `row`, or -1 for the root value. */
 export function parentRow(tree: FlatJson, row: number): number {
   const depth = tree.depth[row];
   if (depth === 0) return -1;
   for (let r = row - 1; r >= 0; r--) {
-    if (tree.kind[r] === RowKind.Close) {
+    if (rowKind(tree, r) === RowKind.Close) {
       r = tree.pair[r]; // skip a whole earlier sibling
       continue;
     }
@@ -42,14 +42,14 @@ function member(name: string): string {
 
 /** "$.items[2].id" for the value a row starts (a closing row stands for its container). */
 export function jsonPathOf(tree: FlatJson, row: number): string {
-  const target = tree.kind[row] === RowKind.Close ? tree.pair[row] : row;
+  const target = rowKind(tree, row) === RowKind.Close ? tree.pair[row] : row;
   let path = "";
   for (let r = target; tree.depth[r] > 0;) {
     const parent = parentRow(tree, r);
     if (parent < 0) break;
     const name = rowName(tree, r);
     path =
-      (tree.kind[parent] === RowKind.OpenArray || name === null
+      (rowKind(tree, parent) === RowKind.OpenArray || name === null
         ? `[${childIndex(tree, parent, r)}]`
         : member(name)) + path;
     r = parent;
@@ -59,27 +59,23 @@ export function jsonPathOf(tree: FlatJson, row: number): string {
 
 /** The value a row starts, as text: a string without its quotes, a container as its JSON. */
 export function valueText(tree: FlatJson, row: number): string {
-  const target = tree.kind[row] === RowKind.Close ? tree.pair[row] : row;
+  const target = rowKind(tree, row) === RowKind.Close ? tree.pair[row] : row;
   if (isOpenRow(tree, target)) {
     const close = tree.pair[target];
-    return tree.source.slice(tree.valStart[target], tree.valEnd[close]);
+    return textOf(tree, valueStart(tree, target), tree.start[close] + 1);
   }
-  return tree.kind[target] === RowKind.String ? rowString(tree, target) : rowToken(tree, target);
+  return rowKind(tree, target) === RowKind.String
+    ? rowString(tree, target)
+    : rowToken(tree, target);
 }
 
-/** Offset in the source where a row's text begins (its name, else its value). */
-function rowStart(tree: FlatJson, row: number): number {
-  const key = tree.keyStart[row];
-  return key >= 0 ? key : tree.valStart[row];
-}
-
-/** The row whose text holds `offset`: rows are in document order, so no table is built. */
+/** The row whose text holds byte `offset` of the body: rows are in document order, so no table is built. */
 export function rowAtOffset(tree: FlatJson, offset: number): number {
   let lo = 0;
   let hi = tree.count - 1;
   while (lo < hi) {
     const mid = (lo + hi + 1) >> 1;
-    if (rowStart(tree, mid) <= offset) lo = mid;
+    if (tree.start[mid] <= offset) lo = mid;
     else hi = mid - 1;
   }
   return lo;

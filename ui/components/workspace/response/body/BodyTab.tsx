@@ -14,7 +14,7 @@ import { ImagePreview } from "./ImagePreview";
 import { prettyMarkup } from "./prettyMarkup";
 import { useFind } from "./useFind";
 import { useJsonFilter } from "./useJsonFilter";
-import { useRawBytes, type BodyState } from "./useResponseBody";
+import { bodyLength, useRawBytes, type BodyState } from "./useResponseBody";
 import { ViewChooser } from "./ViewChooser";
 import {
   bodyKind,
@@ -50,11 +50,13 @@ function compressionNote(response: HttpResponse): string | null {
 export function BodyTab({ response, body, findOpen, onCloseFind, onCopy, onSave }: BodyTabProps) {
   useTranslation();
   const type = mediaType(response.headers["content-type"]);
-  const kind = bodyKind(type, body.text, body.tree !== null);
+  // A JSON body's text is not made just to tell its kind.
+  const kind = body.tree ? "json" : bodyKind(type, body.text, false);
+  const size = bodyLength(body);
   const views = useMemo(() => {
     const all = viewsFor(kind, Boolean(response.content_encoding));
-    return body.text.length > MAX_PRETTY_CHARS ? all.filter((v) => v !== "Pretty") : all;
-  }, [kind, response.content_encoding, body.text.length]);
+    return size > MAX_PRETTY_CHARS ? all.filter((v) => v !== "Pretty") : all;
+  }, [kind, response.content_encoding, size]);
   const [chosen, setChosen] = useState<{ key: HttpResponse; view: ViewMode } | null>(null);
   const view =
     chosen && chosen.key === response && views.includes(chosen.view)
@@ -67,20 +69,24 @@ export function BodyTab({ response, body, findOpen, onCloseFind, onCopy, onSave 
 
   const [filter, setFilter] = useState("");
   const filterable = kind === "json" && view === "Tree";
-  const filtered = useJsonFilter(body.text, filterable ? filter : "");
+  const filtered = useJsonFilter(
+    filterable && body.tree ? body.tree.bytes : "",
+    filterable ? filter : "",
+  );
   const tree = filterable && filtered.tree ? filtered.tree : body.tree;
 
   const pretty = useMemo(() => {
     if (view !== "Pretty") return "";
     if (kind === "json" && body.tree) return formatJson(body.tree);
     return prettyMarkup(body.text, kind === "html");
-  }, [view, kind, body.tree, body.text]);
+  }, [view, kind, body]);
 
   const [query, setQuery] = useState("");
   const [options, setOptions] = useState<FindOptions>({ caseSensitive: false, wholeWord: false });
+  // The tree is searched in its bytes: match offsets are then the rows' own offsets.
   const searchText =
     view === "Tree"
-      ? (tree?.source ?? "")
+      ? (tree?.bytes ?? "")
       : view === "Pretty"
         ? pretty
         : view === "Raw"

@@ -1,15 +1,9 @@
 // The page's side of the body worker: one worker, requests matched to replies by number.
 // Where no worker can be made, the same jobs run here, in the caller's turn.
-import {
-  decodeAndParse,
-  runFilter,
-  unpackLoaded,
-  type FilterOutcome,
-  type LoadedText,
-} from "./bodyJobs";
+import { decodeAndParse, runFilter, type FilterOutcome, type LoadedBody } from "./bodyJobs";
 import { bodyUrl, readBodyBytes } from "../../../../services/responseBodyStream";
 import { WorkerChannel } from "../../../../services/workerChannel";
-import type { WorkerReply, WorkerRequest } from "./workerProtocol";
+import type { LoadSteps, WorkerReply, WorkerRequest } from "./workerProtocol";
 import { currentLanguage, t } from "../../../../i18n";
 
 const channel = new WorkerChannel<WorkerRequest, WorkerReply>(
@@ -21,25 +15,42 @@ function failed(reply: WorkerReply): never {
   throw new Error(reply.type === "error" ? reply.error : t("errors.bodyWorkerAnswer"));
 }
 
-/** A kept body's text, parsed as JSON where it is JSON; fetched and parsed in the worker. */
-export async function loadBodyText(id: string): Promise<LoadedText> {
+/** Marks where a load's time went on the page's timeline ("body fetch", "body parse", ...). */
+function markSteps(steps: LoadSteps, arrived: number): void {
+  const at = (epoch: number) => epoch - performance.timeOrigin;
+  try {
+    performance.measure("body fetch", { start: at(steps.start), end: at(steps.fetched) });
+    performance.measure("body parse", { start: at(steps.fetched), end: at(steps.parsed) });
+    performance.measure("body handover", { start: at(steps.parsed), end: arrived });
+  } catch {
+    // A timeline that refuses a step loses only the figure.
+  }
+}
+
+/** A kept body, parsed as JSON where it is JSON; fetched and parsed in the worker. */
+export async function loadBody(id: string): Promise<LoadedBody> {
   const url = bodyUrl(id, "text");
   const reply = channel.send((seq) => ({ seq, type: "load", url, language: currentLanguage() }));
   if (!reply) return decodeAndParse(await readBodyBytes(url));
   const answer = await reply;
   if (answer.type !== "load") failed(answer);
-  return unpackLoaded(answer.loaded);
+  markSteps(answer.steps, performance.now());
+  return answer.loaded;
 }
 
-export async function filterJson(text: string, expression: string): Promise<FilterOutcome> {
+/** Runs a JSONPath expression over a body's text or UTF-8 bytes, in the worker. */
+export async function filterJson(
+  source: string | Uint8Array,
+  expression: string,
+): Promise<FilterOutcome> {
   const reply = channel.send((seq) => ({
     seq,
     type: "filter",
-    text,
+    source,
     expression,
     language: currentLanguage(),
   }));
-  if (!reply) return runFilter(text, expression);
+  if (!reply) return runFilter(source, expression);
   const answer = await reply;
   if (answer.type !== "filter") failed(answer);
   return answer.outcome;

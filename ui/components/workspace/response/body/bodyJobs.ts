@@ -1,12 +1,13 @@
 // The heavy work on a response body, the same whether it runs in the worker or, where no
 // worker can be made (the unit tests), on the caller's thread.
 import { query, type JsonValue } from "jsonpath-rfc9535";
-import { parseFlatJson, type FlatJson } from "../flatJson";
+import { parseFlatJson, parseJsonBytes, type FlatJson } from "../flatJson";
 import { coreT } from "../../../../i18n/core";
 
-export interface LoadedText {
-  text: string;
+/** A loaded body: its rows (over its UTF-8 bytes) when it is JSON, else its text. */
+export interface LoadedBody {
   tree: FlatJson | null;
+  text: string | null;
 }
 
 export type FilterOutcome =
@@ -16,47 +17,30 @@ export type FilterOutcome =
 export const MAX_FILTER_CHARS = 4096;
 
 /**
- * A loaded body as the worker posts it: the text once, the tree without its own reference to
- * it (a message carries a string once per reference, and the body may be 100 MB).
+ * Parses the bytes as they are when they are UTF-8 JSON: the page then keeps the bytes and the
+ * rows, and no text of the body is made at all (a text of 100 MB would be copied on its way to
+ * the page). Bytes that are not UTF-8 are read from their decoded text, as a decoder shows them.
  */
-export interface PostedText {
-  text: string;
-  tree: Omit<FlatJson, "source"> | null;
-}
-
-export function packLoaded({ text, tree }: LoadedText): PostedText {
-  if (!tree) return { text, tree: null };
-  const { source: _source, ...rest } = tree;
-  return { text, tree: rest };
-}
-
-export function unpackLoaded({ text, tree }: PostedText): LoadedText {
-  return { text, tree: tree ? { ...tree, source: text } : null };
-}
-
-export function decodeAndParse(buffer: ArrayBuffer): LoadedText {
-  const bytes = new Uint8Array(buffer);
-  // Valid UTF-8 without a byte-order mark is the text's own encoding: parsed as it is, not
-  // encoded again. Anything else is parsed from the decoded text.
-  let own = !(bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf);
-  let text: string;
-  try {
-    text = new TextDecoder("utf-8", { fatal: true }).decode(bytes);
-  } catch {
-    text = new TextDecoder("utf-8").decode(bytes);
-    own = false;
-  }
-  return { text, tree: parseFlatJson(text, true, own ? bytes : undefined) };
+export function decodeAndParse(buffer: ArrayBuffer): LoadedBody {
+  let bytes = new Uint8Array(buffer);
+  // A decoder drops a leading byte-order mark; so does the parse.
+  if (bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf) bytes = bytes.subarray(3);
+  const parsed = parseJsonBytes(bytes);
+  if (parsed.tree) return { tree: parsed.tree, text: null };
+  const text = new TextDecoder("utf-8").decode(bytes);
+  if (parsed.utf8) return { tree: null, text };
+  const tree = parseFlatJson(text);
+  return tree ? { tree, text: null } : { tree: null, text };
 }
 
 /** The values an RFC 9535 JSONPath expression selects, as a JSON array text. */
-export function runFilter(text: string, expression: string): FilterOutcome {
+export function runFilter(source: string | Uint8Array, expression: string): FilterOutcome {
   if (expression.length > MAX_FILTER_CHARS) {
     return { ok: false, error: coreT("errors.filterTooLong", { limit: MAX_FILTER_CHARS }) };
   }
   let value: unknown;
   try {
-    value = JSON.parse(text);
+    value = JSON.parse(typeof source === "string" ? source : new TextDecoder().decode(source));
   } catch {
     return { ok: false, error: coreT("errors.notJson") };
   }
@@ -71,16 +55,6 @@ export function runFilter(text: string, expression: string): FilterOutcome {
 /** The buffers of a parsed tree, handed over to the other side without a copy. */
 export function treeBuffers(tree: FlatJson | null): ArrayBuffer[] {
   if (!tree) return [];
-  const arrays = [
-    tree.kind,
-    tree.depth,
-    tree.keyStart,
-    tree.keyEnd,
-    tree.valStart,
-    tree.valEnd,
-    tree.pair,
-    tree.size,
-    tree.last,
-  ];
+  const arrays = [tree.bytes, tree.kind, tree.depth, tree.start, tree.pair];
   return [...new Set(arrays.map((a) => a.buffer as ArrayBuffer))];
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { rowName } from "../treeRows";
-import { decodeAndParse, MAX_FILTER_CHARS, packLoaded, runFilter, unpackLoaded } from "./bodyJobs";
+import { rowName, rowString, rowToken } from "../treeRows";
+import { decodeAndParse, MAX_FILTER_CHARS, runFilter, treeBuffers } from "./bodyJobs";
 import { findAll } from "./findMatches";
 import { hexRow } from "./hexRows";
 import { previewDocument } from "./HtmlPreview";
@@ -70,32 +70,40 @@ describe("JSONPath filters follow the standard's examples", () => {
 });
 
 describe("a body parsed in the worker", () => {
-  it("crosses to the page with its text once and its tables no longer than its rows", () => {
+  it("crosses to the page as its bytes and rows, moved rather than copied, with no text", () => {
     const text = JSON.stringify({ items: Array.from({ length: 3000 }, (_, i) => ({ i })) });
     const loaded = decodeAndParse(new TextEncoder().encode(text).buffer);
-    const packed = packLoaded(loaded);
-    expect(Object.values(packed.tree ?? {})).not.toContain(text);
-    const { tree } = unpackLoaded(structuredClone(packed));
+    expect(loaded.text).toBeNull();
+    const moved = treeBuffers(loaded.tree);
+    const { tree } = structuredClone(loaded, { transfer: moved });
+    expect(moved.every((buffer) => buffer.byteLength === 0)).toBe(true);
     if (!tree) throw new Error("not parsed");
-    expect(tree.source).toBe(text);
+    expect(new TextDecoder().decode(tree.bytes)).toBe(text);
     expect(tree.count).toBe(2 + 3000 * 3 + 2);
-    expect([tree.kind.length, tree.pair.length, tree.valEnd.length]).toEqual([
+    expect([tree.kind.length, tree.pair.length, tree.start.length]).toEqual([
       tree.count,
       tree.count,
       tree.count,
     ]);
-    expect(rowName(tree, 3)).toBe("i");
+    expect([rowName(tree, 3), rowToken(tree, 3 + 3 * 2999)]).toEqual(["i", "2999"]);
+  });
+
+  it("reads a string holding bytes that are not UTF-8 as a decoder shows it", () => {
+    const bytes = new Uint8Array([...new TextEncoder().encode('{"a":"x'), 0xff, 0xc3, 0x22, 0x7d]);
+    const { tree } = decodeAndParse(bytes.buffer);
+    if (!tree) throw new Error("not parsed");
+    expect([rowName(tree, 1), rowString(tree, 1)]).toEqual(["a", "x\uFFFD\uFFFD"]);
+    expect(decodeAndParse(new Uint8Array([0x5b, 0xff, 0x5d]).buffer)).toEqual({
+      tree: null,
+      text: "[\uFFFD]",
+    });
   });
 
   it("places rows in the decoded text when the bytes begin with a byte-order mark", () => {
     const json = new TextEncoder().encode('{"é":"ü","k":[1]}');
     const { tree } = decodeAndParse(new Uint8Array([0xef, 0xbb, 0xbf, ...json]).buffer);
     if (!tree) throw new Error("not parsed");
-    expect([
-      rowName(tree, 1),
-      rowName(tree, 2),
-      tree.source.slice(tree.valStart[3], tree.valEnd[3]),
-    ]).toEqual(["é", "k", "1"]);
+    expect([rowName(tree, 1), rowName(tree, 2), rowToken(tree, 3)]).toEqual(["é", "k", "1"]);
   });
 });
 
@@ -122,19 +130,37 @@ describe("body kinds and their views", () => {
 });
 
 describe("text rules of the views", () => {
-  it("finds matches by case and by whole word", () => {
-    const text = "Id id ID idea _id id";
+  const asBytes = (text: string) => new TextEncoder().encode(text);
+
+  it.each([
+    ["a text", (text: string) => text],
+    ["UTF-8 bytes", asBytes],
+  ])("finds matches by case and by whole word in %s", (_what, form) => {
+    const text = form("Id id ID idea _id id");
     expect(findAll(text, "id", { caseSensitive: false, wholeWord: false })).toEqual([
       0, 3, 6, 9, 15, 18,
     ]);
     expect(findAll(text, "id", { caseSensitive: true, wholeWord: false })).toEqual([3, 9, 15, 18]);
     expect(findAll(text, "id", { caseSensitive: false, wholeWord: true })).toEqual([0, 3, 6, 18]);
     expect(findAll(text, "a.b", { caseSensitive: false, wholeWord: false })).toEqual([]);
-    expect(findAll("", "x", { caseSensitive: false, wholeWord: false })).toEqual([]);
+    expect(findAll(form(""), "x", { caseSensitive: false, wholeWord: false })).toEqual([]);
   });
 
-  it("finds a match that spans two search pieces of a long text", () => {
-    const text = "x".repeat(256 * 1024 - 2) + "needle" + "x".repeat(10);
+  it.each([
+    ["a text", (text: string) => text, [0, 5], [5]],
+    ["UTF-8 bytes", asBytes, [0, 7], [7]],
+  ])("finds characters past ASCII in either case in %s", (_what, form, any, exact) => {
+    const text = form("Épée épée_x");
+    expect(findAll(text, "ÉPÉE", { caseSensitive: false, wholeWord: false })).toEqual(any);
+    expect(findAll(text, "épée", { caseSensitive: true, wholeWord: false })).toEqual(exact);
+    expect(findAll(text, "épée", { caseSensitive: false, wholeWord: true })).toEqual([0]);
+  });
+
+  it.each([
+    ["a text", (text: string) => text],
+    ["UTF-8 bytes", asBytes],
+  ])("finds a match that spans two search pieces of %s", (_what, form) => {
+    const text = form("x".repeat(256 * 1024 - 2) + "needle" + "x".repeat(10));
     expect(findAll(text, "NEEDLE", { caseSensitive: false, wholeWord: false })).toEqual([
       256 * 1024 - 2,
     ]);

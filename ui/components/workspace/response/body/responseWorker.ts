@@ -1,6 +1,6 @@
 // Runs off the page's main thread: fetching, decoding and parsing a body, and JSONPath filters.
 import { readBodyBytes } from "../../../../services/responseBodyStream";
-import { decodeAndParse, packLoaded, runFilter, treeBuffers } from "./bodyJobs";
+import { decodeAndParse, runFilter, treeBuffers } from "./bodyJobs";
 import type { WorkerReply, WorkerRequest } from "./workerProtocol";
 import { setCoreLanguage } from "../../../../i18n/core";
 
@@ -14,17 +14,21 @@ async function answer(request: WorkerRequest): Promise<void> {
     // The worker has no interface of its own: each job says which language to answer in.
     setCoreLanguage(request.language);
     if (request.type === "load") {
-      // Fetched here, so the page's main thread never holds the body's bytes.
-      const loaded = decodeAndParse(await readBodyBytes(request.url));
+      // Fetched and parsed here; the bytes and rows then move to the page without a copy.
+      const now = () => performance.timeOrigin + performance.now();
+      const start = now();
+      const buffer = await readBodyBytes(request.url);
+      const fetched = now();
+      const loaded = decodeAndParse(buffer);
       scope.postMessage(
-        { seq: request.seq, type: "load", loaded: packLoaded(loaded) },
+        { seq: request.seq, type: "load", loaded, steps: { start, fetched, parsed: now() } },
         treeBuffers(loaded.tree),
       );
     } else {
       scope.postMessage({
         seq: request.seq,
         type: "filter",
-        outcome: runFilter(request.text, request.expression),
+        outcome: runFilter(request.source, request.expression),
       });
     }
   } catch (error) {

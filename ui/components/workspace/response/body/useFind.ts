@@ -11,8 +11,8 @@ export interface FindState {
 
 const NOTHING: FindState = { offsets: [], searching: false };
 
-/** Match offsets of `query` in `text`, searched in slices after typing pauses. */
-export function useFind(text: string, query: string, options: FindOptions): FindState {
+/** Match offsets of `query` in `text` (or UTF-8 bytes), searched in slices after typing pauses. */
+export function useFind(text: string | Uint8Array, query: string, options: FindOptions): FindState {
   const [state, setState] = useState<{ key: string; found: FindState }>({
     key: "",
     found: NOTHING,

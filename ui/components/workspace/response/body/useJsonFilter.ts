@@ -13,9 +13,13 @@ export interface FilterState {
 
 const IDLE: FilterState = { tree: null, error: null, running: false };
 
-/** Runs a JSONPath expression over the body in the worker once typing pauses. */
-export function useJsonFilter(text: string, expression: string): FilterState {
-  const [state, setState] = useState<{ text: string; key: string; result: FilterState }>({
+/** Runs a JSONPath expression over the body (text or UTF-8 bytes) in the worker once typing pauses. */
+export function useJsonFilter(text: string | Uint8Array, expression: string): FilterState {
+  const [state, setState] = useState<{
+    text: string | Uint8Array;
+    key: string;
+    result: FilterState;
+  }>({
     text: "",
     key: "",
     result: IDLE,

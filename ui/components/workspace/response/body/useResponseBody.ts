@@ -2,16 +2,39 @@ import { useEffect, useMemo, useState } from "react";
 import type { HttpResponse } from "../../../../types/request";
 import { bodyIsInline, fetchResponseBody } from "../../../../services/responseBodies";
 import { parseFlatJson, type FlatJson } from "../flatJson";
-import { loadBodyText } from "./bodyClient";
+import { loadBody } from "./bodyClient";
+import type { LoadedBody } from "./bodyJobs";
 
 export interface BodyState {
   status: "loading" | "ready" | "failed";
-  text: string;
+  /**
+   * The body as text. A JSON body is kept as its bytes and rows, and its text is made only
+   * when a view reads this (the raw view, a copy).
+   */
+  readonly text: string;
   tree: FlatJson | null;
   error?: string;
 }
 
 const EMPTY: BodyState = { status: "ready", text: "", tree: null };
+
+function readyBody(loaded: LoadedBody): BodyState {
+  const { tree } = loaded;
+  let text = loaded.text;
+  return {
+    status: "ready",
+    tree,
+    get text() {
+      text ??= tree ? new TextDecoder().decode(tree.bytes) : "";
+      return text;
+    },
+  };
+}
+
+/** Length of the body: its UTF-8 bytes when it is JSON, so that its text is not made for it. */
+export function bodyLength(body: BodyState): number {
+  return body.tree ? body.tree.bytes.length : body.text.length;
+}
 
 /**
  * The body's text and, for JSON, its parsed rows. Small bodies come in the record; large ones
@@ -21,7 +44,7 @@ export function useResponseBody(response: HttpResponse | undefined): BodyState {
   const inline = useMemo<BodyState | null>(() => {
     if (!response) return EMPTY;
     if (!bodyIsInline(response)) return null;
-    return { status: "ready", text: response.body, tree: parseFlatJson(response.body) };
+    return readyBody({ text: response.body, tree: parseFlatJson(response.body) });
   }, [response]);
   const [fetched, setFetched] = useState<{ id: string; state: BodyState } | null>(null);
   const id = inline ? null : (response?.body_id ?? null);
@@ -30,8 +53,8 @@ export function useResponseBody(response: HttpResponse | undefined): BodyState {
     if (!id) return undefined;
     let live = true;
     setFetched({ id, state: { status: "loading", text: "", tree: null } });
-    loadBodyText(id).then(
-      (loaded) => live && setFetched({ id, state: { status: "ready", ...loaded } }),
+    loadBody(id).then(
+      (loaded) => live && setFetched({ id, state: readyBody(loaded) }),
       (error: unknown) =>
         live &&
         setFetched({
