@@ -62,11 +62,13 @@ describe("nothing typed is lost", () => {
     await closeProjectTab(page, "Drafts A");
     await page.getByRole("dialog").getByRole("button", { name: "Discard" }).click();
     await expect.poll(() => tabs(page)).toEqual(["Home", "Drafts B"]);
-    expect(await sql("SELECT count(*) AS n FROM request_drafts")).toEqual([{ n: 0 }]);
+    await expect.poll(() => sql("SELECT count(*) AS n FROM request_drafts")).toEqual([{ n: 0 }]);
     await page.getByRole("tab", { name: "Home" }).click();
     await page.getByRole("button", { name: "Drafts A", exact: true }).click();
     await page.getByRole("treeitem", { name: "Second" }).click();
-    expect(await urlField(page).inputValue()).toBe("");
+    // Typed only once its editor is the one shown, or the text goes to the request before it.
+    await page.locator('[role=treeitem][aria-label="Second"][aria-selected=true]').waitFor();
+    await expect.poll(() => urlField(page).inputValue()).toBe("");
 
     // Save writes the request, drops the draft and closes the tab.
     await urlField(page).fill("http://127.0.0.1:9/saved");

@@ -94,10 +94,12 @@ describe("history", () => {
     await expect
       .poll(() => rows("SELECT method, url FROM requests WHERE name = 'GET /users'"))
       .toEqual([{ method: "GET", url: `${server.base}/users` }]);
-    expect(
-      rows(
-        "SELECT p.key, p.value FROM request_params p JOIN requests r ON r.id = p.request_id WHERE r.name = 'GET /users'",
-      ),
-    ).toEqual([{ key: "page", value: "2" }]);
+    await expect
+      .poll(() =>
+        rows(
+          "SELECT p.key, p.value FROM request_params p JOIN requests r ON r.id = p.request_id WHERE r.name = 'GET /users'",
+        ),
+      )
+      .toEqual([{ key: "page", value: "2" }]);
   });
 });

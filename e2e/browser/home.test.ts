@@ -108,7 +108,7 @@ describe("home screen", () => {
     await dialog.getByRole("button", { name: "Delete Project" }).click();
     await expect.poll(() => dialog.count()).toBe(0);
     await expect.poll(() => cards(page).count()).toBe(1);
-    expect(await page.getByRole("tab").count()).toBe(1);
+    await expect.poll(() => page.getByRole("tab").count()).toBe(1);
     expect((await projectRows()).map((r) => r.name)).toEqual(["<b>Weather</b> 🌦 service"]);
 
     // The list read back after a reload is the database's.
