@@ -205,6 +205,7 @@ describe("cURL in and out", () => {
         async () => {
           await requestMenu(page, name, "Copy as code");
           await page.getByRole("button", { name: label, exact: true }).click();
+          await page.getByRole("dialog", { name: "Copy as code" }).waitFor({ state: "detached" });
         },
         start,
       );

@@ -94,6 +94,7 @@ describe("disk faults", () => {
     await page.getByRole("button", { name: "New Request" }).click();
     await page.getByPlaceholder("e.g. Get User Profile").fill("Kept");
     await page.getByPlaceholder("e.g. Get User Profile").press("Enter");
+    await page.getByRole("dialog").waitFor({ state: "detached" });
     await saveWith(page, "http://127.0.0.1/kept");
     await expect.poll(() => page.getByText("Request saved").count()).toBeGreaterThan(0);
     expect(await storedUrls(headless)).toEqual(["http://127.0.0.1/kept"]);

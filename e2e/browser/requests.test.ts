@@ -93,6 +93,7 @@ describe("requests that real APIs accept", () => {
     await page.getByPlaceholder("e.g. Get User Profile").fill("Upload");
     await page.getByRole("button", { name: "POST", exact: true }).click();
     await page.getByPlaceholder("e.g. Get User Profile").press("Enter");
+    await page.getByRole("dialog").waitFor({ state: "detached" });
     await page.getByRole("textbox", { name: "Request URL" }).fill(`${echo.base}/upload`);
 
     await tab(page, "Headers").click();
@@ -144,21 +145,31 @@ describe("requests that real APIs accept", () => {
       .poll(() => page.getByRole("button", { name: "Requests journey", exact: true }).count())
       .toBeGreaterThan(0);
     await openRequest(page, "Requests journey", "Upload");
-    expect(await page.getByRole("radio", { name: "Multipart form" }).isChecked()).toBe(true);
-    expect(await page.getByRole("textbox", { name: "Field value" }).first().inputValue()).toBe(
-      "hello",
-    );
-    expect(await page.getByText("notes.txt").count()).toBe(1);
+    // Each part is drawn once the editor holds the request read back.
+    await expect
+      .poll(() => page.getByRole("radio", { name: "Multipart form" }).isChecked())
+      .toBe(true);
+    await expect
+      .poll(() => page.getByRole("textbox", { name: "Field value" }).first().inputValue())
+      .toBe("hello");
+    await expect.poll(() => page.getByText("notes.txt").count()).toBe(1);
     await tab(page, "Headers").click();
-    const headerNames = await page
-      .getByRole("combobox", { name: "Header name" })
-      .evaluateAll((els) => els.map((e) => (e as HTMLInputElement).value));
-    expect(headerNames).toEqual(["X-One", "X-Two", ""]);
+    await expect
+      .poll(() =>
+        page
+          .getByRole("combobox", { name: "Header name" })
+          .evaluateAll((els) => els.map((e) => (e as HTMLInputElement).value)),
+      )
+      .toEqual(["X-One", "X-Two", ""]);
     await tab(page, "Authorization").click();
-    expect(await page.getByRole("combobox", { name: "Auth type" }).inputValue()).toBe("bearer");
-    expect(await page.getByLabel("Token", { exact: true }).inputValue()).toBe("t0k3n");
+    await expect
+      .poll(() => page.getByRole("combobox", { name: "Auth type" }).inputValue())
+      .toBe("bearer");
+    await expect.poll(() => page.getByLabel("Token", { exact: true }).inputValue()).toBe("t0k3n");
     await tab(page, "Settings").click();
-    expect(await page.getByRole("combobox", { name: "Timeout (ms)" }).inputValue()).toBe("5000");
+    await expect
+      .poll(() => page.getByRole("combobox", { name: "Timeout (ms)" }).inputValue())
+      .toBe("5000");
 
     const asked = (await (await fetch(`${headless.origin}/__dialogs`)).json()) as Array<{
       kind: string;

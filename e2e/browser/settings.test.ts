@@ -56,7 +56,7 @@ describe("settings dialog", () => {
     await toast(page, "Theme changed to dark").waitFor();
     await expect.poll(() => rootClass(page)).toBe("dark");
     expect(await dialog.getByText("Appearance dark").isVisible()).toBe(true);
-    expect((await stored()).theme).toBe("dark");
+    await expect.poll(async () => (await stored()).theme).toBe("dark");
     await screenshot(page, "settings-dialog-dark");
 
     const home = app.headless.home;
@@ -76,7 +76,7 @@ describe("settings dialog", () => {
     await dialog.getByRole("button", { name: "Language" }).click();
     await dialog.getByRole("option", { name: "Español" }).click();
     await dialog.getByRole("heading", { name: "Ajustes" }).waitFor();
-    expect((await stored()).language).toBe("es");
+    await expect.poll(async () => (await stored()).language).toBe("es");
     expect(await dialog.getByRole("button", { name: "Idioma" }).textContent()).toBe("Español");
     expect(await toast(page, "not implemented yet").count()).toBe(0);
     await dialog.getByRole("button", { name: "Idioma" }).click();
@@ -88,7 +88,7 @@ describe("settings dialog", () => {
     const slider = dialog.getByRole("slider");
     await slider.focus();
     for (let i = 0; i < 5; i++) await page.keyboard.press("ArrowRight");
-    expect(await slider.inputValue()).toBe("19");
+    await expect.poll(() => slider.inputValue()).toBe("19");
     await expect.poll(async () => (await stored()).editor_font_size).toBe("19");
     expect(await toast(page, "Font size not implemented yet").count()).toBe(0);
     expect(await dialog.getByText("19", { exact: true }).isVisible()).toBe(true);
