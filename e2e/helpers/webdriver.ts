@@ -178,6 +178,11 @@ export class AppSession {
     }
   }
 
+  /** Waits until no dialog is open: the page behind takes keys only once it has gone. */
+  async dialogGone(): Promise<void> {
+    await this.waitFor(async () => (await this.findAll("[role=dialog]")).length === 0);
+  }
+
   async stop(): Promise<void> {
     try {
       await fetch(this.base, { method: "DELETE" });

@@ -38,12 +38,14 @@ test("an unsaved edit, the open tab and the selected request survive a restart o
   });
   await s.type(await s.waitFor(() => s.find("#name")), "Restarted");
   await s.click(await s.findByText("Create Project", "button"));
+  await s.dialogGone();
   await s.click(
     await s.waitFor(() => s.find("[data-testid='project-card'][aria-label='Restarted']")),
   );
   await s.click(await s.waitFor(() => s.findByText("New Request", "button")));
   await s.type(await s.waitFor(() => s.find("#request-name")), "Kept");
   await s.click(await s.findByText("Create Request", "button"));
+  await s.dialogGone();
   await s.type(
     await s.waitFor(() => s.find("input[aria-label='Request URL']")),
     "http://127.0.0.1:9/unsaved",

@@ -52,6 +52,7 @@ test("folders and files are chosen in GTK's own file chooser", async () => {
   });
   await app.session.type(await app.session.waitFor(() => app.session.find("#name")), "Chooser");
   await app.session.click(await app.session.findByText("Create Project", "button"));
+  await app.session.dialogGone();
   await app.session.waitFor(() =>
     app.session.find("[data-testid='project-card'][aria-label='Chooser']"),
   );

@@ -16,6 +16,7 @@ test("a project created in the real app shows its card and lands in the database
   await app.session.type(name, "Window journey");
   await app.session.type(await app.session.find("#description"), "made through WebDriver");
   await app.session.click(await app.session.findByText("Create Project", "button"));
+  await app.session.dialogGone();
 
   await app.session.waitFor(() =>
     app.session.find("[data-testid='project-card'][aria-label='Window journey']"),

@@ -36,10 +36,12 @@ test("a 20 MB JSON body arrives by id, shows as a windowed tree, and is searched
   });
   await s.type(await s.waitFor(() => s.find("#name")), "Large");
   await s.click(await s.findByText("Create Project", "button"));
+  await s.dialogGone();
   await s.click(await s.waitFor(() => s.find("[data-testid='project-card'][aria-label='Large']")));
   await s.click(await s.waitFor(() => s.findByText("New Request", "button")));
   await s.type(await s.waitFor(() => s.find("#request-name")), "Big");
   await s.click(await s.findByText("Create Request", "button"));
+  await s.dialogGone();
   await s.type(await s.waitFor(() => s.find("input[aria-label='Request URL']")), `${base}/big`);
   await s.click(await s.findByText("Send", "button"));
 

@@ -38,6 +38,7 @@ test("a request created in the real app is sent to a loopback server, shown as a
     "Window requests",
   );
   await app.session.click(await app.session.findByText("Create Project", "button"));
+  await app.session.dialogGone();
   await app.session.click(
     await app.session.waitFor(() =>
       app.session.find("[data-testid='project-card'][aria-label='Window requests']"),
@@ -52,6 +53,7 @@ test("a request created in the real app is sent to a loopback server, shown as a
     "Items",
   );
   await app.session.click(await app.session.findByText("Create Request", "button"));
+  await app.session.dialogGone();
 
   // Typed key by key the field keeps no lone "?", so the query goes in through the table.
   const url = await app.session.waitFor(() => app.session.find("input[aria-label='Request URL']"));
@@ -73,9 +75,13 @@ test("a request created in the real app is sent to a loopback server, shown as a
   expect(await app.session.text(await app.session.find("[data-testid='response-time']"))).toMatch(
     /^Time: \d+ms$/,
   );
-  const rows = await app.session.execute<string[]>(
-    "return Array.from(document.querySelectorAll('[data-testid=json-tree] [data-row]'), (r) => r.textContent)",
-  );
+  // The tree is drawn once the body is read, after the status line.
+  const rows = await app.session.waitFor(async () => {
+    const drawn = await app.session.execute<string[]>(
+      "return Array.from(document.querySelectorAll('[data-testid=json-tree] [data-row]'), (r) => r.textContent)",
+    );
+    return drawn.length > 0 && drawn;
+  });
   expect(rows).toEqual([
     "{",
     '"path": "/items?page=2",',
