@@ -40,7 +40,7 @@ describe("language", () => {
 
     const dialog = await chooseLanguage(page, "Settings", "Language", "Español");
     await dialog.getByRole("heading", { name: "Ajustes" }).waitFor();
-    expect(await storedLanguage()).toBe("es");
+    await expect.poll(storedLanguage).toBe("es");
     expect(await lang(page)).toBe("es");
     for (const text of ["Apariencia (automático)", "Tamaño de letra del editor", "Historial"])
       expect(await dialog.getByText(text, { exact: true }).isVisible()).toBe(true);

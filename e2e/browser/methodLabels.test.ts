@@ -2,7 +2,7 @@ import { describe, expect, test } from "vitest";
 import type { Locator, Page } from "playwright-core";
 
 import { useBrowserApp } from "../helpers/fixtures.ts";
-import { openApp, screenshot } from "../helpers/browser.ts";
+import { openApp, screenshot, waitForFocusIn } from "../helpers/browser.ts";
 import { createProject, createRequest } from "../helpers/workspace.ts";
 
 const app = useBrowserApp();
@@ -90,6 +90,8 @@ describe("method labels", () => {
       }
       // The same colours in the method list of the URL bar, on its own background.
       await page.getByRole("button", { name: "Method", exact: true }).click();
+      // The list is read once drawn, and Escape reaches it once it holds the focus.
+      await waitForFocusIn(page.getByRole("listbox"));
       for (const { text, ratio } of await contrasts(page.getByRole("option"))) {
         expect({ text, ok: ratio >= 4.5 }).toEqual({ text, ok: true });
       }
@@ -100,6 +102,7 @@ describe("method labels", () => {
       }
       await screenshot(page, `method-labels-${scheme}`);
       await page.keyboard.press("Escape");
+      await page.getByRole("listbox").waitFor({ state: "detached" });
     }
     await page.close();
   });
