@@ -12,11 +12,10 @@ const scope = self as unknown as {
 scope.onmessage = (event) => {
   const { seq, job, language } = event.data;
   setCoreLanguage(language);
-  void prepareImport(job).then((preparation) =>
-    // The parts' buffers move to the page rather than being copied.
-    scope.postMessage(
-      { seq, preparation },
-      "parts" in preparation ? preparation.parts.map((part) => part.buffer) : [],
-    ),
+  const preparation = prepareImport(job);
+  // The parts' buffers move to the page rather than being copied.
+  scope.postMessage(
+    { seq, preparation },
+    "parts" in preparation ? preparation.parts.map((part) => part.buffer) : [],
   );
 };

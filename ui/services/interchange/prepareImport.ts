@@ -39,7 +39,7 @@ export function prepareConverted(conversion: Converted): PreparedImport {
   };
 }
 
-function convertJob(job: ImportJob): Promise<Converted | { error: string }> | Converted {
+function convertJob(job: ImportJob): Converted | { error: string } {
   if (job.kind === "file") return convertText(job.text, job.fileName);
   const read = readProjectFolder(job.files, job.folderName);
   return {
@@ -50,9 +50,9 @@ function convertJob(job: ImportJob): Promise<Converted | { error: string }> | Co
 }
 
 /** The job converted and prepared, or why it cannot be; never throws. */
-export async function prepareImport(job: ImportJob): Promise<Preparation> {
+export function prepareImport(job: ImportJob): Preparation {
   try {
-    const converted = await convertJob(job);
+    const converted = convertJob(job);
     return "error" in converted ? converted : prepareConverted(converted);
   } catch (error) {
     // Readers throw a sentence for the user when the whole input is refused.

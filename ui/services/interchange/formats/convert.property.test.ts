@@ -49,7 +49,7 @@ const marked = fc.oneof(
 );
 
 async function converts(text: string) {
-  const result = await convertText(text, "file.json");
+  const result = convertText(text, "file.json");
   if ("error" in result) expect(result.error).toMatch(/\S/);
   else expect(result.document.format).toBe(PROJECT_FORMAT);
 }
@@ -69,7 +69,7 @@ describe("importers", () => {
   it("a project file of ours reads back as the document written", async () => {
     await fc.assert(
       fc.asyncProperty(projectDocuments(), async (doc) => {
-        const read = await convertText(projectFileText(doc), "p.json");
+        const read = convertText(projectFileText(doc), "p.json");
         if ("error" in read) throw new Error(read.error);
         expect(read.document).toEqual(doc);
         expect(read.skipped).toEqual([]);

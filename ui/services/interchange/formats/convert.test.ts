@@ -152,7 +152,7 @@ const cases = [
 
 describe("importing files of other tools", () => {
   it.each(cases)("$file becomes the project it describes", async (c) => {
-    const converted = await convertText(fixture(c.file), c.file);
+    const converted = convertText(fixture(c.file), c.file);
     if ("error" in converted) throw new Error(converted.error);
     expect(converted.format).toBe(c.format);
     expect(converted.document.project.name).toBe(c.project);
@@ -179,7 +179,7 @@ describe("importing files of other tools", () => {
     ],
     ["openapi: 2.5.0\npaths: {}\n", "API description version 2.5.0 is not supported"],
   ])("refuses %j with a reason", async (text, reason) => {
-    const converted = await convertText(text, "file.json");
+    const converted = convertText(text, "file.json");
     expect("error" in converted && converted.error).toContain(reason);
   });
 
@@ -208,9 +208,138 @@ describe("importing files of other tools", () => {
         },
       },
     });
-    const converted = await convertText(spell(loop), "loop.json");
+    const converted = convertText(spell(loop), "loop.json");
     if ("error" in converted) throw new Error(converted.error);
     const body = converted.document.requests[0].body;
     expect(body.type === "json" && JSON.parse(body.text)).toEqual({ b: { a: null } });
+  });
+});
+
+describe("references in an API description", () => {
+  // Everything an operation is made of, reached through $refs: path items, parameters, bodies,
+  // schemas, examples, security schemes, and references to references.
+  const components = {
+    parameters: {
+      id: { $ref: "#/components/parameters/idAgain" },
+      idAgain: {
+        name: "id",
+        in: "path",
+        required: true,
+        schema: { $ref: "#/components/schemas/Id" },
+      },
+      page: {
+        name: "page",
+        in: "query",
+        required: true,
+        examples: { one: { $ref: "#/components/examples/two" } },
+      },
+    },
+    examples: { two: { value: 2 } },
+    requestBodies: {
+      item: { content: { "application/json": { schema: { $ref: "#/components/schemas/Item" } } } },
+    },
+    schemas: {
+      Id: { type: "integer", minimum: 7 },
+      Item: {
+        type: "object",
+        properties: {
+          name: { $ref: "#/components/schemas/Name" },
+          tags: { type: "array", items: { $ref: "#/components/schemas/Name", example: "red" } },
+          parent: { $ref: "#/components/schemas/Item" },
+        },
+      },
+      Name: { type: "string" },
+    },
+    securitySchemes: { key: { $ref: "#/components/securitySchemes/keyAgain" } },
+    pathItems: {},
+  };
+  const describeWith = (paths: Record<string, unknown>, more: Record<string, unknown> = {}) =>
+    JSON.stringify({
+      openapi: "3.1.0",
+      info: { title: "Refs" },
+      paths,
+      components: {
+        ...components,
+        securitySchemes: {
+          ...components.securitySchemes,
+          keyAgain: { type: "apiKey", in: "header", name: "X-Key" },
+        },
+        ...more,
+      },
+    });
+
+  it.each([
+    {
+      name: "parameters, bodies, schemas, examples and schemes behind references",
+      paths: {
+        "/items/{id}": {
+          parameters: [{ $ref: "#/components/parameters/id" }],
+          put: {
+            parameters: [{ $ref: "#/components/parameters/page" }],
+            requestBody: { $ref: "#/components/requestBodies/item" },
+            security: [{ key: [] }],
+          },
+        },
+      },
+      outline: [
+        'PUT {{baseUrl}}/items/{{id}} | ?page=2 | auth apikey X-Key {{apiKey}} header | body json "{\\n  \\"name\\": \\"string\\",\\n  \\"tags\\": [\\n    \\"red\\"\\n  ],\\n  \\"parent\\": null\\n}"',
+      ],
+      id: "7",
+      skipped: [],
+    },
+    {
+      name: "a path item behind a pointer that escapes its slashes and braces",
+      paths: {
+        "/base/{id}": { get: { parameters: [{ $ref: "#/components/parameters/id" }] } },
+        "/copy": { $ref: "#/paths/~1base~1%7Bid%7D" },
+      },
+      outline: [
+        "GET {{baseUrl}}/base/{{id}} | auth none | body none",
+        "GET {{baseUrl}}/copy | auth none | body none",
+      ],
+      id: "7",
+      skipped: [],
+    },
+    {
+      name: "references that lead nowhere or only to each other, each reported once",
+      paths: {
+        "/a": {
+          post: {
+            parameters: [
+              { $ref: "#/components/parameters/missing" },
+              { $ref: "#/components/parameters/missing" },
+            ],
+            requestBody: {
+              content: { "application/json": { schema: { $ref: "#/components/schemas/Ping" } } },
+            },
+          },
+          get: { parameters: [{ $ref: "other.yaml#/components/parameters/id" }] },
+        },
+      },
+      more: {
+        schemas: {
+          Ping: { $ref: "#/components/schemas/Pong" },
+          Pong: { $ref: "#/components/schemas/Ping" },
+        },
+      },
+      outline: [
+        "GET {{baseUrl}}/a | auth none | body none",
+        'POST {{baseUrl}}/a | auth none | body json "{}"',
+      ],
+      id: undefined,
+      skipped: [
+        "References: some $refs could not be resolved: #/components/parameters/missing",
+        "References: some $refs could not be resolved: #/components/schemas/Ping",
+        "References: some $refs could not be resolved: #/components/schemas/Pong",
+      ],
+    },
+  ])("$name", async ({ paths, more, outline: expected, id, skipped }) => {
+    const converted = convertText(describeWith(paths, more), "refs.json");
+    if ("error" in converted) throw new Error(converted.error);
+    const { document } = converted;
+    expect(outline(document).map((line) => line.replace(/^[^:]*: /, ""))).toEqual(expected);
+    const variables = document.environments[0].variables;
+    expect(variables.find((v) => v.name === "id")?.value).toBe(id);
+    expect(converted.skipped.map((s) => `${s.item}: ${s.reason}`)).toEqual(skipped);
   });
 });

@@ -1,6 +1,5 @@
 // A file's text to a project document: read as JSON or YAML, its format recognised, converted.
 // Runs in the import worker (importWorker.ts); every failure is a sentence for the user.
-import { dereference } from "@apidevtools/json-schema-ref-parser";
 import { parse as parseYaml } from "yaml";
 import { PROJECT_FORMAT, readProjectDocument } from "../projectDocument";
 import { baseName, isObject, str, type Converted, type Json } from "./common";
@@ -8,6 +7,7 @@ import { convertHar, isHar } from "./har";
 import { convertInsomnia, isInsomniaExport } from "./insomnia";
 import { convertOpenApi, openApiVersion } from "./openapi";
 import { convertPostman, isPostmanCollection } from "./postman";
+import { localReferences } from "./refs";
 import { coreT } from "../../../i18n/core";
 
 export type Conversion = Converted | { error: string };
@@ -47,44 +47,7 @@ function olderFormat(data: Json): string | null {
   return null;
 }
 
-/** Whether any object below `value` has a `$ref` member; stops at the first. */
-function hasRef(value: unknown, seen = new Set<object>()): boolean {
-  if (value === null || typeof value !== "object" || seen.has(value)) return false;
-  seen.add(value);
-  if (Array.isArray(value)) return value.some((item) => hasRef(item, seen));
-  if (Object.hasOwn(value, "$ref")) return true;
-  for (const key in value) {
-    if (hasRef((value as Record<string, unknown>)[key], seen)) return true;
-  }
-  return false;
-}
-
-/**
- * Whether the file may hold a $ref. The resolver walks every node of the document, slow for a
- * large one, and a description with no $ref needs none of it: most texts tell at once, and only
- * one that escapes characters in its keys is searched member by member.
- */
-function mayHaveRefs(text: string, data: Json): boolean {
-  if (text.includes("$ref")) return true;
-  return /\\(u0024|x24|U00000024)/i.test(text) && hasRef(data);
-}
-
-async function resolveRefs(data: Json, skipped: Converted["skipped"]): Promise<Json> {
-  try {
-    // Circular $refs become circular objects; the example maker stops where one repeats.
-    return await dereference<Json>(data, { resolve: { external: false } });
-  } catch (error) {
-    skipped.push({
-      item: coreT("imports.item.references"),
-      reason: coreT("imports.reason.refs", {
-        error: error instanceof Error ? error.message : String(error),
-      }),
-    });
-    return data;
-  }
-}
-
-async function convertData(data: Json, text: string, fileName: string): Promise<Conversion> {
+function convertData(data: Json, fileName: string): Conversion {
   if (data.format === PROJECT_FORMAT && data.version === 1) {
     const doc = readProjectDocument(data);
     return "error" in doc ? doc : { format: "Tessarin project", document: doc, skipped: [] };
@@ -94,8 +57,7 @@ async function convertData(data: Json, text: string, fileName: string): Promise<
   const version = openApiVersion(data);
   if (version) {
     const skipped: Converted["skipped"] = [];
-    const resolved = mayHaveRefs(text, data) ? await resolveRefs(data, skipped) : data;
-    const converted = convertOpenApi(resolved, version);
+    const converted = convertOpenApi(data, version, localReferences(data, skipped));
     return { ...converted, skipped: [...skipped, ...converted.skipped] };
   }
   if (isHar(data)) return convertHar(data, baseName(fileName));
@@ -121,10 +83,10 @@ function withoutSecretValues(converted: Converted): Converted {
   return converted;
 }
 
-export async function convertText(text: string, fileName: string): Promise<Conversion> {
+export function convertText(text: string, fileName: string): Conversion {
   const parsed = parseText(text);
   if ("error" in parsed) return parsed;
   if (!isObject(parsed.data)) return { error: coreT("imports.unsupported") };
-  const converted = await convertData(parsed.data, text, fileName);
+  const converted = convertData(parsed.data, fileName);
   return "error" in converted ? converted : withoutSecretValues(converted);
 }

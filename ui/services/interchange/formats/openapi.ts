@@ -1,5 +1,5 @@
-// API descriptions (OpenAPI 3.0 and 3.1, Swagger 2.0), with their $refs already resolved: a
-// folder per tag, a request per operation under {{baseUrl}}, path parameters as {{name}}
+// API descriptions (OpenAPI 3.0 and 3.1, Swagger 2.0), their $refs followed where a value is
+// read (refs.ts): a folder per tag, a request per operation under {{baseUrl}}, path parameters as {{name}}
 // variables, query and header parameters as rows, an example body per operation, and an
 // environment per server holding baseUrl and the path parameters.
 import {
@@ -13,6 +13,7 @@ import {
   type VariableDoc,
 } from "../projectDocument";
 import {
+  arr,
   bodyKind,
   isObject,
   obj,
@@ -23,6 +24,7 @@ import {
   type Json,
   type Skipped,
 } from "./common";
+import { asWritten, type Resolve } from "./refs";
 import { schemaExample } from "./schemaExample";
 import { coreT } from "../../../i18n/core";
 
@@ -34,16 +36,23 @@ export function openApiVersion(data: Json): "3" | "2" | null {
   return null;
 }
 
-function exampleOf(p: Json): unknown {
-  if (p.example !== undefined) return p.example;
-  const first = Object.values(obj(p.examples))[0];
-  if (isObject(first) && first.value !== undefined) return first.value;
-  // Swagger 2 keeps the type on the parameter itself.
-  return schemaExample(isObject(p.schema) ? p.schema : p);
+/** The value of the first of `examples` (Example objects, which may be references). */
+function firstExample(examples: unknown, resolve: Resolve): unknown {
+  const first = resolve(Object.values(obj(examples))[0]);
+  return isObject(first) ? first.value : undefined;
 }
 
-function parameterText(p: Json): string {
-  const value = exampleOf(p);
+function exampleOf(p: Json, resolve: Resolve): unknown {
+  if (p.example !== undefined) return p.example;
+  const first = firstExample(p.examples, resolve);
+  if (first !== undefined) return first;
+  // Swagger 2 keeps the type on the parameter itself.
+  const schema = resolve(p.schema);
+  return schemaExample(isObject(schema) ? schema : p, resolve);
+}
+
+function parameterText(p: Json, resolve: Resolve): string {
+  const value = exampleOf(p, resolve);
   return value === null ? "" : valueText(value);
 }
 
@@ -51,18 +60,18 @@ function textOfExample(value: unknown): string {
   return typeof value === "string" ? value : JSON.stringify(value, null, 2);
 }
 
-function mediaExample(media: Json): unknown {
+function mediaExample(media: Json, resolve: Resolve): unknown {
   if (media.example !== undefined) return media.example;
-  const first = Object.values(obj(media.examples))[0];
-  if (isObject(first) && first.value !== undefined) return first.value;
-  return schemaExample(media.schema);
+  const first = firstExample(media.examples, resolve);
+  if (first !== undefined) return first;
+  return schemaExample(media.schema, resolve);
 }
 
-function formFields(schema: unknown, binaryAsFile: boolean) {
-  return Object.entries(obj(obj(schema).properties)).map(([name, property]) => {
-    const p = obj(property);
+function formFields(schema: unknown, binaryAsFile: boolean, resolve: Resolve) {
+  return Object.entries(obj(obj(resolve(schema)).properties)).map(([name, property]) => {
+    const p = obj(resolve(property));
     const file = binaryAsFile && (p.format === "binary" || p.type === "file");
-    const value = file ? null : schemaExample(p);
+    const value = file ? null : schemaExample(p, resolve);
     return {
       name,
       value: value === null ? "" : valueText(value),
@@ -73,22 +82,22 @@ function formFields(schema: unknown, binaryAsFile: boolean) {
   });
 }
 
-function bodyFromContent(content: unknown): BodyDoc {
+function bodyFromContent(content: unknown, resolve: Resolve): BodyDoc {
   const entries = Object.entries(obj(content));
   if (entries.length === 0) return { type: "none" };
   const [mediaType, media] = entries.find(([type]) => bodyKind(type) === "json") ?? entries[0];
   const kind = bodyKind(mediaType);
-  const m = obj(media);
+  const m = obj(resolve(media));
   switch (kind) {
     case "json":
-      return { type: "json", text: textOfExample(mediaExample(m) ?? {}) };
+      return { type: "json", text: textOfExample(mediaExample(m, resolve) ?? {}) };
     case "x-www-form-urlencoded":
     case "form-data":
-      return { type: kind, fields: formFields(m.schema, kind === "form-data") };
+      return { type: kind, fields: formFields(m.schema, kind === "form-data", resolve) };
     case "binary":
       return { type: "binary", path: null };
     default: {
-      const example = mediaExample(m);
+      const example = mediaExample(m, resolve);
       return {
         type: "raw",
         content_type: mediaType,
@@ -98,15 +107,17 @@ function bodyFromContent(content: unknown): BodyDoc {
   }
 }
 
-function swaggerBody(parameters: Json[], consumes: string[]): BodyDoc {
+function swaggerBody(parameters: Json[], consumes: string[], resolve: Resolve): BodyDoc {
   const body = parameters.find((p) => p.in === "body");
-  if (body) return { type: "json", text: textOfExample(schemaExample(body.schema) ?? {}) };
+  if (body) {
+    return { type: "json", text: textOfExample(schemaExample(body.schema, resolve) ?? {}) };
+  }
   const form = parameters.filter((p) => p.in === "formData");
   if (form.length === 0) return { type: "none" };
   const multipart = consumes.includes("multipart/form-data") || form.some((p) => p.type === "file");
   const properties = Object.fromEntries(form.map((p) => [str(p.name), p]));
   const type = multipart ? "form-data" : "x-www-form-urlencoded";
-  return { type, fields: formFields({ properties }, multipart) };
+  return { type, fields: formFields({ properties }, multipart, resolve) };
 }
 
 function readAuth(
@@ -115,12 +126,13 @@ function readAuth(
   where: () => string,
   skipped: Skipped[],
   secrets: Set<string>,
+  resolve: Resolve,
 ): AuthDoc {
   const requirement = objects(security)[0];
   if (!requirement) return { type: "none" };
   const name = Object.keys(requirement)[0];
   if (name === undefined) return { type: "none" };
-  const s = obj(schemes[name]);
+  const s = obj(resolve(schemes[name]));
   const type = str(s.type);
   const scheme = str(s.scheme).toLowerCase();
   if ((type === "http" && scheme === "bearer") || type === "oauth2" || type === "openIdConnect") {
@@ -145,8 +157,8 @@ function readAuth(
 }
 
 /** Parameters of the path item and the operation, the operation's winning by name and place. */
-function parametersOf(pathItem: Json, operation: Json): Json[] {
-  const all = [...objects(pathItem.parameters), ...objects(operation.parameters)];
+function parametersOf(pathItem: Json, operation: Json, resolve: Resolve): Json[] {
+  const all = objects([...arr(pathItem.parameters), ...arr(operation.parameters)].map(resolve));
   const byKey = new Map<string, Json>();
   for (const p of all) byKey.set(`${str(p.in)}:${str(p.name)}`, p);
   return [...byKey.values()];
@@ -179,12 +191,19 @@ function serverEnvironments(data: Json, version: "3" | "2"): Array<{ name: strin
   });
 }
 
-export function convertOpenApi(data: Json, version: "3" | "2"): Converted {
+/** `resolve` follows the description's $refs (refs.ts). */
+export function convertOpenApi(
+  data: Json,
+  version: "3" | "2",
+  resolve: Resolve = asWritten,
+): Converted {
   const skipped: Skipped[] = [];
   const info = obj(data.info);
   const document = newProjectDoc(str(info.title, "Imported API"), str(info.description));
   const schemes =
-    version === "3" ? obj(obj(data.components).securitySchemes) : obj(data.securityDefinitions);
+    version === "3"
+      ? obj(resolve(obj(data.components).securitySchemes))
+      : obj(data.securityDefinitions);
   const folders = new Map<string, FolderDoc>();
   for (const tag of objects(data.tags)) {
     folders.set(str(tag.name), { name: str(tag.name), folders: [], requests: [] });
@@ -193,7 +212,7 @@ export function convertOpenApi(data: Json, version: "3" | "2"): Converted {
   const secrets = new Set<string>();
 
   for (const [path, item] of Object.entries(obj(data.paths))) {
-    const pathItem = obj(item);
+    const pathItem = obj(resolve(item));
     for (const method of METHODS) {
       const operation = pathItem[method];
       if (!isObject(operation)) continue;
@@ -201,22 +220,27 @@ export function convertOpenApi(data: Json, version: "3" | "2"): Converted {
         str(operation.summary) || str(operation.operationId) || `${method.toUpperCase()} ${path}`;
       // Named only when something of it is skipped: a large description has many operations.
       const where = () => coreT("imports.item.operation", { name });
-      const parameters = parametersOf(pathItem, operation);
+      const parameters = parametersOf(pathItem, operation, resolve);
       const query: ParamDoc[] = [];
       const headers: RequestDoc["headers"] = [];
       for (const p of parameters) {
         const place = str(p.in);
         if (place === "path") {
-          if (!pathVariables.has(str(p.name))) pathVariables.set(str(p.name), parameterText(p));
+          if (!pathVariables.has(str(p.name)))
+            pathVariables.set(str(p.name), parameterText(p, resolve));
         } else if (place === "query") {
           query.push({
             key: str(p.name),
-            value: parameterText(p),
+            value: parameterText(p, resolve),
             description: str(p.description),
             enabled: p.required === true,
           });
         } else if (place === "header") {
-          headers.push({ key: str(p.name), value: parameterText(p), enabled: p.required === true });
+          headers.push({
+            key: str(p.name),
+            value: parameterText(p, resolve),
+            enabled: p.required === true,
+          });
         } else if (place === "cookie") {
           skipped.push({
             item: where(),
@@ -226,7 +250,7 @@ export function convertOpenApi(data: Json, version: "3" | "2"): Converted {
       }
       const body =
         version === "3"
-          ? bodyFromContent(obj(operation.requestBody).content)
+          ? bodyFromContent(obj(resolve(operation.requestBody)).content, resolve)
           : swaggerBody(
               parameters,
               (Array.isArray(operation.consumes)
@@ -235,6 +259,7 @@ export function convertOpenApi(data: Json, version: "3" | "2"): Converted {
                   ? data.consumes
                   : []
               ).map((x) => str(x)),
+              resolve,
             );
       const request = newRequestDoc({
         name,
@@ -243,7 +268,14 @@ export function convertOpenApi(data: Json, version: "3" | "2"): Converted {
         params: query,
         headers,
         body,
-        auth: readAuth(operation.security ?? data.security, schemes, where, skipped, secrets),
+        auth: readAuth(
+          operation.security ?? data.security,
+          schemes,
+          where,
+          skipped,
+          secrets,
+          resolve,
+        ),
       });
       const tag = Array.isArray(operation.tags) ? str(operation.tags[0]) : "";
       if (tag === "") {

@@ -2,6 +2,7 @@
 // made from its type. A schema that refers to itself (directly, or through a $ref left in
 // place) ends in null instead of looping; depth is capped for the same reason.
 import { arr, isObject, obj, str, type Json } from "./common";
+import { asWritten, type Resolve } from "./refs";
 
 const MAX_DEPTH = 12;
 
@@ -14,20 +15,22 @@ const byFormat: Record<string, unknown> = {
   binary: "",
 };
 
-function fromType(schema: Json, trail: Set<object>, depth: number): unknown {
+function fromType(schema: Json, resolve: Resolve, trail: Set<object>, depth: number): unknown {
   const type = Array.isArray(schema.type)
     ? str(schema.type.find((t) => t !== "null"))
     : str(schema.type);
   if (type === "object" || (type === "" && isObject(schema.properties))) {
     const out: Json = {};
     for (const [name, property] of Object.entries(obj(schema.properties))) {
-      out[name] = schemaExample(property, trail, depth + 1);
+      out[name] = schemaExample(property, resolve, trail, depth + 1);
     }
     return out;
   }
   switch (type) {
     case "array":
-      return schema.items === undefined ? [] : [schemaExample(schema.items, trail, depth + 1)];
+      return schema.items === undefined
+        ? []
+        : [schemaExample(schema.items, resolve, trail, depth + 1)];
     case "string":
       return byFormat[str(schema.format)] ?? "string";
     case "integer":
@@ -40,7 +43,14 @@ function fromType(schema: Json, trail: Set<object>, depth: number): unknown {
   }
 }
 
-export function schemaExample(schema: unknown, trail = new Set<object>(), depth = 0): unknown {
+/** `resolve` follows the $refs the schema and its parts may be. */
+export function schemaExample(
+  written: unknown,
+  resolve: Resolve = asWritten,
+  trail = new Set<object>(),
+  depth = 0,
+): unknown {
+  const schema = resolve(written);
   if (!isObject(schema) || depth > MAX_DEPTH || trail.has(schema) || "$ref" in schema) return null;
   if (schema.example !== undefined) return schema.example;
   if (Array.isArray(schema.examples) && schema.examples.length > 0) return schema.examples[0];
@@ -49,12 +59,12 @@ export function schemaExample(schema: unknown, trail = new Set<object>(), depth 
   if (schema.const !== undefined) return schema.const;
   const inner = new Set(trail).add(schema);
   if (Array.isArray(schema.allOf)) {
-    const parts = arr(schema.allOf).map((part) => schemaExample(part, inner, depth + 1));
+    const parts = arr(schema.allOf).map((part) => schemaExample(part, resolve, inner, depth + 1));
     return parts.every(isObject) ? Object.assign({}, ...parts) : (parts[0] ?? null);
   }
   for (const key of ["oneOf", "anyOf"]) {
     const first = arr(schema[key])[0];
-    if (first !== undefined) return schemaExample(first, inner, depth + 1);
+    if (first !== undefined) return schemaExample(first, resolve, inner, depth + 1);
   }
-  return fromType(schema, inner, depth);
+  return fromType(schema, resolve, inner, depth);
 }
