@@ -136,24 +136,22 @@ export class AppSession {
   type = (el: Element, text: string) =>
     this.command("POST", `/element/${el[ELEMENT]}/value`, { text });
   text = (el: Element) => this.command<string>("GET", `/element/${el[ELEMENT]}/text`);
-  private keyActions = (actions: { type: "keyDown" | "keyUp"; value: string }[]) =>
-    this.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] });
-  /** Key strokes to the focused element; "\uE009" is Control, "\uE007" Enter. */
-  keys = (value: string) =>
-    this.keyActions(
-      [...value].flatMap((k) => [
-        { type: "keyDown" as const, value: k },
-        { type: "keyUp" as const, value: k },
-      ]),
-    );
   /** Ctrl+`key` to the focused element: Control is held while the key goes down and up. */
   ctrl = (key: string) =>
-    this.keyActions([
-      { type: "keyDown", value: "\uE009" },
-      { type: "keyDown", value: key },
-      { type: "keyUp", value: key },
-      { type: "keyUp", value: "\uE009" },
-    ]);
+    this.command("POST", "/actions", {
+      actions: [
+        {
+          type: "key",
+          id: "keyboard",
+          actions: [
+            { type: "keyDown", value: "\uE009" },
+            { type: "keyDown", value: key },
+            { type: "keyUp", value: key },
+            { type: "keyUp", value: "\uE009" },
+          ],
+        },
+      ],
+    });
   screenshot = async () => Buffer.from(await this.command<string>("GET", "/screenshot"), "base64");
   /** Saves the webview's screenshot under build/screenshots/ for people to look at. */
   async saveScreenshot(name: string): Promise<void> {
