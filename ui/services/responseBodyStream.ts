@@ -9,9 +9,13 @@ export function bodyUrl(id: string, part: "text" | "raw"): string {
 
 /**
  * The whole answer as one buffer. With a Content-Length the pieces are copied into a buffer of
- * that size as they arrive, so a large body is not held twice (pieces and the joined copy).
+ * that size as they arrive, so a large body is not held twice (pieces and the joined copy);
+ * `arrived` is then told the buffer and how much of it is filled after each piece.
  */
-export async function readBodyBytes(url: string): Promise<ArrayBuffer> {
+export async function readBodyBytes(
+  url: string,
+  arrived?: (buffer: Uint8Array, filled: number) => void,
+): Promise<ArrayBuffer> {
   const answer = await fetch(url);
   if (!answer.ok) throw new Error(coreT("errors.bodyGone", { status: answer.status }));
   const length = answer.headers.get("content-length");
@@ -31,6 +35,7 @@ export async function readBodyBytes(url: string): Promise<ArrayBuffer> {
     }
     out.set(value, size);
     size += value.length;
+    arrived?.(out, size);
   }
   return size === out.length ? out.buffer : out.buffer.slice(0, size);
 }

@@ -1,5 +1,12 @@
 import { describe, expect, it } from "vitest";
-import { isValidJson, parseFlatJson, RowKind, rowKind } from "./flatJson";
+import {
+  isValidJson,
+  parseFlatJson,
+  parseJsonBytes,
+  parseWhileArriving,
+  RowKind,
+  rowKind,
+} from "./flatJson";
 import { copyText, formatJson } from "./formatJson";
 import { childCount, rowIsLast, rowName, rowString, rowToken, visibleRows } from "./treeRows";
 
@@ -126,6 +133,40 @@ describe("reading JSON into rows", () => {
         const first = listed.findIndex((r) => r >= row);
         expect(rows.lowerBound(row)).toBe(first < 0 ? listed.length : first);
       }
+    },
+  );
+});
+
+describe("reading a body while it arrives", () => {
+  const bodies = [
+    '{"a":[1,-2.5e3,true,false,null],"b":{"c":"x\\"y","d":{}},"e":[],"é":"ü€😀"}',
+    JSON.stringify({ users: Array.from({ length: 200 }, (_, i) => ({ id: i, n: `u${i}` })) }),
+    `["${"long ".repeat(100)}", 12345678901234567890]`,
+    '{"a":[1,2,}',
+    '{"a":"\xff"}',
+  ];
+
+  // Fed in pieces of each size, with a margin smaller than some tokens, so values are cut.
+  it.each(bodies.flatMap((body) => [1, 7, 64].map((piece) => [body, piece] as const)))(
+    "gives the rows of a whole read, body %# fed in pieces",
+    (body, piece) => {
+      const whole = new TextEncoder().encode(body);
+      const bytes = new Uint8Array(whole.length);
+      const reading = parseWhileArriving(bytes, 8);
+      for (let at = 0; at < whole.length; at += piece) {
+        bytes.set(whole.subarray(at, at + piece), at);
+        reading.fed(Math.min(whole.length, at + piece));
+      }
+      const rows = ({ tree, utf8 }: ReturnType<typeof parseJsonBytes>) => ({
+        utf8,
+        tree: tree && {
+          count: tree.count,
+          widest: tree.widest,
+          bytes: Array.from(tree.bytes),
+          tables: [tree.kind, tree.depth, tree.start, tree.pair].map((t) => Array.from(t)),
+        },
+      });
+      expect(rows(reading.done())).toEqual(rows(parseJsonBytes(whole)));
     },
   );
 });

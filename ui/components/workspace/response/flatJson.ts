@@ -247,25 +247,56 @@ interface Parsed {
   widest: number;
 }
 
-/**
- * The row tables of `src`, or null when it is not JSON. The position and the open containers
- * live in locals and plain arrays: this loop runs once per token of bodies of a hundred
- * megabytes.
- */
-function parseRows(src: Uint8Array, collect: boolean): Parsed | null {
+/** Where a parse stands between two runs: at the start of a value, its member name read. */
+interface ParseState {
+  src: Uint8Array;
+  collect: boolean;
+  tables: Tables;
+  openRow: number[];
+  isObject: boolean[];
+  depth: number;
+  widest: number;
+  i: number;
+  ks: number;
+  ke: number;
+}
+
+function startParse(src: Uint8Array, collect: boolean): ParseState {
   const n = src.length;
-  const t = new Tables(collect ? Math.max(16, Math.min(1 << 20, n >> 3)) : 16, n);
-  const openRow: number[] = [];
-  const isObject: boolean[] = [];
-  let depth = 0;
-  let widest = 0;
-  let i = skipWs(src, 0);
-  // The member name before the value at i, when there is one.
-  let ks = -1;
-  let ke = -1;
+  return {
+    src,
+    collect,
+    tables: new Tables(collect ? Math.max(16, Math.min(1 << 20, n >> 3)) : 16, n),
+    openRow: [],
+    isObject: [],
+    depth: 0,
+    widest: 0,
+    i: skipWs(src, 0),
+    ks: -1,
+    ke: -1,
+  };
+}
+
+const PAUSED = "paused";
+
+/**
+ * Reads the rows of `state.src` on from where the last run stopped: the tables, null when it is
+ * not JSON, or PAUSED at the first value that starts at or after `stopAt`. The position and the
+ * open containers live in locals and plain arrays: this loop runs once per token of bodies of
+ * a hundred megabytes.
+ */
+function parseRows(state: ParseState, stopAt = Infinity): Parsed | null | typeof PAUSED {
+  const { src, collect, openRow, isObject } = state;
+  const n = src.length;
+  const t = state.tables;
+  let { depth, widest, i, ks, ke } = state;
   badUtf8 = false;
 
   for (;;) {
+    if (i >= stopAt) {
+      Object.assign(state, { depth, widest, i, ks, ke });
+      return PAUSED;
+    }
     const c = src[i];
     let kind: number;
     const vs = i;
@@ -348,12 +379,7 @@ function parseRows(src: Uint8Array, collect: boolean): Parsed | null {
   }
 }
 
-/** The rows of a body given as UTF-8; `utf8` is false when a string held bytes that are not. */
-export function parseJsonBytes(
-  bytes: Uint8Array,
-  collect = true,
-): { tree: FlatJson | null; utf8: boolean } {
-  const parsed = parseRows(bytes, collect);
+function finish(parsed: Parsed | null, bytes: Uint8Array, collect: boolean): ParsedBytes {
   if (!parsed) return { tree: null, utf8: !badUtf8 };
   const t = parsed.tables;
   if (!collect) t.count = 0;
@@ -370,6 +396,47 @@ export function parseJsonBytes(
       widest: parsed.widest,
     },
     utf8: true,
+  };
+}
+
+/** The rows of a body given as UTF-8; `utf8` is false when a string held bytes that are not. */
+export interface ParsedBytes {
+  tree: FlatJson | null;
+  utf8: boolean;
+}
+
+export function parseJsonBytes(bytes: Uint8Array, collect = true): ParsedBytes {
+  const parsed = parseRows(startParse(bytes, collect));
+  return finish(parsed === PAUSED ? null : parsed, bytes, collect);
+}
+
+/** Bytes past the filled part that a value read before a pause may still need. */
+const PAUSE_MARGIN = 1 << 20;
+
+/**
+ * Parses a body while it arrives into `bytes` (zero past the part filled so far): `fed(filled)`
+ * reads on up to a little before the end of what has come, `done()` reads the rest. A value
+ * that reached past what had come reads as not JSON, and the body is then read again whole.
+ */
+export function parseWhileArriving(
+  bytes: Uint8Array,
+  margin = PAUSE_MARGIN,
+): {
+  fed: (filled: number) => void;
+  done: () => ParsedBytes;
+} {
+  const state = startParse(bytes, true);
+  let failed = false;
+  return {
+    fed(filled) {
+      if (failed || filled - margin <= state.i) return;
+      // Only a pause keeps the reading: anything else read into what had not come yet.
+      failed = parseRows(state, filled - margin) !== PAUSED;
+    },
+    done() {
+      const parsed = failed ? PAUSED : parseRows(state);
+      return parsed === PAUSED ? parseJsonBytes(bytes) : finish(parsed, bytes, true);
+    },
   };
 }
 

@@ -1,7 +1,7 @@
 // The page's side of the body worker: one worker, requests matched to replies by number.
 // Where no worker can be made, the same jobs run here, in the caller's turn.
-import { decodeAndParse, runFilter, type FilterOutcome, type LoadedBody } from "./bodyJobs";
-import { bodyUrl, readBodyBytes } from "../../../../services/responseBodyStream";
+import { fetchAndParse, runFilter, type FilterOutcome, type LoadedBody } from "./bodyJobs";
+import { bodyUrl } from "../../../../services/responseBodyStream";
 import { WorkerChannel } from "../../../../services/workerChannel";
 import type { LoadSteps, WorkerReply, WorkerRequest } from "./workerProtocol";
 import { currentLanguage, t } from "../../../../i18n";
@@ -31,7 +31,7 @@ function markSteps(steps: LoadSteps, arrived: number): void {
 export async function loadBody(id: string): Promise<LoadedBody> {
   const url = bodyUrl(id, "text");
   const reply = channel.send((seq) => ({ seq, type: "load", url, language: currentLanguage() }));
-  if (!reply) return decodeAndParse(await readBodyBytes(url));
+  if (!reply) return fetchAndParse(url);
   const answer = await reply;
   if (answer.type !== "load") failed(answer);
   markSteps(answer.steps, performance.now());

@@ -1,6 +1,5 @@
 // Runs off the page's main thread: fetching, decoding and parsing a body, and JSONPath filters.
-import { readBodyBytes } from "../../../../services/responseBodyStream";
-import { decodeAndParse, runFilter, treeBuffers } from "./bodyJobs";
+import { fetchAndParse, runFilter, treeBuffers } from "./bodyJobs";
 import type { WorkerReply, WorkerRequest } from "./workerProtocol";
 import { setCoreLanguage } from "../../../../i18n/core";
 
@@ -17,9 +16,9 @@ async function answer(request: WorkerRequest): Promise<void> {
       // Fetched and parsed here; the bytes and rows then move to the page without a copy.
       const now = () => performance.timeOrigin + performance.now();
       const start = now();
-      const buffer = await readBodyBytes(request.url);
-      const fetched = now();
-      const loaded = decodeAndParse(buffer);
+      let fetched = start;
+      // Most of the parse runs while the body arrives: "parse" is what was left after it came.
+      const loaded = await fetchAndParse(request.url, () => (fetched = now()));
       scope.postMessage(
         { seq: request.seq, type: "load", loaded, steps: { start, fetched, parsed: now() } },
         treeBuffers(loaded.tree),
