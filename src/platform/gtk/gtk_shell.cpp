@@ -143,11 +143,17 @@ WebKitWebView* GtkShell::web_view(const app::WindowConfig& config, WebKitWebView
   ObjectPtr<WebKitUserContentManager> scripts = page_scripts(config.label);
   // Later views share the first one's web process: one process start and its memory saved.
   bool automated = options_.automation && config.label == bridge::kMainWindow;
+  // Painted without GPU compositing: a hidden view composites nothing, so with it the window
+  // stayed empty for a second or more after being shown while the compositor started up; without
+  // it the page is drawn within a frame or two of the window appearing, and the web process
+  // holds no GL context.
+  ObjectPtr<WebKitSettings> settings(webkit_settings_new_with_settings(
+      "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr));
   auto* view = WEBKIT_WEB_VIEW(
       first_view ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", scripts.get(),
-                                "related-view", first_view, nullptr)
+                                "settings", settings.get(), "related-view", first_view, nullptr)
                  : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
-                                "user-content-manager", scripts.get(),
+                                "user-content-manager", scripts.get(), "settings", settings.get(),
                                 "is-controlled-by-automation", automated, nullptr));
   if (!first_view) first_view = view;
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
