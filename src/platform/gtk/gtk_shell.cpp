@@ -146,9 +146,13 @@ WebKitWebView* GtkShell::web_view(const app::WindowConfig& config, WebKitWebView
   // Painted without GPU compositing: a hidden view composites nothing, so with it the window
   // stayed empty for a second or more after being shown while the compositor started up; without
   // it the page is drawn within a frame or two of the window appearing, and the web process
-  // holds no GL context.
-  ObjectPtr<WebKitSettings> settings(webkit_settings_new_with_settings(
-      "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr));
+  // holds no GL context. WebDriver sessions keep WebKit's default: its automation left a click
+  // unanswered without compositing.
+  ObjectPtr<WebKitSettings> settings(webkit_settings_new());
+  if (!options_.automation) {
+    webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   auto* view = WEBKIT_WEB_VIEW(
       first_view ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", scripts.get(),
                                 "settings", settings.get(), "related-view", first_view, nullptr)
