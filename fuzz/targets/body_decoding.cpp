@@ -1,11 +1,12 @@
 // Response bodies in every charset we decode: the first byte picks the label, the rest is the
-// body. Whatever the bytes, the text is valid UTF-8.
+// body. Whatever the bytes, the text is valid UTF-8, and a head decoded alone is the start of it.
 #include <array>
 #include <string>
 #include <string_view>
 
 #include "check.hpp"
 #include "http/body_decoder.hpp"
+#include "http/text_head.hpp"
 
 namespace {
 
@@ -22,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string body(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::string text = tessarin::http::decode_body(std::string(body), label);
   FUZZ_CHECK(tessarin::http::valid_utf8_prefix(text, 0) == text.size());
+  const std::size_t length = data[0] * body.size() / 255;
+  FUZZ_CHECK(tessarin::http::decode_text_head(body, label, false, length) ==
+             text.substr(0, length));
   // A body already known to be valid UTF-8 is handed back as it is (its mark dropped).
   if (tessarin::http::label_means_utf8(label) &&
       tessarin::http::valid_utf8_prefix(body, 0) == body.size()) {

@@ -1,25 +1,72 @@
 #pragma once
-// The private origin's route to kept response bodies: "__response/{id}/text" gives the text the
-// views decode, "__response/{id}/raw" the bytes as received. Shared by both backends.
+// The private origin's route to kept response bodies, shared by both backends:
+//   __response/{id}/raw                    the bytes as received
+//   __response/{id}/bytes/{offset}/{length} a window of those bytes (fewer at the end)
+//   __response/{id}/text                   the text the views decode
+//   __response/{id}/head/{length}          the first bytes of that text
+// A text not made yet is made on the maker's thread: decoding a large body takes seconds, and the
+// loop that serves the route also draws the windows.
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "http/response_store.hpp"
+#include "http/worker_pool.hpp"
 
 namespace tessarin::app {
 
 struct BodyRouteAnswer {
   int status = 404;
-  http::Bytes bytes;  // empty for anything but 200
+  http::Bytes bytes;      // holds `data`
+  std::string_view data;  // what is sent: all of `bytes` or a window of it
   std::string content_type = "text/plain; charset=utf-8";
 };
 
-inline constexpr std::string_view kBodyRoutePrefix = "__response/";
+struct BodyPath {
+  enum class Part { Raw, Bytes, Text, Head };
+  std::string id;
+  Part part = Part::Raw;
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+};
 
-// Nothing when `path` (as assets::request_path gives it) is not under the route.
-std::optional<BodyRouteAnswer> serve_kept_body(std::string_view path,
-                                               const http::ResponseStore& store);
+inline constexpr std::string_view kBodyRoutePrefix = "__response/";
+// The most one window or head may ask for: a page reads a large body in pieces.
+inline constexpr std::uint64_t kMaxBodyWindow = std::uint64_t{64} << 20;
+
+// Nothing when `path` (as assets::request_path gives it) is not under the route; else what it
+// asks for, or the answer refusing it (404, or 400 with the reason as text).
+std::optional<std::variant<BodyPath, BodyRouteAnswer>> parse_body_path(std::string_view path);
+
+// The answer when it needs no decoding (bytes, a window, a text already made); else nothing.
+std::optional<BodyRouteAnswer> answer_at_once(const BodyPath& asked,
+                                              const http::ResponseStore& store);
+
+// Any answer, making the text first when needed.
+BodyRouteAnswer answer_made(const BodyPath& asked, const http::ResponseStore& store);
+
+// Makes texts on its own thread and hands each answer back to the serving loop.
+class TextMaker {
+ public:
+  using Post = std::function<void(std::function<void()>)>;
+  explicit TextMaker(Post to_loop) : to_loop_(std::move(to_loop)) {}
+
+  // `done` runs once, through `to_loop`.
+  void answer(BodyPath asked, const http::ResponseStore& store,
+              std::function<void(BodyRouteAnswer)> done);
+
+ private:
+  Post to_loop_;
+  http::WorkerPool thread_{1};  // last: joined before the rest goes
+};
+
+// False when `path` is not under the route. Else `reply` runs exactly once on the serving loop:
+// before this returns (with `now` true) when the answer needs no decoding, else later.
+bool serve_kept_body(std::string_view path, const http::ResponseStore& store, TextMaker& maker,
+                     std::function<void(BodyRouteAnswer answer, bool now)> reply);
 
 }  // namespace tessarin::app

@@ -22,7 +22,8 @@ class HttpService {
   HttpService& operator=(const HttpService&) = delete;
 
   // Arguments `method`, `url` (texts), `headers` (map of texts), `body` (text), `keep_body`
-  // (boolean: keep the body's bytes under `body_id` until released). Returns at once; `done` gets
+  // (boolean: keep the body's bytes under `body_id` until released; `body_binary` then says whether
+  // the text's head holds NUL or replaced bytes). Returns at once; `done` gets
   // the response record or the error text, from another thread.
   // Optional: `header_list`, `body_file` or `multipart`, `options` (see call_args.hpp).
   void make_http_request(const Json& args, Completion done);

@@ -7,6 +7,7 @@
 #include "http/body_decoder.hpp"
 #include "http/content_coding.hpp"
 #include "http/status_text.hpp"
+#include "http/text_head.hpp"
 #include "text/ascii.hpp"
 
 namespace tessarin::http {
@@ -69,6 +70,7 @@ Result<Json> build_response(ResponseParts parts) {
   response["content_encoding"] = encoding ? Json(decode_utf8(std::string(*encoding))) : Json();
   response["body_decoded"] = decoded.has_value();
   response["body_id"] = nullptr;
+  response["body_binary"] = nullptr;
 
   if (!parts.keep_in) {
     // Without keeping, the record carries the body as always: the received bytes as text.
@@ -80,25 +82,30 @@ Result<Json> build_response(ResponseParts parts) {
   // Kept: the raw bytes for saving and the hex and image views, the text for the text views.
   // Valid UTF-8 without a byte-order mark is its own text, so one buffer serves both.
   auto raw = std::make_shared<const std::string>(std::move(parts.body));
-  Bytes text;
+  KeptBody kept{raw, nullptr, {}};
   if (!decoded && parts.known_valid_utf8 && !starts_with_bom(*raw)) {
-    text = raw;
+    kept.text = raw;
   } else {
-    // A conditional of a moved and a const string would copy both ways: a decoded body can be
-    // large.
-    std::string source;
-    if (decoded) {
-      source = std::move(*decoded);
-    } else {
-      source = *raw;
+    kept.recipe.source = decoded ? std::make_shared<const std::string>(std::move(*decoded)) : raw;
+    kept.recipe.charset_label = parts.charset_label;
+    kept.recipe.known_valid_utf8 = !decoded && parts.known_valid_utf8;
+    // A body that may fit inline gets its text now; a larger one when a view asks for it. UTF-16
+    // halves at most, so past twice the limit the text cannot fit.
+    if (kept.recipe.source->size() <= 2 * kInlineBodyLimit) {
+      std::string source = *kept.recipe.source;
+      kept.text = std::make_shared<const std::string>(
+          decode_body(std::move(source), kept.recipe.charset_label, kept.recipe.known_valid_utf8));
+      kept.recipe.source = nullptr;
     }
-    bool valid = !decoded && parts.known_valid_utf8;
-    text = std::make_shared<const std::string>(
-        decode_body(std::move(source), parts.charset_label, valid));
   }
-  if (text->size() <= kInlineBodyLimit) response["body"] = *text;
+  if (kept.text && kept.text->size() <= kInlineBodyLimit) response["body"] = *kept.text;
+  // Decided from the head alone, so the page need not fetch the text to know it shows bytes.
+  const std::string& source = kept.text ? *kept.text : *kept.recipe.source;
+  response["body_binary"] = kept.text ? text_head_looks_binary(source, "utf-8", true)
+                                      : text_head_looks_binary(source, kept.recipe.charset_label,
+                                                               kept.recipe.known_valid_utf8);
   try {
-    response["body_id"] = parts.keep_in->keep(KeptBody{std::move(raw), std::move(text)});
+    response["body_id"] = parts.keep_in->keep(std::move(kept));
   } catch (const std::exception& e) {
     return Error{e.what()};
   }

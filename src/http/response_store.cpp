@@ -6,6 +6,9 @@
 #include <array>
 #include <stdexcept>
 
+#include "http/body_decoder.hpp"
+#include "http/text_head.hpp"
+
 namespace tessarin::http {
 namespace {
 
@@ -32,6 +35,8 @@ ResponseStore::ResponseStore(std::size_t max_bytes, std::size_t max_entries)
 std::size_t ResponseStore::weight(const KeptBody& body) {
   std::size_t w = body.raw ? body.raw->size() : 0;
   if (body.text && body.text != body.raw) w += body.text->size();
+  const Bytes& source = body.recipe.source;
+  if (source && source != body.raw && source != body.text) w += source->size();
   return w;
 }
 
@@ -66,6 +71,40 @@ std::optional<KeptBody> ResponseStore::find(const std::string& id) const {
   auto it = bodies_.find(id);
   if (it == bodies_.end()) return std::nullopt;
   return it->second;
+}
+
+Bytes ResponseStore::text(const std::string& id) const {
+  std::lock_guard making(making_);
+  TextRecipe recipe;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = bodies_.find(id);
+    if (it == bodies_.end()) return nullptr;
+    if (it->second.text || !it->second.recipe.source) return it->second.text;
+    recipe = it->second.recipe;
+  }
+  // Made outside the store's lock: other bodies stay served while a large one is decoded.
+  std::string source = *recipe.source;
+  auto text = std::make_shared<const std::string>(
+      decode_body(std::move(source), recipe.charset_label, recipe.known_valid_utf8));
+  std::lock_guard lock(mutex_);
+  auto it = bodies_.find(id);
+  if (it == bodies_.end()) return text;  // dropped meanwhile: the caller still gets its text
+  bytes_ -= weight(it->second);
+  it->second.text = text;
+  it->second.recipe.source = nullptr;
+  bytes_ += weight(it->second);
+  return text;
+}
+
+Bytes ResponseStore::text_head(const std::string& id, std::size_t length) const {
+  auto kept = find(id);
+  if (!kept) return nullptr;
+  if (kept->text) return std::make_shared<const std::string>(kept->text->substr(0, length));
+  const TextRecipe& recipe = kept->recipe;
+  if (!recipe.source) return std::make_shared<const std::string>();
+  return std::make_shared<const std::string>(
+      decode_text_head(*recipe.source, recipe.charset_label, recipe.known_valid_utf8, length));
 }
 
 bool ResponseStore::drop(const std::string& id) {

@@ -39,7 +39,7 @@ TEST_F(Exchanges, AGetCarriesOnlyHostAndAcceptAndNoBody) {
   EXPECT_EQ(keys, (std::vector<std::string>{"status", "status_text", "headers", "body", "time_ms",
                                             "header_list", "timings", "sizes", "http_version",
                                             "remote_address", "redirects", "content_encoding",
-                                            "body_decoded", "body_id"}));
+                                            "body_decoded", "body_id", "body_binary"}));
   EXPECT_EQ(r["status"], 200);
   EXPECT_EQ(r["status_text"], "OK");
   EXPECT_EQ(r["body"], "fine");

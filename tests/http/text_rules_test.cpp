@@ -8,6 +8,7 @@
 #include "http/media_type.hpp"
 #include "http/method.hpp"
 #include "http/status_text.hpp"
+#include "http/text_head.hpp"
 
 namespace tessarin::http {
 namespace {
@@ -178,6 +179,63 @@ TEST(BodyDecoding, Utf8CanBeCheckedPieceByPiece) {
   // A body already checked is passed through, its mark dropped.
   EXPECT_EQ(decode_body("\xEF\xBB\xBFok", "utf-8", true), "ok");
   EXPECT_EQ(decode_body("ok", "bogus", true), "ok");
+}
+
+TEST(BodyDecoding, ATextHeadIsTheStartOfTheWholeTextWhereverTheCutFalls) {
+  struct Case {
+    const char* label;
+    std::string piece;  // repeated until the body is long enough to be cut many ways
+  };
+  const Case cases[] = {
+      {"utf-8", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"utf-8", "ok\xC3\xFF\xE2\x82 \xF0\x9F\x98"},
+      {"utf-16le", "\xFF\xFE"s + "a\0\x3D\xD8\x00\xDE\x00\xD8z\0"s},
+      {"shift_jis", "a\x82\xA0\x81"},
+      {"gb18030", "\x81\x30\x81\x30x\x81"},
+      {"iso-2022-jp", "a\x1B$B\x30\x21\x1B(Bb"},
+      {"windows-1252", "caf\xE9 \x80"},
+      {"replacement", "anything"},
+  };
+  for (const auto& c : cases) {
+    std::string body;
+    while (body.size() < 400) body += c.piece;
+    const std::string whole = decode_body(std::string(body), c.label);
+    for (std::size_t length = 0; length <= whole.size() + 1; ++length) {
+      ASSERT_EQ(decode_text_head(body, c.label, false, length), whole.substr(0, length))
+          << c.label << ", " << length << " bytes";
+    }
+  }
+  const std::string valid =
+      "\xEF\xBB\xBF"
+      "caf\xC3\xA9";
+  EXPECT_EQ(decode_text_head(valid, "utf-8", true, 4), "caf\xC3");
+  EXPECT_EQ(decode_text_head(valid.substr(3), "utf-8", true, 100), "caf\xC3\xA9");
+}
+
+TEST(BodyDecoding, ABodyLooksBinaryWhenItsTextsHeadHoldsNulOrReplacement) {
+  struct Case {
+    std::string bytes;
+    const char* label;
+    bool valid_utf8;
+    bool binary;
+  };
+  const std::string probe(8192, 'x');
+  const Case cases[] = {
+      {"{\"a\": 1}", "utf-8", true, false},
+      {"", "utf-8", true, false},
+      {"a\0b"s, "utf-8", true, true},
+      {"PNG\x89\x1A", "utf-8", false, true},
+      {"caf\xE9", "iso-8859-1", false, false},
+      {"\xFF\xFEh\0i\0"s, "utf-8", false, false},
+      {"a \xEF\xBF\xBD as sent", "utf-8", true, true},
+      {probe + "\0\xFF"s, "utf-8", false, false},
+      // A character cut by the end of the probe is not a bad one.
+      {probe.substr(1) + "\xC3\xA9", "utf-8", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text_head_looks_binary(c.bytes, c.label, c.valid_utf8), c.binary)
+        << c.label << ": " << c.bytes.substr(0, 20);
+  }
 }
 
 TEST(BodyDecoding, ValidUtf8IsHandedBackWithoutACopy) {

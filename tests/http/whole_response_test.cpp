@@ -282,6 +282,64 @@ TEST_F(WholeResponse, KeptBodiesAreServedByIdUntilReleased) {
   EXPECT_NE(not_bool.error().find("`keep_body`"), std::string::npos) << not_bool.error();
 }
 
+TEST_F(WholeResponse, ALargeBodysTextIsMadeOnlyWhenAViewAsksForIt) {
+  // Bytes that are not UTF-8 each become U+FFFD, three bytes of text.
+  const std::string binary(2 * kInlineBodyLimit + 1, '\xFF');
+  const std::string latin1(2 * kInlineBodyLimit + 1, '\xE9');
+  const std::string small_binary("GIF89a\0\x01", 8);
+  RawServer server([&](const ReceivedRequest& request, Connection& c) {
+    if (request.target == "/latin1") {
+      c.send(response(200, {{"Content-Type", "text/plain; charset=iso-8859-1"}}, latin1));
+    } else if (request.target == "/small") {
+      c.send(response(200, {{"Content-Type", "image/gif"}}, small_binary));
+    } else {
+      c.send(response(200, {{"Content-Type", "application/octet-stream"}}, binary));
+    }
+  });
+  struct Case {
+    const char* target;
+    const std::string& bytes;
+    bool binary;
+    std::string text_char;  // what each byte becomes; empty: the text is made at once
+  };
+  const Case cases[] = {{"/binary", binary, true, "\xEF\xBF\xBD"},
+                        {"/latin1", latin1, false, "\xC3\xA9"},
+                        {"/small", small_binary, true, ""}};
+  for (const auto& c : cases) {
+    auto result = call(service_, kept_args(server.url(c.target)));
+    ASSERT_TRUE(result.ok()) << c.target << ": " << result.error();
+    EXPECT_EQ(result.value()["body_binary"], c.binary) << c.target;
+    std::string id = result.value()["body_id"];
+    auto kept = service_.responses().find(id);
+    ASSERT_TRUE(kept) << c.target;
+    EXPECT_EQ(*kept->raw, c.bytes) << c.target;
+    if (c.text_char.empty()) {
+      ASSERT_TRUE(kept->text) << c.target << ": a small body's text is in the record";
+      EXPECT_EQ(result.value()["body"], *kept->text) << c.target;
+      continue;
+    }
+    EXPECT_EQ(result.value()["body"], "") << c.target;
+    EXPECT_FALSE(kept->text) << c.target << ": no text until asked";
+    const std::size_t before = service_.responses().bytes();
+    EXPECT_EQ(before, c.bytes.size()) << c.target << ": the bytes are kept once";
+
+    auto head = service_.responses().text_head(id, 5);
+    ASSERT_TRUE(head) << c.target;
+    EXPECT_EQ(*head, (c.text_char + c.text_char + c.text_char).substr(0, 5)) << c.target;
+    EXPECT_FALSE(service_.responses().find(id)->text) << c.target << ": a head is not the text";
+
+    auto text = service_.responses().text(id);
+    ASSERT_TRUE(text) << c.target;
+    EXPECT_EQ(text->size(), c.bytes.size() * c.text_char.size()) << c.target;
+    EXPECT_EQ(text->substr(0, 2 * c.text_char.size()), c.text_char + c.text_char) << c.target;
+    EXPECT_EQ(service_.responses().bytes(), before + text->size()) << c.target;
+    EXPECT_EQ(service_.responses().text(id), text) << c.target << ": made once, then kept";
+    ASSERT_TRUE(call_release(Json(id)).ok());
+  }
+  EXPECT_FALSE(service_.responses().text("no-such-id"));
+  EXPECT_FALSE(service_.responses().text_head("no-such-id", 1));
+}
+
 TEST_F(WholeResponse, SavingWritesTheBytesAsReceivedOrSaysWhyNot) {
   const std::string latin1("caf\xE9 \x00\xFF", 7);
   RawServer server([&](const ReceivedRequest&, Connection& c) {
@@ -328,7 +386,7 @@ TEST(ResponseStoreLimits, TheOldestBodiesGoFirstAndTheNewestAlwaysStays) {
   ResponseStore store(10, 3);
   auto body = [](std::size_t n) {
     auto bytes = std::make_shared<const std::string>(n, 'b');
-    return KeptBody{bytes, bytes};
+    return KeptBody{bytes, bytes, {}};
   };
   std::string a = store.keep(body(4));
   std::string b = store.keep(body(4));

@@ -23,14 +23,14 @@ BytesPtr bytes_of(std::string body) {
       data, size, [](gpointer text) { delete static_cast<std::string*>(text); }, owned.release()));
 }
 
-// A kept body is shared with the store, never copied: the bytes hold a reference to it.
-BytesPtr bytes_of(http::Bytes body) {
-  if (!body) body = std::make_shared<const std::string>();
+// A kept body is shared with the store, never copied: the bytes hold a reference to it while
+// WebKit reads `data`, a window of it.
+BytesPtr bytes_of(http::Bytes body, std::string_view data) {
   auto owned = std::make_unique<http::Bytes>(std::move(body));
-  const char* data = (*owned)->data();
-  gsize size = (*owned)->size();
+  gsize size = data.size();
   return BytesPtr(g_bytes_new_with_free_func(
-      data, size, [](gpointer kept) { delete static_cast<http::Bytes*>(kept); }, owned.release()));
+      data.data(), size, [](gpointer kept) { delete static_cast<http::Bytes*>(kept); },
+      owned.release()));
 }
 
 }  // namespace
@@ -49,23 +49,10 @@ void PrivateScheme::register_on(WebKitWebContext* context) {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kPrivateScheme);
 }
 
-void PrivateScheme::on_request(WebKitURISchemeRequest* request, void* self) {
-  const auto* scheme = static_cast<PrivateScheme*>(self);
-  const char* uri = webkit_uri_scheme_request_get_uri(request);
-  assets::AssetResponse answer;
-  BytesPtr bytes;
-  if (auto kept =
-          app::serve_kept_body(assets::request_path(uri, kPrivateOrigin), scheme->responses_)) {
-    answer.status = kept->status;
-    answer.content_type = kept->content_type;
-    answer.allow_origin = kPrivateOrigin;
-    bytes = bytes_of(std::move(kept->bytes));
-  } else {
-    answer = scheme->handler_.serve(uri, kPrivateOrigin);
-    bytes = bytes_of(std::move(answer.body));
-  }
-  auto size = static_cast<gint64>(g_bytes_get_size(bytes.get()));
-  ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+void PrivateScheme::finish(WebKitURISchemeRequest* request, const assets::AssetResponse& answer,
+                           GBytes* bytes) {
+  auto size = static_cast<gint64>(g_bytes_get_size(bytes));
+  ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   ObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
   webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
@@ -80,6 +67,26 @@ void PrivateScheme::on_request(WebKitURISchemeRequest* request, void* self) {
   }
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+void PrivateScheme::on_request(WebKitURISchemeRequest* request, void* self) {
+  auto* scheme = static_cast<PrivateScheme*>(self);
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  // WebKit's objects belong to the main loop: a body's reply is finished there, now or once its
+  // text is made.
+  auto held = std::make_shared<ObjectPtr<WebKitURISchemeRequest>>(new_ref(request));
+  bool routed = app::serve_kept_body(assets::request_path(uri, kPrivateOrigin), scheme->responses_,
+                                     scheme->maker_, [held](app::BodyRouteAnswer kept, bool) {
+                                       assets::AssetResponse answer;
+                                       answer.status = kept.status;
+                                       answer.content_type = kept.content_type;
+                                       answer.allow_origin = kPrivateOrigin;
+                                       finish(held->get(), answer,
+                                              bytes_of(std::move(kept.bytes), kept.data).get());
+                                     });
+  if (routed) return;
+  assets::AssetResponse answer = scheme->handler_.serve(uri, kPrivateOrigin);
+  finish(request, answer, bytes_of(std::move(answer.body)).get());
 }
 
 }  // namespace tessarin::platform

@@ -4,6 +4,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "app/body_route.hpp"
 #include "assets/asset_handler.hpp"
 #include "http/response_store.hpp"
 
@@ -17,8 +18,10 @@ bool is_private(const char* uri);
 
 class PrivateScheme {
  public:
-  PrivateScheme(const assets::AssetTable& table, const http::ResponseStore& responses)
-      : handler_(table), responses_(responses) {}
+  // `to_main` posts onto the main loop: bodies' texts are made off it and answered there.
+  PrivateScheme(const assets::AssetTable& table, const http::ResponseStore& responses,
+                app::TextMaker::Post to_main)
+      : handler_(table), responses_(responses), maker_(std::move(to_main)) {}
   PrivateScheme(const PrivateScheme&) = delete;
   PrivateScheme& operator=(const PrivateScheme&) = delete;
 
@@ -27,9 +30,12 @@ class PrivateScheme {
 
  private:
   static void on_request(WebKitURISchemeRequest* request, void* self);
+  static void finish(WebKitURISchemeRequest* request, const assets::AssetResponse& answer,
+                     GBytes* bytes);
 
   assets::AssetHandler handler_;
   const http::ResponseStore& responses_;
+  app::TextMaker maker_;
 };
 
 }  // namespace tessarin::platform

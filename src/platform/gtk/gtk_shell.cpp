@@ -91,7 +91,8 @@ GtkShell::GtkShell(const app::AppContext& context, const bridge::Bridge& bridge,
       bridge_(bridge),
       windows_(windows),
       options_(std::move(options)),
-      scheme_(*context.assets, responses) {}
+      scheme_(*context.assets, responses,
+              [&windows](std::function<void()> task) { windows.post(std::move(task)); }) {}
 
 GtkShell::~GtkShell() {
   for (const Channel& channel : channels_) {

@@ -122,13 +122,15 @@ std::string inject_page_scripts(const std::string& html, const std::string& scri
 
 HeadlessServer::HeadlessServer(const app::AppContext& context, const bridge::Bridge& bridge,
                                const RecordedWindows& windows, const RecordedLauncher& launcher,
-                               const http::ResponseStore& responses, DialogQueue& dialogs)
+                               const http::ResponseStore& responses, DialogQueue& dialogs,
+                               app::TextMaker::Post to_main)
     : assets_(*context.assets),
       responses_(responses),
       bridge_(bridge),
       windows_(windows),
       launcher_(launcher),
-      dialogs_(dialogs) {}
+      dialogs_(dialogs),
+      maker_(std::move(to_main)) {}
 
 HeadlessServer::~HeadlessServer() {
   if (server_) soup_server_disconnect(server_.get());
@@ -181,6 +183,7 @@ void HeadlessServer::handle(SoupServerMessage* message, const char* path) {
   if (route == "/__opened" && method == "GET") {
     return reply_json(message, 200, Json(launcher_.opened()));
   }
+  if (route == "/__served" && method == "GET") return reply_json(message, 200, Json(served_));
   if (route == "/__notices" && method == "GET") {
     return reply_json(message, 200, Json(windows_.notices()));
   }
@@ -192,23 +195,46 @@ void HeadlessServer::handle(SoupServerMessage* message, const char* path) {
   answer_asset(message, path, *origin);
 }
 
-bool HeadlessServer::answer_body(SoupServerMessage* message, std::string_view path) {
-  if (!path.starts_with("/")) return false;
-  auto answer = app::serve_kept_body(path.substr(1), responses_);
-  if (!answer) return false;
+namespace {
+
+void reply_body(SoupServerMessage* message, app::BodyRouteAnswer answer) {
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
   soup_message_headers_append(headers, "Cache-Control", "no-store");
-  soup_message_headers_set_content_type(headers, answer->content_type.c_str(), nullptr);
-  soup_server_message_set_status(message, static_cast<guint>(answer->status), nullptr);
-  if (!answer->bytes) return true;
+  soup_message_headers_set_content_type(headers, answer.content_type.c_str(), nullptr);
+  soup_server_message_set_status(message, static_cast<guint>(answer.status), nullptr);
   // Sent from the kept bytes themselves: the reply holds a reference until it is written.
-  auto held = std::make_unique<http::Bytes>(std::move(answer->bytes));
-  const char* data = (*held)->data();
-  gsize size = (*held)->size();
+  auto held = std::make_unique<http::Bytes>(std::move(answer.bytes));
   Owned<GBytes, g_bytes_unref> bytes(g_bytes_new_with_free_func(
-      data, size, [](gpointer kept) { delete static_cast<http::Bytes*>(kept); }, held.release()));
+      answer.data.data(), answer.data.size(),
+      [](gpointer kept) { delete static_cast<http::Bytes*>(kept); }, held.release()));
   soup_message_body_append_bytes(soup_server_message_get_response_body(message), bytes.get());
-  return true;
+}
+
+}  // namespace
+
+bool HeadlessServer::answer_body(SoupServerMessage* message, std::string_view path) {
+  if (!path.starts_with("/")) return false;
+  // A text still to be made is answered later: the message waits paused, the server goes on.
+  struct Waiting {
+    bool answered = false;
+    std::unique_ptr<PendingReply> reply;
+  };
+  auto waiting = std::make_shared<Waiting>();
+  bool routed = app::serve_kept_body(
+      path.substr(1), responses_, maker_,
+      [this, message, waiting, path = std::string(path)](app::BodyRouteAnswer answer, bool now) {
+        waiting->answered = true;
+        SoupServerMessage* target = now ? message : waiting->reply->message();
+        if (target) {
+          if (served_.size() == kServedKept) served_.erase(served_.begin());
+          served_.push_back(path);
+          reply_body(target, std::move(answer));
+          if (!now) soup_server_message_unpause(target);
+        }
+        waiting->reply.reset();
+      });
+  if (routed && !waiting->answered) waiting->reply = std::make_unique<PendingReply>(message);
+  return routed;
 }
 
 void HeadlessServer::answer_dialogs(SoupServerMessage* message) {

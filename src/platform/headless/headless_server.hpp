@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_context.hpp"
+#include "app/body_route.hpp"
 #include "assets/asset_handler.hpp"
 #include "bridge/bridge.hpp"
 #include "bridge/window_host.hpp"
@@ -56,7 +57,8 @@ class HeadlessServer {
  public:
   HeadlessServer(const app::AppContext& context, const bridge::Bridge& bridge,
                  const RecordedWindows& windows, const RecordedLauncher& launcher,
-                 const http::ResponseStore& responses, DialogQueue& dialogs);
+                 const http::ResponseStore& responses, DialogQueue& dialogs,
+                 app::TextMaker::Post to_main);
   HeadlessServer(const HeadlessServer&) = delete;
   HeadlessServer& operator=(const HeadlessServer&) = delete;
   ~HeadlessServer();
@@ -73,7 +75,8 @@ class HeadlessServer {
   void answer_bridge(SoupServerMessage* message, const std::string& origin);
   void answer_dialogs(SoupServerMessage* message);
   void answer_asset(SoupServerMessage* message, const char* path, const std::string& origin);
-  // Kept response bodies under "/__response/"; false when the path is not theirs.
+  // Kept response bodies under "/__response/"; false when the path is not theirs. The paths
+  // served are listed at GET /__served, so tests see what a page fetched.
   bool answer_body(SoupServerMessage* message, std::string_view path);
 
   assets::AssetHandler assets_;
@@ -84,6 +87,9 @@ class HeadlessServer {
   DialogQueue& dialogs_;
   ObjectPtr<SoupServer> server_;
   int port_ = 0;
+  static constexpr std::size_t kServedKept = 1000;
+  std::vector<std::string> served_;  // the latest body paths served, oldest first
+  app::TextMaker maker_;             // last: its thread is joined before the rest goes
 };
 
 // Puts the page scripts at the start of an HTML document, before any script of its own.
