@@ -18,6 +18,8 @@ const USERS = JSON.stringify({
   ],
   note: "grace under pressure",
 });
+// Bytes that are no text: a body past what the record carries, read in windows by the Hex view.
+const LARGE_BINARY = Buffer.from(Array.from({ length: 3 * 1024 * 1024 + 5 }, (_, i) => i % 251));
 // A 1x1 transparent PNG.
 const PIXEL = Buffer.from(
   "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==",
@@ -43,6 +45,9 @@ beforeAll(async () => {
     } else if (path === "/pixel.png" || path === "/broken.png") {
       res.writeHead(200, { "content-type": "image/png" });
       res.end(path === "/pixel.png" ? PIXEL : PIXEL.subarray(0, 20));
+    } else if (path === "/large.bin") {
+      res.writeHead(200, { "content-type": "application/octet-stream" });
+      res.end(LARGE_BINARY);
     } else if (path === "/zipped") {
       res.writeHead(200, { "content-type": "text/plain", "content-encoding": "gzip" });
       res.end(gzipSync("hello"));
@@ -243,6 +248,33 @@ describe("the whole response", () => {
     await expect.poll(() => page.getByRole("note").textContent()).toMatch(/^Compressed with gzip/);
     await view(page, "Hex").click();
     await expect.poll(() => page.getByTestId("hex-body").textContent()).toMatch(/^000000001f 8b/);
+    await page.close();
+  });
+
+  test("a large binary body is read a window at a time, never as text or whole", async () => {
+    const page = await openWorkspace("Large bytes");
+    const before = (await headless.served()).length;
+    await sendTo(page, "/large.bin");
+    expect(await view(page, "Hex").getAttribute("aria-checked")).toBe("true");
+    const hex = page.getByTestId("hex-body");
+    const loaded = hex.locator("[data-hex-row]:not([data-loading])");
+    await expect.poll(() => loaded.first().textContent()).toMatch(/^00000000\s*00 01 02 03/);
+    await hex.evaluate((el) => (el.scrollTop = el.scrollHeight));
+    // The last row holds the last five bytes: 0x300000 to 0x300004, each offset modulo 251.
+    const last = (LARGE_BINARY.length - 5) % 251;
+    const tail = [0, 1, 2, 3, 4].map((i) => ((last + i) % 251).toString(16).padStart(2, "0"));
+    await expect
+      .poll(() => loaded.last().textContent())
+      .toMatch(new RegExp(`^00300000\\s*${tail.join(" ")}`));
+    expect(await view(page, "Raw").count()).toBe(1);
+
+    const served = (await headless.served()).slice(before);
+    const ofBody = served.filter((path) => path.startsWith("/__response/"));
+    expect(ofBody.length).toBeGreaterThan(1);
+    for (const path of ofBody) expect(path).toMatch(/\/(bytes\/\d+\/65536|head\/\d+)$/);
+    // The rows in view at the top and at the end, not the bytes between.
+    const windows = ofBody.filter((path) => path.includes("/bytes/"));
+    expect(windows.length).toBeLessThanOrEqual(4);
     await page.close();
   });
 });

@@ -21,6 +21,8 @@ export interface Headless {
   opened(): Promise<string[]>;
   /** Message dialogs the app would have shown at start. */
   notices(): Promise<string[]>;
+  /** The paths of kept bodies the server has served (the latest thousand), oldest first. */
+  served(): Promise<string[]>;
   /** Paths the next file dialogs answer, by kind, in order; a dialog with none left is cancelled. */
   queueDialogs(paths: { open?: string[]; save?: string[]; folder?: string[] }): Promise<void>;
   stop(): Promise<void>;
@@ -76,6 +78,7 @@ export async function startHeadless(
     windows: () => get("/__windows") as Promise<WindowsState>,
     opened: () => get("/__opened") as Promise<string[]>,
     notices: () => get("/__notices") as Promise<string[]>,
+    served: () => get("/__served") as Promise<string[]>,
     async queueDialogs(paths) {
       const response = await fetch(`${ready.origin}/__dialogs`, {
         method: "POST",

@@ -33,6 +33,7 @@ const httpResponse = v.looseObject({
   content_encoding: v.optional(v.nullable(v.string())),
   body_decoded: v.optional(v.boolean()),
   body_id: v.optional(v.nullable(v.string())),
+  body_binary: v.optional(v.nullable(v.boolean())),
 }) satisfies v.GenericSchema<unknown, HttpResponse>;
 
 const answers = {

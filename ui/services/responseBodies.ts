@@ -2,7 +2,7 @@
 // when no view needs them any more.
 import type { HttpResponse } from "../types/request";
 import { callHost } from "./hostCommands";
-import { bodyUrl, readBodyBytes } from "./responseBodyStream";
+import { bodyHeadUrl, bodyUrl, MAX_BODY_WINDOW, readBodyBytes } from "./responseBodyStream";
 import { t } from "../i18n";
 
 /** Whether the record's `body` text is the whole body, or the body waits in the host. */
@@ -27,7 +27,10 @@ export async function fetchResponseHead(
   part: BodyPart,
   limit: number,
 ): Promise<Uint8Array> {
-  const answer = await fetch(bodyUrl(id, part));
+  // The host makes a head of the text from the start of the bytes: a large body that is not
+  // UTF-8 has no whole text made just for its head.
+  const headOnly = part === "text" && limit < MAX_BODY_WINDOW;
+  const answer = await fetch(headOnly ? bodyHeadUrl(id, limit + 1) : bodyUrl(id, part));
   if (!answer.ok) throw new Error(t("errors.bodyGone", { status: answer.status }));
   const reader = answer.body?.getReader();
   if (!reader) return new Uint8Array(await answer.arrayBuffer());

@@ -43,6 +43,8 @@ export interface HttpResponse {
   content_encoding?: string | null;
   body_decoded?: boolean;
   body_id?: string | null;
+  /** A kept body whose text's head holds NUL or replaced bytes: shown from its bytes. */
+  body_binary?: boolean | null;
 }
 
 export interface ParamEntry {

@@ -3,7 +3,7 @@ import { toast } from "../../Toasts";
 import type { HttpResponse, SendFailure } from "../../../types/request";
 import { saveResponseBody } from "../../../services/responseBodies";
 import { useResponseBody } from "./body/useResponseBody";
-import { mediaType } from "./body/viewModes";
+import { bytesFirstKind, mediaType } from "./body/viewModes";
 import { ResponseToolbar } from "./ResponseToolbar";
 import { ResponseView } from "./ResponseView";
 import { PreviousResponseBar, SendFailureView } from "./SendFailureView";
@@ -55,7 +55,7 @@ export const ResponsePanel = memo(function ResponsePanel({
   const [pastFailure, setPastFailure] = useState<number | null>(null);
   const showFailure = failure !== undefined && pastFailure !== failure.at;
   // Loaded once per response (in the worker when large), shared by the views and the copy button.
-  const body = useResponseBody(response);
+  const body = useResponseBody(response, !response || bytesFirstKind(response) === null);
   const save = useCallback(async () => {
     if (!response?.body_id) return;
     try {

@@ -14,10 +14,13 @@ import { ImagePreview } from "./ImagePreview";
 import { prettyMarkup } from "./prettyMarkup";
 import { useFind } from "./useFind";
 import { useJsonFilter } from "./useJsonFilter";
-import { bodyLength, useRawBytes, type BodyState } from "./useResponseBody";
+import { responseBytes } from "./byteWindows";
+import { bodyLength, useRawBytes, useResponseBody, type BodyState } from "./useResponseBody";
 import { ViewChooser } from "./ViewChooser";
 import {
   bodyKind,
+  bytesFirstKind,
+  MAX_TEXT_OF_BYTES,
   mediaType,
   rememberView,
   rememberedView,
@@ -47,16 +50,27 @@ function compressionNote(response: HttpResponse): string | null {
     : t("response.body.compressedRaw", { coding });
 }
 
-export function BodyTab({ response, body, findOpen, onCloseFind, onCopy, onSave }: BodyTabProps) {
+export function BodyTab({
+  response,
+  body: given,
+  findOpen,
+  onCloseFind,
+  onCopy,
+  onSave,
+}: BodyTabProps) {
   useTranslation();
   const type = mediaType(response.headers["content-type"]);
-  // A JSON body's text is not made just to tell its kind.
-  const kind = body.tree ? "json" : bodyKind(type, body.text, false);
-  const size = bodyLength(body);
+  // A body shown from its bytes is told apart without its text, fetched only for "Raw"; a JSON
+  // body's text is not made just to tell its kind.
+  const firstKind = bytesFirstKind(response);
+  const kind = firstKind ?? (given.tree ? "json" : bodyKind(type, given.text, false));
+  const size = bodyLength(given);
+  const decodedSize = response.sizes?.decoded ?? Infinity;
   const views = useMemo(() => {
     const all = viewsFor(kind, Boolean(response.content_encoding));
+    if (firstKind) return decodedSize > MAX_TEXT_OF_BYTES ? all.filter((v) => v !== "Raw") : all;
     return size > MAX_PRETTY_CHARS ? all.filter((v) => v !== "Pretty") : all;
-  }, [kind, response.content_encoding, size]);
+  }, [kind, firstKind, decodedSize, response.content_encoding, size]);
   const [chosen, setChosen] = useState<{ key: HttpResponse; view: ViewMode } | null>(null);
   const view =
     chosen && chosen.key === response && views.includes(chosen.view)
@@ -66,6 +80,8 @@ export function BodyTab({ response, body, findOpen, onCloseFind, onCopy, onSave 
     setChosen({ key: response, view: next });
     rememberView(type, next);
   };
+  const asText = useResponseBody(response, firstKind !== null && view === "Raw");
+  const body = firstKind ? asText : given;
 
   const [filter, setFilter] = useState("");
   const filterable = kind === "json" && view === "Tree";
@@ -110,8 +126,8 @@ export function BodyTab({ response, body, findOpen, onCloseFind, onCopy, onSave 
   const reveal = useMemo(() => (matchRow === null ? null : { row: matchRow }), [matchRow, at]);
   const textMatch = at >= 0 && view !== "Tree" ? { start: at, end: at + query.length } : null;
 
-  const wantsBytes = view === "Hex" || (view === "Preview" && kind === "image");
-  const bytes = useRawBytes(response, wantsBytes);
+  const bytes = useRawBytes(response, view === "Preview" && kind === "image");
+  const source = useMemo(() => responseBytes(response), [response]);
   const note = kind === "not-json" ? t("response.body.notJson") : null;
   const compressed = compressionNote(response);
 
@@ -128,11 +144,11 @@ export function BodyTab({ response, body, findOpen, onCloseFind, onCopy, onSave 
     content = <JsonTreeView tree={tree} reveal={reveal} highlight={matchRow} onCopy={onCopy} />;
   } else if (view === "Pretty") {
     content = <TextBodyView data={pretty} match={textMatch} />;
-  } else if (view === "Hex" || (view === "Preview" && kind === "image")) {
+  } else if (view === "Hex") {
+    content = <HexView source={source} />;
+  } else if (view === "Preview" && kind === "image") {
     content = !bytes ? (
       <div className="p-4 text-sm text-gray-400">{t("response.body.loadingBytes")}</div>
-    ) : view === "Hex" ? (
-      <HexView bytes={bytes} />
     ) : (
       <ImagePreview bytes={bytes} type={type} />
     );

@@ -7,9 +7,11 @@ export function hexRowCount(length: number): number {
   return Math.ceil(length / BYTES_PER_ROW);
 }
 
+/** Row `row` of `bytes`, which start at byte `base` of the body. */
 export function hexRow(
   bytes: Uint8Array,
   row: number,
+  base = 0,
 ): { offset: string; hex: string; ascii: string } {
   const start = row * BYTES_PER_ROW;
   const end = Math.min(start + BYTES_PER_ROW, bytes.length);
@@ -25,5 +27,5 @@ export function hexRow(
       hex += "   ";
     }
   }
-  return { offset: start.toString(16).padStart(8, "0"), hex: hex.trimEnd(), ascii };
+  return { offset: (base + start).toString(16).padStart(8, "0"), hex: hex.trimEnd(), ascii };
 }

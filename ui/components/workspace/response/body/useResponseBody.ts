@@ -39,13 +39,14 @@ export function bodyLength(body: BodyState): number {
 /**
  * The body's text and, for JSON, its parsed rows. Small bodies come in the record; large ones
  * are fetched as bytes and decoded and parsed in the worker, so the page never stalls on them.
+ * Unless `wanted`, nothing is read: a body shown from its bytes has no text fetched for it.
  */
-export function useResponseBody(response: HttpResponse | undefined): BodyState {
+export function useResponseBody(response: HttpResponse | undefined, wanted = true): BodyState {
   const inline = useMemo<BodyState | null>(() => {
-    if (!response) return EMPTY;
+    if (!response || !wanted) return EMPTY;
     if (!bodyIsInline(response)) return null;
     return readyBody({ text: response.body, tree: parseFlatJson(response.body) });
-  }, [response]);
+  }, [response, wanted]);
   const [fetched, setFetched] = useState<{ id: string; state: BodyState } | null>(null);
   const id = inline ? null : (response?.body_id ?? null);
 

@@ -1,4 +1,6 @@
 // Which views a body offers, from its media type and what its bytes turned out to be.
+import { bodyIsInline } from "../../../../services/responseBodies";
+import type { HttpResponse } from "../../../../types/request";
 
 export type ViewMode = "Tree" | "Pretty" | "Raw" | "Preview" | "Hex";
 export type BodyKind = "json" | "not-json" | "xml" | "html" | "image" | "text" | "binary";
@@ -34,6 +36,23 @@ export function bodyKind(contentType: string | undefined, text: string, isJson: 
   if (type === "text/html" || type === "application/xhtml+xml") return "html";
   if (type.endsWith("/xml") || type.endsWith("+xml")) return "xml";
   return looksBinary(text) ? "binary" : "text";
+}
+
+/** Bodies shown from their bytes offer their text (with replacement characters) up to this size. */
+export const MAX_TEXT_OF_BYTES = 16 * 1024 * 1024;
+
+/**
+ * The kind of a kept body the host found not to be text, told without its text: an image by its
+ * type, else binary. Null when its text is to be read: it is inline, or its type claims a text
+ * format (JSON, HTML, XML) that the text decides.
+ */
+export function bytesFirstKind(response: HttpResponse): BodyKind | null {
+  if (response.body_binary !== true || bodyIsInline(response)) return null;
+  const type = mediaType(response.headers["content-type"]);
+  if (IMAGE_TYPES.has(type)) return "image";
+  if (claimsJson(type) || type === "text/html" || type === "application/xhtml+xml") return null;
+  if (type.endsWith("/xml") || type.endsWith("+xml")) return null;
+  return "binary";
 }
 
 export function viewsFor(kind: BodyKind, compressed: boolean): ViewMode[] {
