@@ -102,7 +102,14 @@ test(`a ${MB} MiB binary body: Send, Hex view, Save response… against dd`, asy
     rmSync(folderFile("host.bin"));
 
     start = Date.now();
-    await run("dd", ["if=/dev/zero", `of=${folderFile("dd.bin")}`, "bs=1M", `count=${MB}`]);
+    // Flushed to the disk as the save is (it syncs the file before renaming it into place).
+    await run("dd", [
+      "if=/dev/zero",
+      `of=${folderFile("dd.bin")}`,
+      "bs=1M",
+      `count=${MB}`,
+      "conv=fsync",
+    ]);
     const disk = Date.now() - start;
     rmSync(folderFile("dd.bin"));
 
@@ -123,9 +130,10 @@ test(`a ${MB} MiB binary body: Send, Hex view, Save response… against dd`, asy
     await page.getByRole("button", { name: "Send", exact: true }).click();
     await page.getByTestId("response-status").waitFor();
     const status = Date.now() - sent;
+    // A row is drawn at once and filled when its window of bytes has come.
+    const filled = page.locator("[data-hex-row]:not([data-loading])");
     const outcome = await Promise.race([
-      page
-        .locator("[data-hex-row]")
+      filled
         .first()
         .waitFor()
         .then(() => "hex" as const),
@@ -151,7 +159,12 @@ test(`a ${MB} MiB binary body: Send, Hex view, Save response… against dd`, asy
     }
     const rows = await page.locator("[data-hex-row]").count();
     await page.getByTestId("hex-body").evaluate((el) => (el.scrollTop = el.scrollHeight));
-    const lastRow = (await page.locator("[data-hex-row]").last().textContent())?.trim();
+    const lastOffset = (Math.floor((SIZE - 1) / 16) * 16).toString(16).padStart(8, "0");
+    const lastRow = await until(async () => {
+      const text = (await filled.last().textContent())?.trim();
+      return text?.startsWith(lastOffset) ? text : null;
+    }, Date.now() + 600_000);
+    const windows = (await headless.served()).filter((path) => path.includes(`/bytes/`)).length;
 
     const saved = folderFile("saved.bin");
     await headless.queueDialogs({ save: [saved] });
@@ -169,7 +182,8 @@ test(`a ${MB} MiB binary body: Send, Hex view, Save response… against dd`, asy
     const used = peak.stop() - idle;
     console.log(
       `  page: status line ${status} ms after Send; Hex view drawn after ${shown} ms with ${rows}` +
-        ` rows in the page (last "${lastRow}"); Save response… ${save} ms` +
+        ` rows in the page (last "${lastRow}", ${windows} windows of bytes read);` +
+        ` Save response… ${save} ms` +
         ` (${((MB / save) * 1000).toFixed(0)} MiB/s); memory above idle at the peak` +
         ` ${used.toFixed(0)} MB PSS, ${(used / MB).toFixed(1)}x the body (target under 4x)`,
     );
