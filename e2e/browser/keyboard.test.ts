@@ -21,9 +21,13 @@ const focused = (page: Page) =>
     return (el?.getAttribute("aria-label") ?? el?.textContent ?? "").trim();
   });
 
-/** Presses Tab until the focused element's name is `name`; fails after `max` presses. */
-async function tabTo(page: Page, name: string, max = 40): Promise<void> {
-  for (let i = 0; i < max; i++) {
+/**
+ * Presses Tab until the focused element's name is `name`. It keeps going until a deadline rather
+ * than for a number of presses: the view that holds `name` may still be loading.
+ */
+async function tabTo(page: Page, name: string, timeoutMs = 15_000): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
     if ((await focused(page)) === name) return;
     await page.keyboard.press("Tab");
   }
@@ -46,6 +50,8 @@ describe("keyboard only", () => {
 
     await tabTo(page, "Keys only");
     await page.keyboard.press("Enter");
+    // The workspace loads on first use; Tab only reaches its buttons once it is drawn.
+    await page.getByRole("button", { name: "New Request" }).first().waitFor();
     await tabTo(page, "New Request");
     await page.keyboard.press("Enter");
     await waitForFocusIn(page.getByPlaceholder("e.g. Get User Profile"));
@@ -76,7 +82,7 @@ describe("keyboard only", () => {
       .poll(() => page.getByRole("textbox", { name: "Request URL" }).inputValue())
       .toBe(`${server.base}/echo?kept=2`);
 
-    await tabTo(page, "Request URL", 60);
+    await tabTo(page, "Request URL");
     await page.keyboard.press("Enter");
     await expect.poll(() => status(page).textContent()).toBe("Status: 200 OK");
     expect(JSON.parse(server.served.get("/echo")!)).toMatchObject({
