@@ -1,4 +1,12 @@
-import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent,
+} from "react";
 import type { FlatJson } from "./flatJson";
 import { useEditorMetrics } from "../../useEditorAppearance";
 import { INDENT_PX, JsonTreeNode, MAX_VALUE_CHARS, ROW_HEIGHT } from "./JsonTreeNode";
@@ -23,6 +31,20 @@ export interface JsonTreeViewProps {
   onCopy?: (text: string, what: string) => void;
 }
 
+/** On the page's timeline: from a loaded body's arrival to its tree's commit, then to a frame. */
+function markTreeShown(): void {
+  const arrived = performance.getEntriesByName("body arrived", "mark").at(-1);
+  if (!arrived) return;
+  performance.clearMarks("body arrived");
+  try {
+    const committed = performance.now();
+    performance.measure("body render", { start: arrived.startTime, end: committed });
+    requestAnimationFrame(() => performance.measure("body frame", { start: committed }));
+  } catch {
+    // A timeline that refuses a step loses only the figure.
+  }
+}
+
 /**
  * The response tree, fully expanded at first. Only the rows on screen are drawn,
  * so a body of many megabytes stays as quick to scroll as a small one.
@@ -44,6 +66,7 @@ export function JsonTreeView({ tree, reveal, highlight, onCopy }: JsonTreeViewPr
   const rowPx = Math.max(ROW_HEIGHT, linePx + 4);
   const win = useWindowedRows(scrollRef, rows.length, rowPx, PAD);
   const current = selected && selected.tree === tree ? selected.row : null;
+  useLayoutEffect(() => markTreeShown(), [tree]);
 
   const setCollapsed = useCallback(
     (change: (prev: ReadonlySet<number>) => ReadonlySet<number>) =>

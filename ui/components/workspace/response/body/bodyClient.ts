@@ -22,6 +22,7 @@ function markSteps(steps: LoadSteps, arrived: number): void {
     performance.measure("body fetch", { start: at(steps.start), end: at(steps.fetched) });
     performance.measure("body parse", { start: at(steps.fetched), end: at(steps.parsed) });
     performance.measure("body handover", { start: at(steps.parsed), end: arrived });
+    performance.mark("body arrived", { startTime: arrived });
   } catch {
     // A timeline that refuses a step loses only the figure.
   }
