@@ -50,7 +50,7 @@ void PrivateScheme::register_on(WebKitWebContext* context) {
 }
 
 void PrivateScheme::finish(WebKitURISchemeRequest* request, const assets::AssetResponse& answer,
-                           GBytes* bytes, bool kept) {
+                           GBytes* bytes) {
   auto size = static_cast<gint64>(g_bytes_get_size(bytes));
   ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   ObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));
@@ -61,9 +61,6 @@ void PrivateScheme::finish(WebKitURISchemeRequest* request, const assets::AssetR
   // The page reads a large body straight into a buffer of this size.
   soup_message_headers_set_content_length(headers, size);
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", answer.allow_origin.c_str());
-  // Else WebKit's memory cache holds a second copy of a large body for as long as the page
-  // holds its own (about the body's size more once shown, in the large-body benchmark).
-  if (kept) soup_message_headers_append(headers, "Cache-Control", "no-store");
   if (answer.content_type == "text/html") {
     soup_message_headers_append(headers, "Content-Security-Policy",
                                 assets::content_security_policy().c_str());
@@ -78,15 +75,15 @@ void PrivateScheme::on_request(WebKitURISchemeRequest* request, void* self) {
   // WebKit's objects belong to the main loop: a body's reply is finished there, now or once its
   // text is made.
   auto held = std::make_shared<ObjectPtr<WebKitURISchemeRequest>>(new_ref(request));
-  bool routed = app::serve_kept_body(
-      assets::request_path(uri, kPrivateOrigin), scheme->responses_, scheme->maker_,
-      [held](app::BodyRouteAnswer kept, bool) {
-        assets::AssetResponse answer;
-        answer.status = kept.status;
-        answer.content_type = kept.content_type;
-        answer.allow_origin = kPrivateOrigin;
-        finish(held->get(), answer, bytes_of(std::move(kept.bytes), kept.data).get(), true);
-      });
+  bool routed = app::serve_kept_body(assets::request_path(uri, kPrivateOrigin), scheme->responses_,
+                                     scheme->maker_, [held](app::BodyRouteAnswer kept, bool) {
+                                       assets::AssetResponse answer;
+                                       answer.status = kept.status;
+                                       answer.content_type = kept.content_type;
+                                       answer.allow_origin = kPrivateOrigin;
+                                       finish(held->get(), answer,
+                                              bytes_of(std::move(kept.bytes), kept.data).get());
+                                     });
   if (routed) return;
   assets::AssetResponse answer = scheme->handler_.serve(uri, kPrivateOrigin);
   finish(request, answer, bytes_of(std::move(answer.body)).get());

@@ -30,9 +30,8 @@ class PrivateScheme {
 
  private:
   static void on_request(WebKitURISchemeRequest* request, void* self);
-  // `kept` marks a kept body's answer, which WebKit is told not to cache.
   static void finish(WebKitURISchemeRequest* request, const assets::AssetResponse& answer,
-                     GBytes* bytes, bool kept = false);
+                     GBytes* bytes);
 
   assets::AssetHandler handler_;
   const http::ResponseStore& responses_;
