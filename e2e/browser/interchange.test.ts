@@ -1,7 +1,7 @@
 // Export and import through the dialogs' queue, checked in the files written and in the
 // database file the app keeps.
 import { execFileSync } from "node:child_process";
-import { copyFileSync, readFileSync, writeFileSync } from "node:fs";
+import { copyFileSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { describe, expect, test } from "vitest";
@@ -131,5 +131,57 @@ describe("project export and import", () => {
       error: "the file was not chosen in a save dialog",
     });
     expect(readFileSync(other, "utf8")).toBe("private");
+
+    // The import worker's routes: a file only by an id handed out for a chosen file, a batch
+    // part only into a batch the host opened.
+    expect(await app.headless.call("keep_chosen_file", { path: other })).toEqual({
+      ok: false,
+      error: "the file was not chosen in an open dialog",
+    });
+    const never = await fetch(`${app.headless.origin}/__file/0123456789abcdef0123456789abcdef`);
+    expect([never.status, await never.text()]).toEqual([
+      404,
+      "the file was not chosen in an open dialog",
+    ]);
+    const stray = await fetch(`${app.headless.origin}/__batch/made-up`, {
+      method: "POST",
+      body: '{"query":"DELETE FROM projects","rows":[[]]}',
+    });
+    expect([stray.status, await stray.text()]).toEqual([404, "no batch made-up is staged"]);
+  });
+
+  test("a chosen file removed before the import reads says so, and nothing is created", async () => {
+    const dir = freshDir("tessarin-interchange-");
+    const file = join(dir, "orders.json");
+    copyFileSync(join(FIXTURES, "tessarin-project.json"), file);
+    await app.headless.queueDialogs({ open: [file] });
+    expect(await app.headless.call("open_file_dialog", { kind: "open" })).toEqual({
+      ok: true,
+      value: file,
+    });
+    const kept = await app.headless.call("keep_chosen_file", { path: file });
+    if (!kept.ok) throw new Error(String(kept.error));
+    const url = `${app.headless.origin}/__file/${String(kept.value)}`;
+    const read = await fetch(url);
+    expect([read.status, await read.text()]).toEqual([200, readFileSync(file, "utf8")]);
+
+    rmSync(file);
+    const gone = await fetch(url);
+    expect([gone.status, await gone.text()]).toEqual([
+      422,
+      `could not read ${file}: No such file or directory`,
+    ]);
+
+    // Through the page: the worker's error reaches the toast and no project is made.
+    const page = await openApp(app.browser, app.headless);
+    await showHome(page);
+    const before = sqlite("SELECT count(*) FROM projects");
+    await app.headless.queueDialogs({ open: [file] });
+    await page.getByRole("button", { name: "Import", exact: true }).click();
+    await page
+      .getByText(`Import failed: could not read ${file}: No such file or directory`)
+      .waitFor();
+    expect(sqlite("SELECT count(*) FROM projects")).toBe(before);
+    await page.close();
   });
 });

@@ -10,6 +10,8 @@ void FileCommands::add_to(bridge::CommandDispatcher& dispatcher) {
                  [this](const Json& args, Completion done) { read(args, std::move(done)); });
   dispatcher.add(kWriteTextFile,
                  [this](const Json& args, Completion done) { write(args, std::move(done)); });
+  dispatcher.add(kKeepChosenFile,
+                 [this](const Json& args, const Completion& done) { keep(args, done); });
   folders_.add_to(dispatcher);
 }
 
@@ -24,6 +26,15 @@ void FileCommands::read(const Json& args, Completion done) {
     if (!text) return done(Error{text.error()});
     done(Json(std::move(text.value())));
   });
+}
+
+void FileCommands::keep(const Json& args, const Completion& done) {
+  auto path = bridge::string_arg(args, "path", kKeepChosenFile);
+  if (!path) return done(Error{path.error()});
+  if (!chosen_.was_chosen(bridge::DialogKind::Open, path.value())) {
+    return done(Error{kNotChosenForReading});
+  }
+  done(Json(kept_.keep(path.value())));
 }
 
 void FileCommands::write(const Json& args, Completion done) {

@@ -23,6 +23,7 @@ class Host {
   const AppContext& context() const { return *context_; }
   const bridge::Bridge& bridge() const { return *bridge_; }
   const http::ResponseStore& responses() const { return services_.responses(); }
+  ImportSources import_sources() { return services_.import_sources(); }
   // What the checks of the data folder found at start, for the backend to show the user.
   const std::vector<std::string>& start_notices() const { return notices_; }
   // Closes the database pools; called when the event loop has ended.

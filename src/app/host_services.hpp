@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/file_commands.hpp"
+#include "app/import_route.hpp"
 #include "app/secret_commands.hpp"
 #include "bridge/chosen_paths.hpp"
 #include "bridge/command_dispatcher.hpp"
@@ -27,6 +28,8 @@ class HostServices {
   const bridge::CommandDispatcher& commands() const { return commands_; }
   // Response bodies kept for the pages, served on the private origin.
   const http::ResponseStore& responses() const { return http_.responses(); }
+  // Chosen files and batches that the page's workers read and fill on the private origin.
+  ImportSources import_sources() { return {chosen_files_, sql_}; }
   // Closes every database pool; called when the event loop has ended.
   void shut_down();
 
@@ -35,7 +38,8 @@ class HostServices {
   bridge::OpenerPlugin opener_;
   http::HttpService http_;
   bridge::ChosenPaths chosen_;  // what the file dialogs answered, for commands that touch files
-  FileCommands files_{chosen_};
+  ChosenFiles chosen_files_;    // chosen files under ids, fetched by the page's workers
+  FileCommands files_{chosen_, chosen_files_};
   SecretCommands secrets_;
   bridge::CommandDispatcher commands_;
 };

@@ -22,6 +22,7 @@ inline constexpr CommandRule kCommandTable[] = {
     {"release_response", "main"},     // frees a kept response body
     {"save_response", "main"},        // writes a kept body to a path the user chose
     {"read_text_file", "main"},       // a file chosen in an open dialog, as text (capped)
+    {"keep_chosen_file", "main"},     // an id under which workers fetch a chosen file's bytes
     {"write_text_file", "main"},      // text into a file chosen in a save dialog
     {"choose_folder", "main"},        // the system's folder chooser; answers a path or null
     {"read_folder_files", "main"},    // the text files below a folder chosen in a folder dialog

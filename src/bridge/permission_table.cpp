@@ -11,10 +11,11 @@ constexpr std::string_view kMain = kMainWindow;
 
 // Every entry is for the main window from the local origin; nothing for the splash window
 // and nothing for the shell's HTTP-client plugin.
-constexpr std::array<Permission, 95> kApplicationEntries = {{
+constexpr std::array<Permission, 96> kApplicationEntries = {{
     // SQL service
     {"plugin:sql|load", kMain},
     {"plugin:sql|execute", kMain},
+    {"plugin:sql|open_batch", kMain},     // a batch whose parts come from the page's workers
     {"plugin:sql|execute_batch", kMain},  // many rows in one transaction, staged in parts
     {"plugin:sql|select", kMain},
     {"plugin:sql|close", kMain},

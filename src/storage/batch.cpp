@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <sys/random.h>
+
+#include <array>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 
 #include "storage/query.hpp"
@@ -10,11 +14,52 @@
 
 namespace tessarin::storage {
 
+namespace {
+
+std::string random_name() {
+  std::array<unsigned char, 16> bytes{};
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    ssize_t n = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+    if (n < 0) throw std::runtime_error("no random bytes for a batch name");
+    filled += static_cast<std::size_t>(n);
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string name;
+  for (unsigned char b : bytes) {
+    name += kHex[b >> 4];
+    name += kHex[b & 15];
+  }
+  return name;
+}
+
+}  // namespace
+
 Result<std::size_t> StagedBatches::add(const std::string& db, const std::string& batch,
                                        std::string part) {
   std::lock_guard lock(mutex_);
   Staged& staged = staged_[db];
-  if (staged.name != batch) staged = Staged{batch, {}, 0};
+  if (staged.name != batch) staged = Staged{batch, {}, 0, false};
+  return append(db, staged, std::move(part));
+}
+
+std::string StagedBatches::open(const std::string& db) {
+  std::string name = random_name();
+  std::lock_guard lock(mutex_);
+  staged_[db] = Staged{name, {}, 0, true};
+  return name;
+}
+
+Result<std::size_t> StagedBatches::add_opened(const std::string& batch, std::string part) {
+  std::lock_guard lock(mutex_);
+  for (auto& [db, staged] : staged_) {
+    if (staged.opened && staged.name == batch) return append(db, staged, std::move(part));
+  }
+  return Error{"no batch " + batch + " is staged"};
+}
+
+// Under mutex_.
+Result<std::size_t> StagedBatches::append(const std::string& db, Staged& staged, std::string part) {
   if (part.size() > kMaxBytes - staged.bytes) {
     staged_.erase(db);
     return Error{"the batch is too large (at most " + std::to_string(kMaxBytes >> 20) + " MiB)"};

@@ -24,6 +24,11 @@ class StagedBatches {
   // Appends a part to the batch `batch` of `db`; the number of parts staged, or an error when
   // the batch would grow past kMaxBytes (it is then dropped).
   Result<std::size_t> add(const std::string& db, const std::string& batch, std::string part);
+  // Starts a batch of `db` under a name made here (32 random hex digits), which the page's
+  // workers may then stage parts in by name alone (add_opened); it drops what `db` staged.
+  std::string open(const std::string& db);
+  // Appends a part to a batch that open() started and that is still staged; else an error.
+  Result<std::size_t> add_opened(const std::string& batch, std::string part);
   // Takes the parts of `batch` away for running; an error when no such batch is staged.
   Result<std::vector<std::string>> take(const std::string& db, const std::string& batch);
   void drop(const std::string& db);
@@ -33,7 +38,9 @@ class StagedBatches {
     std::string name;
     std::vector<std::string> parts;
     std::size_t bytes = 0;
+    bool opened = false;  // named by open(), so parts may come without the database's name
   };
+  Result<std::size_t> append(const std::string& db, Staged& staged, std::string part);
   std::mutex mutex_;
   std::map<std::string, Staged> staged_;
 };

@@ -299,6 +299,16 @@ void batch_operation(const std::shared_ptr<State>& state, const std::string& op,
   });
 }
 
+// "open_batch": a batch of `db` named by the host, whose parts the page's workers may then send
+// to the private origin (see SqlPlugin::stage); "execute_batch" adds to it and commits it.
+void open_batch_operation(const std::shared_ptr<State>& state, const std::string& op,
+                          const Json& args, const Completion& done) {
+  auto db = bridge::string_arg(args, "db", op);
+  if (!db) return done(Error{db.error()});
+  if (!state->find(db.value())) return done(Error{not_loaded(db.value())});
+  done(Json(state->batches.open(db.value())));
+}
+
 // Closes one database, or every one when `db` is absent; answers once all have closed.
 void close_operation(const std::shared_ptr<State>& state, const std::string& op, const Json& args,
                      const Completion& done) {
@@ -324,15 +334,20 @@ void close_operation(const std::shared_ptr<State>& state, const std::string& op,
 using Operation = void (*)(const std::shared_ptr<State>&, const std::string&, const Json&,
                            const Completion&);
 
-constexpr std::array<std::pair<std::string_view, Operation>, 5> kOperations = {{
+constexpr std::array<std::pair<std::string_view, Operation>, 6> kOperations = {{
     {"load", load_operation},
     {"execute", query_operation},
+    {"open_batch", open_batch_operation},
     {"execute_batch", batch_operation},
     {"select", query_operation},
     {"close", close_operation},
 }};
 
 }  // namespace
+
+Result<std::size_t> SqlPlugin::stage(const std::string& batch, std::string part) {
+  return state_->batches.add_opened(batch, std::move(part));
+}
 
 void SqlPlugin::call(std::string_view operation, const Json& args, Completion done) {
   const std::string op(operation);

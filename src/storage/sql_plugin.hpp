@@ -30,6 +30,11 @@ class SqlPlugin : public bridge::Plugin {
   std::string_view name() const override { return "sql"; }
   void call(std::string_view operation, const Json& args, Completion done) override;
 
+  // Appends a part to a batch that "open_batch" started: the way the page's workers hand over a
+  // large batch without a bridge call. Nothing is written until the page commits it through
+  // "execute_batch". Thread-safe.
+  Result<std::size_t> stage(const std::string& batch, std::string part);
+
   // Closes every pool, waiting for connections in use to be given back. For the end of the
   // process: later loads fail.
   void close_all();

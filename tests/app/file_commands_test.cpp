@@ -1,5 +1,6 @@
 #include "app/file_commands.hpp"
 #include "app/folder_commands.hpp"
+#include "app/import_route.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -69,7 +70,8 @@ class FileCommandsTest : public ::testing::Test {
   fs::path dir_;
   QueuedDialogs windows_;
   bridge::ChosenPaths chosen_;
-  FileCommands files_{chosen_};
+  ChosenFiles kept_;
+  FileCommands files_{chosen_, kept_};
   bridge::CommandDispatcher commands_;
 };
 
@@ -101,6 +103,48 @@ TEST_F(FileCommandsTest, OnlyAPathChosenInTheDialogOfItsKindIsReadOrWritten) {
 
   // A cancelled dialog remembers nothing.
   EXPECT_EQ(call("open_file_dialog", {{"kind", "open"}}), Json({{"ok", nullptr}}));
+}
+
+TEST_F(FileCommandsTest, AChosenFileIsFetchedOnlyByTheIdItWasGiven) {
+  std::ofstream(at("petstore.yaml")) << "openapi: 3.1.0\n";
+  storage::SqlPlugin sql([this]() -> Result<fs::path> { return dir_; }, {});
+  // Answers come on the calling thread here, as this test has no loop of its own.
+  ImportRoute route({kept_, sql}, [](const std::function<void()>& task) { task(); });
+  auto fetch = [&route](std::string_view method, const std::string& path, std::string body = {}) {
+    auto answer = std::make_shared<std::promise<std::pair<int, std::string>>>();
+    auto future = answer->get_future();
+    EXPECT_TRUE(route.serve(method, path, std::move(body), [answer](const BodyRouteAnswer& got) {
+      answer->set_value({got.status, std::string(got.data)});
+    }));
+    if (future.wait_for(30s) != std::future_status::ready) return std::make_pair(0, std::string());
+    return future.get();
+  };
+
+  EXPECT_EQ(call("keep_chosen_file", {{"path", at("petstore.yaml")}}),
+            Json({{"error", kNotChosenForReading}}));
+  choose("open", at("petstore.yaml"));
+  Json kept = call("keep_chosen_file", {{"path", at("petstore.yaml")}});
+  ASSERT_TRUE(kept.contains("ok")) << kept.dump();
+  const std::string id = kept["ok"].get<std::string>();
+  EXPECT_EQ(id.size(), 32U);
+  EXPECT_NE(call("keep_chosen_file", {{"path", at("petstore.yaml")}})["ok"], id);
+
+  EXPECT_EQ(fetch("GET", "__file/" + id), std::make_pair(200, std::string("openapi: 3.1.0\n")));
+  const std::pair<int, std::string> refused{404, kNotChosenForReading};
+  EXPECT_EQ(fetch("GET", "__file/" + std::string(32, '0')), refused);
+  EXPECT_EQ(fetch("GET", "__file/" + id + "/x"), refused);
+  EXPECT_EQ(fetch("POST", "__file/" + id).first, 405);
+  fs::remove(at("petstore.yaml"));
+  EXPECT_EQ(
+      fetch("GET", "__file/" + id),
+      std::make_pair(422, "could not read " + at("petstore.yaml") + ": No such file or directory"));
+
+  // A batch part goes only into a batch the host opened.
+  EXPECT_EQ(fetch("POST", "__batch/" + id, "{}"),
+            std::make_pair(404, "no batch " + id + " is staged"));
+  EXPECT_EQ(fetch("GET", "__batch/" + id).first, 405);
+  bool routed = route.serve("GET", "__response/x/raw", {}, [](const BodyRouteAnswer&) {});
+  EXPECT_FALSE(routed);
 }
 
 TEST_F(FileCommandsTest, ArgumentsAndDiskFailuresAnswerOneText) {

@@ -41,6 +41,31 @@ class Batch : public ::testing::Test {
   SqlPlugin plugin_{folder(tmp_.path()), app_list()};
 };
 
+TEST_F(Batch, ABatchTheHostOpenedTakesPartsByNameAloneUntilItIsCommitted) {
+  const auto name = ok(call(plugin_, "open_batch", {{"db", kDb}})).get<std::string>();
+  EXPECT_EQ(name.size(), 32U);
+  EXPECT_EQ(plugin_.stage(name, part("INSERT INTO parent (id) VALUES (?)", {{"p1"}})).value(), 1U);
+  // The page adds the rest under the same name through the bridge, then commits.
+  EXPECT_EQ(ok(stage(name, part("INSERT INTO child (id, parent, n) VALUES (?, ?, ?)",
+                                {{"c1", "p1", 1}}))),
+            2);
+  EXPECT_EQ(rows(), "0/0");
+  EXPECT_EQ(ok(commit(name)), 2);
+  EXPECT_EQ(rows(), "1/1");
+  EXPECT_EQ(plugin_.stage(name, "{}").error(), "no batch " + name + " is staged");
+
+  // A batch the page named is not reachable by name alone, and a new opening drops the last.
+  ok(stage("b1", part("INSERT INTO parent (id) VALUES (?)", {{"p2"}})));
+  EXPECT_EQ(plugin_.stage("b1", "{}").error(), "no batch b1 is staged");
+  const auto first = ok(call(plugin_, "open_batch", {{"db", kDb}})).get<std::string>();
+  const auto second = ok(call(plugin_, "open_batch", {{"db", kDb}})).get<std::string>();
+  EXPECT_NE(first, second);
+  EXPECT_EQ(plugin_.stage(first, "{}").error(), "no batch " + first + " is staged");
+  EXPECT_EQ(call(plugin_, "open_batch", {{"db", "sqlite:other.db"}}).error(),
+            "database sqlite:other.db not loaded");
+  EXPECT_EQ(rows(), "1/1");
+}
+
 TEST_F(Batch, PartsStagedInSeveralCallsAreWrittenTogether) {
   EXPECT_EQ(ok(stage("b1", part("INSERT INTO parent (id) VALUES (?)", {{"p1"}, {"p2"}}))), 1);
   EXPECT_EQ(ok(stage("b1", part("INSERT INTO child (id, parent, n) VALUES ($1, $2, $3)",

@@ -36,13 +36,25 @@ export class DatabaseService {
     return checkAnswer("plugin:sql|select", v.array(row), await db.select(query, values));
   }
 
+  /** A batch named by the host, for a worker to send parts to (SqlClient.openBatch). */
+  async openBatch(): Promise<string> {
+    const db = await this.client.get();
+    return db.openBatch();
+  }
+
+  async dropBatch(batch: string): Promise<void> {
+    const db = await this.client.get();
+    await db.dropBatch(batch);
+  }
+
   /** Rows in parts written in one transaction (SqlClient.executeBatch); the rows changed. */
   async executeBatch(
     parts: readonly BatchPart[],
     progress?: (fraction: number) => void,
+    batch?: string,
   ): Promise<number> {
     const db = await this.client.get();
-    return db.executeBatch(parts, progress);
+    return db.executeBatch(parts, progress, batch);
   }
 
   async execute(query: string, values?: SqlValue[]): Promise<void> {

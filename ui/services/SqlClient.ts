@@ -33,15 +33,29 @@ export class SqlClient {
   }
 
   /**
+   * Starts a batch named by the host, whose parts a worker may send to the private origin
+   * itself (batchPartUrl); executeBatch under the same name adds the rest and commits it.
+   */
+  async openBatch(): Promise<string> {
+    return callHost("plugin:sql|open_batch", { db: this.path });
+  }
+
+  /** Drops what a batch staged, without writing any of it. */
+  async dropBatch(batch: string): Promise<void> {
+    await callHost("plugin:sql|execute_batch", { db: this.path, batch });
+  }
+
+  /**
    * Writes the parts of one batch in one transaction, or nothing: each part is handed over in a
    * call of its own (so none holds the page long), then the host runs them all together. A part
-   * given as UTF-8 bytes becomes text only when its turn comes.
+   * given as UTF-8 bytes becomes text only when its turn comes. `batch` names a batch that
+   * openBatch started and a worker may already have added to.
    */
   async executeBatch(
     parts: readonly BatchPart[],
     progress?: (fraction: number) => void,
+    batch: string = crypto.randomUUID(),
   ): Promise<number> {
-    const batch = crypto.randomUUID();
     const decoder = new TextDecoder();
     try {
       for (let i = 0; i < parts.length; i++) {
@@ -56,7 +70,7 @@ export class SqlClient {
       return await callHost("plugin:sql|execute_batch", { db: this.path, batch, commit: true });
     } catch (error) {
       // What was staged goes now rather than waiting for the next batch.
-      await callHost("plugin:sql|execute_batch", { db: this.path, batch }).catch(() => {});
+      await this.dropBatch(batch).catch(() => {});
       throw error;
     }
   }

@@ -39,6 +39,8 @@ const httpResponse = v.looseObject({
 const answers = {
   "plugin:sql|load": v.string(),
   "plugin:sql|execute": v.tuple([v.number(), v.number()]),
+  // The name of a batch whose parts the import worker sends to the private origin.
+  "plugin:sql|open_batch": v.pipe(v.string(), v.minLength(1)),
   // Parts staged, or the rows a committed batch changed.
   "plugin:sql|execute_batch": v.number(),
   "plugin:sql|select": v.array(v.record(v.string(), v.unknown())),
@@ -55,6 +57,8 @@ const answers = {
   choose_folder: v.nullable(v.pipe(v.string(), v.minLength(1))),
   // The text of a file chosen in an open dialog.
   read_text_file: v.string(),
+  // The id under which a worker fetches the bytes of a file chosen in an open dialog.
+  keep_chosen_file: v.pipe(v.string(), v.minLength(1)),
   // The number of bytes written to a file chosen in a save dialog.
   write_text_file: v.number(),
   // The text files below a folder chosen in a folder dialog, and those left out with the reason.
@@ -86,6 +90,7 @@ const answers = {
 export interface HostArgs {
   "plugin:sql|load": { db: string };
   "plugin:sql|execute": { db: string; query: string; values: SqlValue[] };
+  "plugin:sql|open_batch": { db: string };
   // `part` is staged in `batch`; `commit` writes the staged parts; neither drops them.
   "plugin:sql|execute_batch": { db: string; batch: string; part?: string; commit?: boolean };
   "plugin:sql|select": { db: string; query: string; values: SqlValue[] };
@@ -119,6 +124,7 @@ export interface HostArgs {
     suggested_name?: string | null;
   };
   read_text_file: { path: string };
+  keep_chosen_file: { path: string };
   write_text_file: { path: string; text: string };
   choose_folder: { title?: string | null; start_folder?: string | null };
   read_folder_files: { path: string; suffix?: string };

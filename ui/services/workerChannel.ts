@@ -5,7 +5,11 @@ interface Numbered {
   seq: number;
 }
 
-type Pending<Reply> = { resolve: (reply: Reply) => void; reject: (error: Error) => void };
+type Pending<Reply> = {
+  resolve: (reply: Reply) => void;
+  reject: (error: Error) => void;
+  update?: (reply: Reply) => void;
+};
 
 export class WorkerChannel<Request extends Numbered, Reply extends Numbered> {
   private worker: Worker | null | undefined;
@@ -14,20 +18,29 @@ export class WorkerChannel<Request extends Numbered, Reply extends Numbered> {
 
   /**
    * `make` creates the worker (written where the worker's file is, so the bundler finds it);
-   * `failure` gives the error every waiting request gets when the worker fails.
+   * `failure` gives the error every waiting request gets when the worker fails; `interim` tells
+   * a message that reports progress from the final reply.
    */
   constructor(
     private readonly make: () => Worker,
     private readonly failure: () => string,
+    private readonly interim: (reply: Reply) => boolean = () => false,
   ) {}
 
-  /** Posts the request built for the next number, or null when there is no worker. */
-  send(build: (seq: number) => Request, transfer: Transferable[] = []): Promise<Reply> | null {
+  /**
+   * Posts the request built for the next number, or null when there is no worker. `update`
+   * hears the interim messages before the reply.
+   */
+  send(
+    build: (seq: number) => Request,
+    transfer: Transferable[] = [],
+    update?: (reply: Reply) => void,
+  ): Promise<Reply> | null {
     const worker = this.get();
     if (!worker) return null;
     const request = build(this.nextSeq++);
     return new Promise((resolve, reject) => {
-      this.pending.set(request.seq, { resolve, reject });
+      this.pending.set(request.seq, { resolve, reject, update });
       worker.postMessage(request, transfer);
     });
   }
@@ -43,6 +56,7 @@ export class WorkerChannel<Request extends Numbered, Reply extends Numbered> {
     if (worker) {
       worker.onmessage = (event: MessageEvent<Reply>) => {
         const waiting = this.pending.get(event.data.seq);
+        if (this.interim(event.data)) return waiting?.update?.(event.data);
         this.pending.delete(event.data.seq);
         waiting?.resolve(event.data);
       };

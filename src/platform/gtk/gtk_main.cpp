@@ -38,9 +38,9 @@ int run(int argc, char** argv) {
   if (!host) return 101;
   options.notices = host->start_notices();
 
-  int exit_code =
-      platform::GtkShell(host->context(), host->bridge(), host->responses(), windows, options)
-          .run();
+  int exit_code = platform::GtkShell(host->context(), host->bridge(), host->responses(),
+                                     host->import_sources(), windows, options)
+                      .run();
   host->shut_down();
   return exit_code;
 }

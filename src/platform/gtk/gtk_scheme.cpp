@@ -69,9 +69,73 @@ void PrivateScheme::finish(WebKitURISchemeRequest* request, const assets::AssetR
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
+namespace {
+
+// Finishes `request` with an answer of the import route.
+void finish_import(WebKitURISchemeRequest* request, app::BodyRouteAnswer kept,
+                   void (*finish)(WebKitURISchemeRequest*, const assets::AssetResponse&, GBytes*)) {
+  assets::AssetResponse answer;
+  answer.status = kept.status;
+  answer.content_type = kept.content_type;
+  answer.allow_origin = kPrivateOrigin;
+  finish(request, answer, bytes_of(std::move(kept.bytes), kept.data).get());
+}
+
+// A request's body read whole, without blocking the loop, then handed to `done`.
+struct BodyRead {
+  ObjectPtr<GOutputStream> sink;
+  std::function<void(std::string)> done;
+};
+
+void on_body_read(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<BodyRead> read(static_cast<BodyRead*>(data));
+  GError* failure = nullptr;
+  g_output_stream_splice_finish(G_OUTPUT_STREAM(source), result, &failure);
+  std::string body;
+  if (failure == nullptr) {
+    auto* memory = G_MEMORY_OUTPUT_STREAM(read->sink.get());
+    body.assign(static_cast<const char*>(g_memory_output_stream_get_data(memory)),
+                g_memory_output_stream_get_data_size(memory));
+  } else {
+    g_error_free(failure);
+  }
+  read->done(std::move(body));
+}
+
+}  // namespace
+
+bool PrivateScheme::serve_import(WebKitURISchemeRequest* request, const std::string& path) {
+  if (!app::is_import_path(path)) return false;
+  const char* named = webkit_uri_scheme_request_get_http_method(request);
+  std::string method = named ? named : "GET";
+  auto held = std::make_shared<ObjectPtr<WebKitURISchemeRequest>>(new_ref(request));
+  auto serve = [this, held, method, path](std::string body) {
+    imports_.serve(method, path, std::move(body), [held](app::BodyRouteAnswer kept) {
+      finish_import(held->get(), std::move(kept), &PrivateScheme::finish);
+    });
+  };
+  GInputStream* stream = app::import_route_takes_body(method, path)
+                             ? webkit_uri_scheme_request_get_http_body(request)
+                             : nullptr;
+  if (stream == nullptr) {
+    serve({});
+    return true;
+  }
+  ObjectPtr<GInputStream> input(stream);  // the body's stream is ours to release
+  auto* read = new BodyRead{ObjectPtr<GOutputStream>(g_memory_output_stream_new_resizable()),
+                            std::move(serve)};
+  GOutputStream* sink = read->sink.get();
+  g_output_stream_splice_async(sink, input.get(),
+                               GOutputStreamSpliceFlags(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
+                                                        G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
+                               G_PRIORITY_DEFAULT, nullptr, on_body_read, read);
+  return true;
+}
+
 void PrivateScheme::on_request(WebKitURISchemeRequest* request, void* self) {
   auto* scheme = static_cast<PrivateScheme*>(self);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
+  if (scheme->serve_import(request, assets::request_path(uri, kPrivateOrigin))) return;
   // WebKit's objects belong to the main loop: a body's reply is finished there, now or once its
   // text is made.
   auto held = std::make_shared<ObjectPtr<WebKitURISchemeRequest>>(new_ref(request));

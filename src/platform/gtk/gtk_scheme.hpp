@@ -1,10 +1,11 @@
 #pragma once
 // The private origin's URI scheme, answered from the asset table and, under "__response/",
-// from the response bodies the host keeps.
+// from the response bodies the host keeps; "__file/" and "__batch/" serve the import worker.
 
 #include <webkit2/webkit2.h>
 
 #include "app/body_route.hpp"
+#include "app/import_route.hpp"
 #include "assets/asset_handler.hpp"
 #include "http/response_store.hpp"
 
@@ -20,8 +21,8 @@ class PrivateScheme {
  public:
   // `to_main` posts onto the main loop: bodies' texts are made off it and answered there.
   PrivateScheme(const assets::AssetTable& table, const http::ResponseStore& responses,
-                app::TextMaker::Post to_main)
-      : handler_(table), responses_(responses), maker_(std::move(to_main)) {}
+                app::ImportSources imports, const app::TextMaker::Post& to_main)
+      : handler_(table), responses_(responses), maker_(to_main), imports_(imports, to_main) {}
   PrivateScheme(const PrivateScheme&) = delete;
   PrivateScheme& operator=(const PrivateScheme&) = delete;
 
@@ -32,10 +33,13 @@ class PrivateScheme {
   static void on_request(WebKitURISchemeRequest* request, void* self);
   static void finish(WebKitURISchemeRequest* request, const assets::AssetResponse& answer,
                      GBytes* bytes);
+  // The import routes; false when the address is not theirs.
+  bool serve_import(WebKitURISchemeRequest* request, const std::string& path);
 
   assets::AssetHandler handler_;
   const http::ResponseStore& responses_;
   app::TextMaker maker_;
+  app::ImportRoute imports_;
 };
 
 }  // namespace tessarin::platform

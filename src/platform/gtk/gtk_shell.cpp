@@ -86,12 +86,13 @@ void show_notice(const std::string& text) {
 }  // namespace
 
 GtkShell::GtkShell(const app::AppContext& context, const bridge::Bridge& bridge,
-                   const http::ResponseStore& responses, GtkWindows& windows, ShellOptions options)
+                   const http::ResponseStore& responses, app::ImportSources imports,
+                   GtkWindows& windows, ShellOptions options)
     : context_(context),
       bridge_(bridge),
       windows_(windows),
       options_(std::move(options)),
-      scheme_(*context.assets, responses,
+      scheme_(*context.assets, responses, imports,
               [&windows](std::function<void()> task) { windows.post(std::move(task)); }) {}
 
 GtkShell::~GtkShell() {

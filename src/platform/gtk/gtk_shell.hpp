@@ -24,7 +24,8 @@ inline constexpr const char* kSplashDocument = "/splashscreen.html";
 class GtkShell {
  public:
   GtkShell(const app::AppContext& context, const bridge::Bridge& bridge,
-           const http::ResponseStore& responses, GtkWindows& windows, ShellOptions options);
+           const http::ResponseStore& responses, app::ImportSources imports, GtkWindows& windows,
+           ShellOptions options);
   GtkShell(const GtkShell&) = delete;
   GtkShell& operator=(const GtkShell&) = delete;
   ~GtkShell();

@@ -56,8 +56,8 @@ int run(int argc, char** argv) {
   if (!host) return 101;
   for (const std::string& text : host->start_notices()) windows.show_notice(text);
   platform::HeadlessServer server(
-      host->context(), host->bridge(), windows, launcher, host->responses(), dialogs,
-      [&main_queue](std::function<void()> task) { main_queue.post(std::move(task)); });
+      host->context(), host->bridge(), windows, launcher, host->responses(), host->import_sources(),
+      dialogs, [&main_queue](std::function<void()> task) { main_queue.post(std::move(task)); });
   auto origin = server.listen(port);
   if (!origin) {
     std::cerr << origin.error() << std::endl;

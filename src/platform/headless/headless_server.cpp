@@ -122,15 +122,16 @@ std::string inject_page_scripts(const std::string& html, const std::string& scri
 
 HeadlessServer::HeadlessServer(const app::AppContext& context, const bridge::Bridge& bridge,
                                const RecordedWindows& windows, const RecordedLauncher& launcher,
-                               const http::ResponseStore& responses, DialogQueue& dialogs,
-                               app::TextMaker::Post to_main)
+                               const http::ResponseStore& responses, app::ImportSources imports,
+                               DialogQueue& dialogs, app::TextMaker::Post to_main)
     : assets_(*context.assets),
       responses_(responses),
       bridge_(bridge),
       windows_(windows),
       launcher_(launcher),
       dialogs_(dialogs),
-      maker_(std::move(to_main)) {}
+      maker_(to_main),
+      imports_(imports, std::move(to_main)) {}
 
 HeadlessServer::~HeadlessServer() {
   if (server_) soup_server_disconnect(server_.get());
@@ -187,6 +188,7 @@ void HeadlessServer::handle(SoupServerMessage* message, const char* path) {
   if (route == "/__notices" && method == "GET") {
     return reply_json(message, 200, Json(windows_.notices()));
   }
+  if (answer_import(message, method, route)) return;
   if (method != "GET" && method != "HEAD") {
     soup_server_message_set_status(message, SOUP_STATUS_METHOD_NOT_ALLOWED, nullptr);
     return;
@@ -235,6 +237,39 @@ bool HeadlessServer::answer_body(SoupServerMessage* message, std::string_view pa
       });
   if (routed && !waiting->answered) waiting->reply = std::make_unique<PendingReply>(message);
   return routed;
+}
+
+bool HeadlessServer::answer_import(SoupServerMessage* message, std::string_view method,
+                                   std::string_view path) {
+  if (!path.starts_with("/") || !app::is_import_path(path.substr(1))) return false;
+  std::string body;
+  if (app::import_route_takes_body(method, path.substr(1))) {
+    SoupMessageBody* request_body = soup_server_message_get_request_body(message);
+    Owned<GBytes, g_bytes_unref> bytes(soup_message_body_flatten(request_body));
+    gsize size = 0;
+    const char* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+    body.assign(data ? data : "", size);
+  }
+  struct Waiting {
+    bool answered = false;
+    std::unique_ptr<PendingReply> reply;
+  };
+  auto waiting = std::make_shared<Waiting>();
+  imports_.serve(method, path.substr(1), std::move(body),
+                 [this, message, waiting, path = std::string(path)](app::BodyRouteAnswer answer) {
+                   bool now = !waiting->reply;
+                   waiting->answered = true;
+                   SoupServerMessage* target = now ? message : waiting->reply->message();
+                   if (target) {
+                     if (served_.size() == kServedKept) served_.erase(served_.begin());
+                     served_.push_back(path);
+                     reply_body(target, std::move(answer));
+                     if (!now) soup_server_message_unpause(target);
+                   }
+                   waiting->reply.reset();
+                 });
+  if (!waiting->answered) waiting->reply = std::make_unique<PendingReply>(message);
+  return true;
 }
 
 void HeadlessServer::answer_dialogs(SoupServerMessage* message) {

@@ -12,6 +12,7 @@
 
 #include "app/app_context.hpp"
 #include "app/body_route.hpp"
+#include "app/import_route.hpp"
 #include "assets/asset_handler.hpp"
 #include "bridge/bridge.hpp"
 #include "bridge/window_host.hpp"
@@ -57,8 +58,8 @@ class HeadlessServer {
  public:
   HeadlessServer(const app::AppContext& context, const bridge::Bridge& bridge,
                  const RecordedWindows& windows, const RecordedLauncher& launcher,
-                 const http::ResponseStore& responses, DialogQueue& dialogs,
-                 app::TextMaker::Post to_main);
+                 const http::ResponseStore& responses, app::ImportSources imports,
+                 DialogQueue& dialogs, app::TextMaker::Post to_main);
   HeadlessServer(const HeadlessServer&) = delete;
   HeadlessServer& operator=(const HeadlessServer&) = delete;
   ~HeadlessServer();
@@ -78,6 +79,8 @@ class HeadlessServer {
   // Kept response bodies under "/__response/"; false when the path is not theirs. The paths
   // served are listed at GET /__served, so tests see what a page fetched.
   bool answer_body(SoupServerMessage* message, std::string_view path);
+  // A chosen file's bytes and batch parts from the import worker (import_route.hpp).
+  bool answer_import(SoupServerMessage* message, std::string_view method, std::string_view path);
 
   assets::AssetHandler assets_;
   const http::ResponseStore& responses_;
@@ -89,7 +92,8 @@ class HeadlessServer {
   int port_ = 0;
   static constexpr std::size_t kServedKept = 1000;
   std::vector<std::string> served_;  // the latest body paths served, oldest first
-  app::TextMaker maker_;             // last: its thread is joined before the rest goes
+  app::TextMaker maker_;
+  app::ImportRoute imports_;  // last with maker_: their threads are joined before the rest goes
 };
 
 // Puts the page scripts at the start of an HTML document, before any script of its own.

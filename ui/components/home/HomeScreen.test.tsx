@@ -186,7 +186,7 @@ describe("import", () => {
       ],
     };
     bridge.answer("open_file_dialog", "/home/ana/shop.json");
-    bridge.answer("read_text_file", JSON.stringify(collection));
+    bridge.serveChosenFile("/home/ana/shop.json", JSON.stringify(collection));
     const user = renderHome();
     await user.click(screen.getByRole("button", { name: "Import" }));
     const dialog = await screen.findByRole("dialog", { name: "Import finished" });
@@ -198,7 +198,7 @@ describe("import", () => {
         .getAllByRole("listitem")
         .map((li) => li.textContent),
     ).toEqual(['Request "Sign": auth type "hawk" is not supported']);
-    expect(bridge.callsTo("read_text_file")[0]?.args).toEqual({
+    expect(bridge.callsTo("keep_chosen_file")[0]?.args).toEqual({
       path: "/home/ana/shop.json",
     });
     await user.click(within(dialog).getByRole("button", { name: "OK" }));
@@ -207,7 +207,7 @@ describe("import", () => {
 
   it("says why a file cannot be imported and creates nothing", async () => {
     bridge.answer("open_file_dialog", "/home/ana/notes.txt");
-    bridge.answer("read_text_file", "[1, 2]");
+    bridge.serveChosenFile("/home/ana/notes.txt", "[1, 2]");
     const user = renderHome();
     await user.click(screen.getByRole("button", { name: "Import" }));
     expect(

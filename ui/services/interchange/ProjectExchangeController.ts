@@ -29,6 +29,9 @@ export interface ImportSummary {
 /** How far the writing has come, from 0 to 1. */
 export type ImportProgress = (fraction: number) => void;
 
+/** The share of the progress that the worker's sending of the parts takes, when it sends them. */
+const SENT_SHARE = 0.95;
+
 /** Dropped files are read by the page; the same cap as the host's for a chosen file. */
 export const MAX_IMPORT_BYTES = 64 * 1024 * 1024;
 
@@ -63,19 +66,22 @@ export class ProjectExchangeController {
     }
   }
 
-  /** Asks for a file and imports it; null when the dialog was cancelled. */
+  /**
+   * Asks for a file and imports it; null when the dialog was cancelled. The host keeps the file
+   * under an id and the import worker fetches its bytes, so its text never reaches this page.
+   */
   async importFromDialog(progress?: ImportProgress): Promise<ImportSummary | null> {
-    let text: string;
+    let id: string;
     let path: string | null;
     try {
       path = await chooseFile("open", { title: t("home.import") });
       if (path === null) return null;
-      text = await callHost("read_text_file", { path });
+      id = await callHost("keep_chosen_file", { path });
     } catch (error) {
       console.error("Failed to read the import file:", error);
       throw error;
     }
-    return this.importText(text, path, progress);
+    return this.importJob({ kind: "chosen", id, fileName: path }, "file", progress);
   }
 
   /** Creates a new project from the text of a file, all of it or nothing. */
@@ -83,27 +89,41 @@ export class ProjectExchangeController {
     return this.importJob({ kind: "file", text, fileName }, "file", progress);
   }
 
-  /** Converts the file or folder in the import worker, then writes it as a new project. */
+  /**
+   * Converts the file or folder in the import worker, which sends the rows to a batch the host
+   * opened, then writes it as a new project: the rest of the batch and its commit come from here.
+   */
   async importJob(
     job: ImportJob,
     source: ImportSummary["source"],
     progress?: ImportProgress,
   ): Promise<ImportSummary> {
+    let batch: string | undefined;
     try {
-      const prepared = await prepareInWorker(job);
+      batch = await projectExchangeRepository.openImportBatch();
+      let sent = 0;
+      const prepared = await prepareInWorker(job, batch, (fraction) => {
+        sent = SENT_SHARE;
+        progress?.(fraction * SENT_SHARE);
+      });
       if ("error" in prepared) throw prepared.error;
-      return await this.writePrepared(prepared, source, progress);
+      const rest = progress && ((fraction: number) => progress(sent + fraction * (1 - sent)));
+      return await this.writePrepared(prepared, source, rest, batch);
     } catch (error) {
+      if (batch !== undefined) {
+        await projectExchangeRepository.dropImportBatch(batch).catch(() => {});
+      }
       console.error("Failed to import project:", error);
       throw error;
     }
   }
 
-  /** Writes a prepared import as a new project in one transaction. */
+  /** Writes a prepared import as a new project in one transaction (added to `batch`, if given). */
   async writePrepared(
     prepared: PreparedImport,
     source: ImportSummary["source"],
     progress?: ImportProgress,
+    batch?: string,
   ): Promise<ImportSummary> {
     // Auth secrets go to the keyring (where there is one) before any row is written; a
     // keyring that refuses stops the import rather than leaving them in the clear.
@@ -120,6 +140,7 @@ export class ProjectExchangeController {
     await projectExchangeRepository.insertProject(
       [...prepared.parts, ...authParts(prepared.auth)],
       progress,
+      batch,
     );
     await projectController.loadProjects();
     return {

@@ -34,12 +34,26 @@ export class ProjectExchangeRepository {
     return rows as ExportRows;
   }
 
-  /** Writes every row of an imported project (as batch parts, importBatch.ts), or none. */
+  /** A batch for the import worker to send an imported project's parts to. */
+  openImportBatch(): Promise<string> {
+    return this.db.openBatch();
+  }
+
+  /** Drops what an import staged without writing it. */
+  dropImportBatch(batch: string): Promise<void> {
+    return this.db.dropBatch(batch);
+  }
+
+  /**
+   * Writes every row of an imported project (as batch parts, importBatch.ts), or none: `parts`
+   * after what the worker already sent to `batch`.
+   */
   async insertProject(
     parts: readonly BatchPart[],
     progress?: (fraction: number) => void,
+    batch?: string,
   ): Promise<void> {
-    await this.db.executeBatch(parts, progress);
+    await this.db.executeBatch(parts, progress, batch);
   }
 }
 

@@ -38,6 +38,9 @@ const PROJECT: Table = {
 /** About this many characters of JSON per part: each takes the page a few milliseconds to hand over. */
 export const PART_CHARS = 1 << 19;
 
+/** Parts the import worker sends to the host itself are larger: no page waits on them. */
+export const SENT_PART_CHARS = 1 << 23;
+
 function parts(table: Table, rows: Value[][], out: string[], partChars: number): void {
   const head = `{"query":${JSON.stringify(insert(table))},"rows":[`;
   let chunk: string[] = [];
@@ -90,7 +93,7 @@ export function batchParts(rows: ImportRows, partChars = PART_CHARS): string[] {
  * without a copy, and the page makes the text of one part only when it sends it, so the
  * window never takes in the whole batch at once.
  */
-export function packedParts(parts: readonly string[]): Uint8Array[] {
+export function packedParts(parts: readonly string[]): Uint8Array<ArrayBuffer>[] {
   const encoder = new TextEncoder();
   return parts.map((part) => encoder.encode(part));
 }

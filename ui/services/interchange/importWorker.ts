@@ -1,7 +1,10 @@
 // Runs off the page's main thread: reading, recognising and converting an imported file or
-// folder, and preparing its rows, so a large API description never freezes the window.
+// folder, preparing its rows and sending them to the host's batch, so a large API description
+// never freezes the window and its rows never pass through the page.
 import type { ImportReply, ImportRequest } from "./importProtocol";
-import { prepareImport } from "./prepareImport";
+import { SENT_PART_CHARS } from "./importBatch";
+import { prepareJob, type Preparation } from "./prepareImport";
+import { sendParts } from "./importSource";
 import { setCoreLanguage } from "../../i18n/core";
 
 const scope = self as unknown as {
@@ -9,13 +12,24 @@ const scope = self as unknown as {
   postMessage(message: ImportReply, transfer: Transferable[]): void;
 };
 
+async function prepareAndSend({ seq, job, batch }: ImportRequest): Promise<Preparation> {
+  const preparation = await prepareJob(job, batch ? SENT_PART_CHARS : undefined);
+  if (!batch || !("parts" in preparation)) return preparation;
+  try {
+    await sendParts(batch, preparation.parts, (sent) => scope.postMessage({ seq, sent }, []));
+  } catch (error) {
+    return { error: error instanceof Error ? error.message : String(error) };
+  }
+  return { ...preparation, parts: [] };
+}
+
 scope.onmessage = (event) => {
-  const { seq, job, language } = event.data;
-  setCoreLanguage(language);
-  const preparation = prepareImport(job);
-  // The parts' buffers move to the page rather than being copied.
-  scope.postMessage(
-    { seq, preparation },
-    "parts" in preparation ? preparation.parts.map((part) => part.buffer) : [],
+  setCoreLanguage(event.data.language);
+  void prepareAndSend(event.data).then((preparation) =>
+    // Parts not sent move to the page rather than being copied.
+    scope.postMessage(
+      { seq: event.data.seq, preparation },
+      "parts" in preparation ? preparation.parts.map((part) => part.buffer) : [],
+    ),
   );
 };

@@ -1,13 +1,14 @@
 // Everything an import does before it writes: reading and converting the file (or folder),
 // giving every row a fresh id and cutting the rows into batch parts. It runs in the import
-// worker, so the page only hands the parts to the host.
+// worker, which also sends the parts to the host itself where it can.
 import { coreT } from "../../i18n/core";
 import { readProjectFolder } from "../projectFolder/readFolder";
 import { withoutFilePaths } from "./filePaths";
 import type { Converted, Skipped } from "./formats/common";
 import { convertText } from "./formats/convert";
-import { batchParts, packedParts } from "./importBatch";
+import { batchParts, packedParts, PART_CHARS } from "./importBatch";
 import type { ImportJob } from "./importProtocol";
+import { withText } from "./importSource";
 import { importCounts, importRows, type ImportCounts, type ImportRows } from "./importRows";
 
 export interface PreparedImport {
@@ -17,7 +18,7 @@ export interface PreparedImport {
   counts: ImportCounts;
   skipped: Skipped[];
   /** Every row but the auth rows, as parts of one batch (UTF-8, see packedParts). */
-  parts: Uint8Array[];
+  parts: Uint8Array<ArrayBuffer>[];
   /** Auth rows go through the keyring in the page before they are written. */
   auth: ImportRows["auth"];
 }
@@ -25,7 +26,7 @@ export interface PreparedImport {
 export type Preparation = PreparedImport | { error: string };
 
 /** The rows of a converted document, ready to write. */
-export function prepareConverted(conversion: Converted): PreparedImport {
+export function prepareConverted(conversion: Converted, partChars = PART_CHARS): PreparedImport {
   const { document, skipped } = withoutFilePaths(conversion.document);
   const rows = importRows(document);
   return {
@@ -34,12 +35,14 @@ export function prepareConverted(conversion: Converted): PreparedImport {
     projectName: rows.project.name,
     counts: importCounts(rows),
     skipped: [...conversion.skipped, ...skipped],
-    parts: packedParts(batchParts(rows)),
+    parts: packedParts(batchParts(rows, partChars)),
     auth: rows.auth,
   };
 }
 
-function convertJob(job: ImportJob): Converted | { error: string } {
+type TextJob = Exclude<ImportJob, { kind: "chosen" }>;
+
+function convertJob(job: TextJob): Converted | { error: string } {
   if (job.kind === "file") return convertText(job.text, job.fileName);
   const read = readProjectFolder(job.files, job.folderName);
   return {
@@ -50,17 +53,32 @@ function convertJob(job: ImportJob): Converted | { error: string } {
 }
 
 /** The job converted and prepared, or why it cannot be; never throws. */
-export function prepareImport(job: ImportJob): Preparation {
+export function prepareImport(job: TextJob, partChars = PART_CHARS): Preparation {
   try {
     const converted = convertJob(job);
-    return "error" in converted ? converted : prepareConverted(converted);
+    return "error" in converted ? converted : prepareConverted(converted, partChars);
   } catch (error) {
-    // Readers throw a sentence for the user when the whole input is refused.
-    if (typeof error === "string") return { error };
-    return {
-      error: coreT("imports.unreadable", {
-        error: error instanceof Error ? error.message : String(error),
-      }),
-    };
+    return failure(error);
   }
+}
+
+/** Any job, a chosen file's bytes fetched from the host first; never throws. */
+export async function prepareJob(job: ImportJob, partChars = PART_CHARS): Promise<Preparation> {
+  let textJob: TextJob;
+  try {
+    textJob = await withText(job);
+  } catch (error) {
+    return failure(error);
+  }
+  return prepareImport(textJob, partChars);
+}
+
+function failure(error: unknown): { error: string } {
+  // Readers (and the host, refusing a file) throw a sentence for the user.
+  if (typeof error === "string") return { error };
+  return {
+    error: coreT("imports.unreadable", {
+      error: error instanceof Error ? error.message : String(error),
+    }),
+  };
 }

@@ -1,5 +1,6 @@
 // A stand-in for the host bridge: records every call and answers from rules set by the test.
 // SQL commands get sensible defaults (load echoes the identifier, execute answers [1, 0], select []).
+import { vi } from "vitest";
 import type { HostBridge } from "../../services/invokeCommand";
 
 export interface RecordedCall {
@@ -51,6 +52,7 @@ export class FakeBridge implements HostBridge {
     this.on("plugin:sql|load", (args) => args.db);
     this.on("plugin:sql|execute", () => [1, 0]);
     this.on("plugin:sql|select", () => []);
+    this.on("plugin:sql|open_batch", () => "batch");
     // Parts staged, or the rows a commit wrote.
     this.on("plugin:sql|execute_batch", () => 1);
     this.on("plugin:sql|close", () => null);
@@ -66,6 +68,24 @@ export class FakeBridge implements HostBridge {
   /** Answers every later call of `name` with the value. */
   answer(name: string, value: unknown): this {
     return this.on(name, () => value);
+  }
+
+  /**
+   * Keeps `path` under an id as the host does for a file chosen in the open dialog, and serves
+   * its text where the host does (/__file/{id}); another id is refused with the host's text.
+   */
+  serveChosenFile(path: string, text: string): this {
+    const refused = "the file was not chosen in an open dialog";
+    this.on("keep_chosen_file", (args) => {
+      if (args.path !== path) throw refused;
+      return "chosen-1";
+    });
+    vi.spyOn(globalThis, "fetch").mockImplementation((url) =>
+      Promise.resolve(
+        url === "/__file/chosen-1" ? new Response(text) : new Response(refused, { status: 404 }),
+      ),
+    );
+    return this;
   }
 
   /** Makes every later call of `name` reject with the text. */

@@ -105,6 +105,10 @@ export function installSqliteBridge(db: Database): FakeBridge {
   });
   // Parts staged per batch and written in one transaction, as the host does.
   let staged: { batch: string; parts: string[] } | null = null;
+  bridge.on("plugin:sql|open_batch", () => {
+    staged = { batch: crypto.randomUUID(), parts: [] };
+    return staged.batch;
+  });
   bridge.on("plugin:sql|execute_batch", (a) => {
     const batch = String(a.batch);
     if (typeof a.part === "string") {
