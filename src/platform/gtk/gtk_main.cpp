@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/host.hpp"
+#include "platform/common/allocator.hpp"
 #include "platform/common/gio_launcher.hpp"
 #include "platform/common/main_loop.hpp"
 #include "platform/gtk/gtk_shell.hpp"
@@ -15,6 +16,7 @@ namespace {
 
 int run(int argc, char** argv) {
   using namespace tessarin;
+  platform::share_malloc_arenas();
   // One argument is understood, for WebDriver sessions; everything else is ignored.
   platform::ShellOptions options;
   for (int i = 1; i < argc; ++i) {

@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "app/host.hpp"
+#include "platform/common/allocator.hpp"
 #include "platform/common/main_loop.hpp"
 #include "platform/common/owned.hpp"
 #include "platform/headless/headless_server.hpp"
@@ -40,6 +41,7 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition condition, gpointer loop) {
 
 int run(int argc, char** argv) {
   using namespace tessarin;
+  platform::share_malloc_arenas();
   int port = 0;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--port") == 0) port = std::atoi(argv[i + 1]);
