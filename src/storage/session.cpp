@@ -50,11 +50,7 @@ Status Session::open(const std::filesystem::path& path) {
       // Deleted and replaced content in a page is overwritten, so a secret moved out of a row
       // (or a draft's value replaced by its marker) leaves no copy in the page's free space.
       // FAST: no extra writes, so pruning large history bodies costs what it did.
-      sqlite3_exec(db, "PRAGMA secure_delete = FAST", nullptr, nullptr, nullptr) != SQLITE_OK ||
-      // A pool keeps up to ten connections to one file, each caching its own copy of the same
-      // pages, and a write on one empties the others' caches. SQLite's 2 MiB each let ten
-      // copies reach 20 MiB; the file's pages stay in the system's cache, so a miss costs a read.
-      sqlite3_exec(db, "PRAGMA cache_size = -128", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_exec(db, "PRAGMA secure_delete = FAST", nullptr, nullptr, nullptr) != SQLITE_OK) {
     std::string text = database_error(db);
     sqlite3_close(db);
     return Error{std::move(text)};

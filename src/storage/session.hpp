@@ -48,8 +48,8 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // Opens an existing database file with foreign keys on, a 5 s busy timeout, a 128 KiB page cache
-  // and the limits of sql_guard.hpp (the page's SQL runs here).
+  // Opens an existing database file with foreign keys on, a 5 s busy timeout and the limits of
+  // sql_guard.hpp (the page's SQL runs here).
   Status open(const std::filesystem::path& path);
   void close();
   bool is_open() const { return db_ != nullptr; }
