@@ -1,33 +1,13 @@
 #include "bridge/bridge.hpp"
 
-#include <sys/random.h>
-
 #include <atomic>
-#include <cstdio>
-#include <stdexcept>
 
 #include "bridge/command_table.hpp"
 #include "bridge/page_scripts.hpp"
+#include "text/random_hex.hpp"
 
 namespace tessarin::bridge {
 namespace {
-
-std::string random_key() {
-  unsigned char bytes[16];
-  std::size_t filled = 0;
-  while (filled < sizeof bytes) {
-    ssize_t n = getrandom(bytes + filled, sizeof bytes - filled, 0);
-    if (n < 0) throw std::runtime_error("no system randomness for the bridge keys");
-    filled += static_cast<std::size_t>(n);
-  }
-  std::string hex;
-  char buf[3];
-  for (unsigned char b : bytes) {
-    std::snprintf(buf, sizeof buf, "%02x", b);
-    hex += buf;
-  }
-  return hex;
-}
 
 // The envelope's text; invalid UTF-8 in a value becomes U+FFFD rather than an exception.
 std::string envelope_text(const Result<Json>& outcome) {
@@ -93,7 +73,7 @@ Json envelope(const Result<Json>& outcome) {
 }
 
 WindowKeys::WindowKeys(const std::vector<std::string>& labels) {
-  for (const std::string& label : labels) keys_[label] = random_key();
+  for (const std::string& label : labels) keys_[label] = text::random_hex("the bridge keys");
 }
 
 const std::string& WindowKeys::key_for(std::string_view label) const {

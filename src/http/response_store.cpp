@@ -1,33 +1,12 @@
 #include "http/response_store.hpp"
 
-#include <openssl/rand.h>
-
 #include <algorithm>
-#include <array>
-#include <stdexcept>
 
 #include "http/body_decoder.hpp"
 #include "http/text_head.hpp"
+#include "text/random_hex.hpp"
 
 namespace tessarin::http {
-namespace {
-
-std::string random_id() {
-  std::array<unsigned char, 16> bytes{};
-  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
-    throw std::runtime_error("no random bytes for a response id");
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string id;
-  id.reserve(32);
-  for (unsigned char b : bytes) {
-    id += kHex[b >> 4];
-    id += kHex[b & 15];
-  }
-  return id;
-}
-
-}  // namespace
 
 ResponseStore::ResponseStore(std::size_t max_bytes, std::size_t max_entries)
     : max_bytes_(max_bytes), max_entries_(std::max<std::size_t>(1, max_entries)) {}
@@ -41,7 +20,7 @@ std::size_t ResponseStore::weight(const KeptBody& body) {
 }
 
 std::string ResponseStore::keep(KeptBody body) {
-  std::string id = random_id();
+  std::string id = text::random_hex("a response id");
   std::lock_guard lock(mutex_);
   bytes_ += weight(body);
   bodies_.emplace(id, std::move(body));

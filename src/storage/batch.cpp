@@ -2,38 +2,14 @@
 
 #include <sqlite3.h>
 
-#include <sys/random.h>
-
-#include <array>
 #include <memory>
-#include <stdexcept>
 #include <string_view>
 
 #include "storage/query.hpp"
 #include "storage/sqlite_error.hpp"
+#include "text/random_hex.hpp"
 
 namespace tessarin::storage {
-
-namespace {
-
-std::string random_name() {
-  std::array<unsigned char, 16> bytes{};
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    ssize_t n = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-    if (n < 0) throw std::runtime_error("no random bytes for a batch name");
-    filled += static_cast<std::size_t>(n);
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string name;
-  for (unsigned char b : bytes) {
-    name += kHex[b >> 4];
-    name += kHex[b & 15];
-  }
-  return name;
-}
-
-}  // namespace
 
 Result<std::size_t> StagedBatches::add(const std::string& db, const std::string& batch,
                                        std::string part) {
@@ -44,7 +20,7 @@ Result<std::size_t> StagedBatches::add(const std::string& db, const std::string&
 }
 
 std::string StagedBatches::open(const std::string& db) {
-  std::string name = random_name();
+  std::string name = text::random_hex("a batch name");
   std::lock_guard lock(mutex_);
   staged_[db] = Staged{name, {}, 0, true};
   return name;
