@@ -3,6 +3,7 @@
 #include <libsoup/soup.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "app/body_route.hpp"
@@ -212,30 +213,53 @@ void reply_body(SoupServerMessage* message, app::BodyRouteAnswer answer) {
   soup_message_body_append_bytes(soup_server_message_get_response_body(message), bytes.get());
 }
 
+// An answer given at once, or later to its message, paused meanwhile (its client may go away).
+class LaterReply {
+ public:
+  using Deliver = std::function<void(SoupServerMessage*, app::BodyRouteAnswer)>;
+  LaterReply(SoupServerMessage* message, Deliver deliver)
+      : state_(std::make_shared<State>(message, std::move(deliver))) {}
+
+  // Runs once, before wait() or after it.
+  void send(app::BodyRouteAnswer answer) const {
+    bool now = !state_->pending;
+    state_->answered = true;
+    SoupServerMessage* target = now ? state_->message : state_->pending->message();
+    if (target) {
+      state_->deliver(target, std::move(answer));
+      if (!now) soup_server_message_unpause(target);
+    }
+    state_->pending.reset();
+  }
+
+  // Pauses the message when send() has not run yet.
+  void wait() const {
+    if (!state_->answered) state_->pending = std::make_unique<PendingReply>(state_->message);
+  }
+
+ private:
+  struct State {
+    State(SoupServerMessage* m, Deliver d) : message(m), deliver(std::move(d)) {}
+    SoupServerMessage* message;
+    Deliver deliver;
+    bool answered = false;
+    std::unique_ptr<PendingReply> pending;
+  };
+  std::shared_ptr<State> state_;
+};
+
 }  // namespace
 
 bool HeadlessServer::answer_body(SoupServerMessage* message, std::string_view path) {
   if (!path.starts_with("/")) return false;
-  // A text still to be made is answered later: the message waits paused, the server goes on.
-  struct Waiting {
-    bool answered = false;
-    std::unique_ptr<PendingReply> reply;
-  };
-  auto waiting = std::make_shared<Waiting>();
+  LaterReply reply(message, [this, path = std::string(path)](SoupServerMessage* target,
+                                                             app::BodyRouteAnswer answer) {
+    reply_served(target, path, std::move(answer));
+  });
   bool routed = app::serve_kept_body(
       path.substr(1), responses_, maker_,
-      [this, message, waiting, path = std::string(path)](app::BodyRouteAnswer answer, bool now) {
-        waiting->answered = true;
-        SoupServerMessage* target = now ? message : waiting->reply->message();
-        if (target) {
-          if (served_.size() == kServedKept) served_.erase(served_.begin());
-          served_.push_back(path);
-          reply_body(target, std::move(answer));
-          if (!now) soup_server_message_unpause(target);
-        }
-        waiting->reply.reset();
-      });
-  if (routed && !waiting->answered) waiting->reply = std::make_unique<PendingReply>(message);
+      [reply](app::BodyRouteAnswer answer, bool) { reply.send(std::move(answer)); });
+  if (routed) reply.wait();
   return routed;
 }
 
@@ -250,26 +274,21 @@ bool HeadlessServer::answer_import(SoupServerMessage* message, std::string_view 
     const char* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
     body.assign(data ? data : "", size);
   }
-  struct Waiting {
-    bool answered = false;
-    std::unique_ptr<PendingReply> reply;
-  };
-  auto waiting = std::make_shared<Waiting>();
+  LaterReply reply(message, [this, path = std::string(path)](SoupServerMessage* target,
+                                                             app::BodyRouteAnswer answer) {
+    reply_served(target, path, std::move(answer));
+  });
   imports_.serve(method, path.substr(1), std::move(body),
-                 [this, message, waiting, path = std::string(path)](app::BodyRouteAnswer answer) {
-                   bool now = !waiting->reply;
-                   waiting->answered = true;
-                   SoupServerMessage* target = now ? message : waiting->reply->message();
-                   if (target) {
-                     if (served_.size() == kServedKept) served_.erase(served_.begin());
-                     served_.push_back(path);
-                     reply_body(target, std::move(answer));
-                     if (!now) soup_server_message_unpause(target);
-                   }
-                   waiting->reply.reset();
-                 });
-  if (!waiting->answered) waiting->reply = std::make_unique<PendingReply>(message);
+                 [reply](app::BodyRouteAnswer answer) { reply.send(std::move(answer)); });
+  reply.wait();
   return true;
+}
+
+void HeadlessServer::reply_served(SoupServerMessage* message, const std::string& path,
+                                  app::BodyRouteAnswer answer) {
+  if (served_.size() == kServedKept) served_.erase(served_.begin());
+  served_.push_back(path);
+  reply_body(message, std::move(answer));
 }
 
 void HeadlessServer::answer_dialogs(SoupServerMessage* message) {

@@ -81,6 +81,9 @@ class HeadlessServer {
   bool answer_body(SoupServerMessage* message, std::string_view path);
   // A chosen file's bytes and batch parts from the import worker (import_route.hpp).
   bool answer_import(SoupServerMessage* message, std::string_view method, std::string_view path);
+  // Sends a route's answer and lists its path among those served.
+  void reply_served(SoupServerMessage* message, const std::string& path,
+                    app::BodyRouteAnswer answer);
 
   assets::AssetHandler assets_;
   const http::ResponseStore& responses_;
