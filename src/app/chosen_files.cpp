@@ -1,6 +1,6 @@
 #include "app/chosen_files.hpp"
 
-#include "text/random_hex.hpp"
+#include "text/hex.hpp"
 
 namespace tessarin::app {
 

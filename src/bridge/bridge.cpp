@@ -4,7 +4,7 @@
 
 #include "bridge/command_table.hpp"
 #include "bridge/page_scripts.hpp"
-#include "text/random_hex.hpp"
+#include "text/hex.hpp"
 
 namespace tessarin::bridge {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "http/body_decoder.hpp"
 #include "http/text_head.hpp"
-#include "text/random_hex.hpp"
+#include "text/hex.hpp"
 
 namespace tessarin::http {
 

@@ -7,7 +7,7 @@
 
 #include "storage/query.hpp"
 #include "storage/sqlite_error.hpp"
-#include "text/random_hex.hpp"
+#include "text/hex.hpp"
 
 namespace tessarin::storage {
 

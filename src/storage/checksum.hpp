@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "text/hex.hpp"
+
 namespace tessarin::storage {
 
 // The 48 raw digest bytes.
 std::string sha384(std::string_view data);
-std::string to_hex(std::string_view bytes);
+using text::to_hex;
 
 }  // namespace tessarin::storage

@@ -1,4 +1,4 @@
-#include "text/random_hex.hpp"
+#include "text/hex.hpp"
 
 #include <sys/random.h>
 
@@ -8,8 +8,19 @@
 
 namespace tessarin::text {
 
+std::string to_hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 0xF];
+  }
+  return out;
+}
+
 std::string random_hex(std::string_view purpose) {
-  std::array<unsigned char, 16> bytes{};
+  std::array<char, 16> bytes{};
   std::size_t filled = 0;
   while (filled < bytes.size()) {
     ssize_t n = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
@@ -17,14 +28,7 @@ std::string random_hex(std::string_view purpose) {
     if (n < 0) throw std::runtime_error("no random bytes for " + std::string(purpose));
     filled += static_cast<std::size_t>(n);
   }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(bytes.size() * 2);
-  for (unsigned char b : bytes) {
-    hex += kHex[b >> 4];
-    hex += kHex[b & 15];
-  }
-  return hex;
+  return to_hex(std::string_view(bytes.data(), bytes.size()));
 }
 
 }  // namespace tessarin::text
