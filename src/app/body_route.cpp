@@ -7,16 +7,8 @@
 namespace tessarin::app {
 namespace {
 
-BodyRouteAnswer refusal(int status, std::string text) {
-  BodyRouteAnswer answer;
-  answer.status = status;
-  answer.bytes = std::make_shared<const std::string>(std::move(text));
-  answer.data = *answer.bytes;
-  return answer;
-}
-
 BodyRouteAnswer gone() {
-  return refusal(404, "This response body is no longer kept; send the request again.");
+  return text_answer(404, "This response body is no longer kept; send the request again.");
 }
 
 // Bytes for the page to read, never a document to render.
@@ -24,8 +16,8 @@ BodyRouteAnswer window(http::Bytes bytes, std::uint64_t offset, std::uint64_t le
   BodyRouteAnswer answer;
   if (!bytes) bytes = std::make_shared<const std::string>();
   if (offset > bytes->size()) {
-    return refusal(416, "The byte window starts past the end of the body (" +
-                            std::to_string(bytes->size()) + " bytes).");
+    return text_answer(416, "The byte window starts past the end of the body (" +
+                                std::to_string(bytes->size()) + " bytes).");
   }
   answer.status = 200;
   answer.content_type = "application/octet-stream";
@@ -60,7 +52,7 @@ std::vector<std::string_view> segments(std::string_view text) {
 std::optional<std::variant<BodyPath, BodyRouteAnswer>> parse_body_path(std::string_view path) {
   if (!path.starts_with(kBodyRoutePrefix)) return std::nullopt;
   const auto parts = segments(path.substr(kBodyRoutePrefix.size()));
-  const BodyRouteAnswer unknown = refusal(404, "There is no such part of a response body.");
+  const BodyRouteAnswer unknown = text_answer(404, "There is no such part of a response body.");
   if (parts.size() < 2 || parts[0].empty()) return unknown;
   BodyPath asked;
   asked.id = std::string(parts[0]);
@@ -81,20 +73,20 @@ std::optional<std::variant<BodyPath, BodyRouteAnswer>> parse_body_path(std::stri
   }
   if (parts.size() != 2 + counts) {
     return counts == 0 ? unknown
-                       : refusal(400, counts == 2 ? "A byte window is /bytes/OFFSET/LENGTH."
-                                                  : "A text head is /head/LENGTH.");
+                       : text_answer(400, counts == 2 ? "A byte window is /bytes/OFFSET/LENGTH."
+                                                      : "A text head is /head/LENGTH.");
   }
   std::vector<std::uint64_t> values;
   for (std::size_t i = 2; i < parts.size(); ++i) {
     auto value = byte_count(parts[i]);
-    if (!value) return refusal(400, "Byte counts are whole numbers written in digits.");
+    if (!value) return text_answer(400, "Byte counts are whole numbers written in digits.");
     values.push_back(*value);
   }
   if (counts == 2) asked.offset = values[0];
   if (counts > 0) asked.length = values.back();
   if (asked.length > kMaxBodyWindow) {
-    return refusal(400, "A window of a response body is at most " + std::to_string(kMaxBodyWindow) +
-                            " bytes.");
+    return text_answer(400, "A window of a response body is at most " +
+                                std::to_string(kMaxBodyWindow) + " bytes.");
   }
   return asked;
 }
@@ -151,6 +143,14 @@ bool serve_kept_body(std::string_view path, const http::ResponseStore& store, Te
     reply(std::move(answer), false);
   });
   return true;
+}
+
+BodyRouteAnswer text_answer(int status, std::string text) {
+  BodyRouteAnswer answer;
+  answer.status = status;
+  answer.bytes = std::make_shared<const std::string>(std::move(text));
+  answer.data = *answer.bytes;
+  return answer;
 }
 
 }  // namespace tessarin::app

@@ -38,6 +38,9 @@ inline constexpr std::string_view kBodyRoutePrefix = "__response/";
 // The most one window or head may ask for: a page reads a large body in pieces.
 inline constexpr std::uint64_t kMaxBodyWindow = std::uint64_t{64} << 20;
 
+// A plain-text answer: a refusal's reason, or a short result.
+BodyRouteAnswer text_answer(int status, std::string text);
+
 // Nothing when `path` (as assets::request_path gives it) is not under the route; else what it
 // asks for, or the answer refusing it (404, or 400 with the reason as text).
 std::optional<std::variant<BodyPath, BodyRouteAnswer>> parse_body_path(std::string_view path);

@@ -8,14 +8,6 @@
 namespace tessarin::app {
 namespace {
 
-BodyRouteAnswer text_answer(int status, std::string text) {
-  BodyRouteAnswer answer;
-  answer.status = status;
-  answer.bytes = std::make_shared<const std::string>(std::move(text));
-  answer.data = *answer.bytes;
-  return answer;
-}
-
 // The name after the prefix: one path segment, nothing else.
 std::string_view name_after(std::string_view path, std::string_view prefix) {
   std::string_view name = path.substr(prefix.size());
