@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace tessarin::files {
 namespace {
@@ -24,6 +26,24 @@ bool write_all(int fd, const char* data, std::size_t size, int& error) {
   return true;
 }
 
+// The kernel copied a large body into the page cache several times slower straight from its
+// buffer than from a small one that stays in the CPU's cache (1 GiB: 4-10 s against under 1 s),
+// so a large write goes through a staging buffer.
+constexpr std::size_t kStaging = std::size_t{256} << 10;
+
+bool write_staged(int fd, const char* data, std::size_t size, int& error) {
+  if (size <= kStaging) return write_all(fd, data, size, error);
+  auto staging = std::make_unique_for_overwrite<char[]>(kStaging);
+  while (size > 0) {
+    std::size_t part = std::min(size, kStaging);
+    std::memcpy(staging.get(), data, part);
+    if (!write_all(fd, staging.get(), part, error)) return false;
+    data += part;
+    size -= part;
+  }
+  return true;
+}
+
 }  // namespace
 
 Result<std::size_t> write_file_atomically(std::string_view bytes, const std::string& path) {
@@ -32,7 +52,7 @@ Result<std::size_t> write_file_atomically(std::string_view bytes, const std::str
   int fd = ::mkstemp(temporary.data());
   if (fd < 0) return Error{std::strerror(errno)};
   int error = 0;
-  bool ok = write_all(fd, bytes.data(), bytes.size(), error);
+  bool ok = write_staged(fd, bytes.data(), bytes.size(), error);
   if (ok && ::fsync(fd) != 0) {
     ok = false;
     error = errno;

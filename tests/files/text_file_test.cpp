@@ -92,6 +92,19 @@ TEST_F(TextFileTest, WritingReplacesTheWholeFileAndLeavesNoTemporaryBehind) {
   EXPECT_EQ(names(), std::vector<std::string>{"export.json"});
 }
 
+TEST_F(TextFileTest, LargeWritesKeepEveryByteInOrder) {
+  // Around and past the size a write is staged in, so a part's edge shows if it slips.
+  for (std::size_t size : {std::size_t{262143}, std::size_t{262144}, std::size_t{262145},
+                           std::size_t{3 * 262144 + 7}}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131) ^ (i >> 12));
+    auto written = write_text_file(bytes, at("large.bin"));
+    ASSERT_TRUE(written) << size << ": " << written.error();
+    EXPECT_EQ(written.value(), size);
+    EXPECT_TRUE(contents("large.bin") == bytes) << size;
+  }
+}
+
 TEST_F(TextFileTest, AFailedWriteNamesThePathAndCreatesNothing) {
   const std::string inside_missing = at("no-such-folder/export.json");
   auto written = write_text_file("{}", inside_missing);
