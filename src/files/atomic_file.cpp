@@ -27,7 +27,7 @@ bool write_all(int fd, const char* data, std::size_t size, int& error) {
 }
 
 // The kernel copied a large body into the page cache several times slower straight from its
-// buffer than from a small one that stays in the CPU's cache (1 GiB: 4-10 s against under 1 s),
+// buffer than from a small one that stays in the CPU's cache (1 GiB: 4-10 s against 0.6-1.7 s),
 // so a large write goes through a staging buffer.
 constexpr std::size_t kStaging = std::size_t{256} << 10;
 
