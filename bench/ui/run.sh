@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Response tree and JSON editor figures in Debian's Chromium through tessarin-headless, then
-# large bodies from Send to first paint in Chromium and in the real app.
+# Response tree and JSON editor figures in Debian's Chromium through tessarin-headless, then the
+# e2e benches: large bodies and a large import in Chromium and in the real app, a long history.
 # Usage: bench/ui/run.sh <build-dir> [rounds]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"

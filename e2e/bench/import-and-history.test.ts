@@ -1,8 +1,10 @@
-// Two heavy screens in Chromium through tessarin-headless, with the longest main-thread stall on
-// the way (a 4 ms heartbeat in the page):
-//  - a 50 MB OpenAPI description imported through the Import button, from the click to the
-//    "Import finished" dialog (target: within 10 s, the window answering throughout); reference:
-//    the host reading the same file through the bridge, and JSON.parse of it in the same page;
+// Two heavy screens in Chromium through tessarin-headless, and the import also in the real app
+// (WebKitGTK through WebDriver), with the longest main-thread stall on the way (a 4 ms heartbeat
+// in the page):
+//  - a 50 MB OpenAPI description imported through the Import button, from the click (in the real
+//    app: the Enter that accepts the file in GTK's chooser) to the "Import finished" dialog
+//    (target: within 10 s, the window answering throughout); reference in Chromium: the host
+//    reading the same file through the bridge, and JSON.parse of it in the same page;
 //  - a project with many history entries: from the History tab's click to its first entry on
 //    screen, and the longest stall while scrolling the list.
 // Figures are printed; the targets are reported as met or missed.
@@ -13,8 +15,10 @@ import type { CDPSession, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, test } from "vitest";
 
 import { launchChromium, openApp, showHome } from "../helpers/browser.ts";
+import { managedWindows, startDisplay, waitFor, type Display } from "../helpers/display.ts";
 import { startHeadless, type Headless } from "../helpers/headless.ts";
-import { freshDir } from "../helpers/paths.ts";
+import { freshDir, xdgEnv } from "../helpers/paths.ts";
+import { AppSession } from "../helpers/webdriver.ts";
 import { createProject } from "../helpers/workspace.ts";
 
 const IMPORT_MB = Number(process.env.BENCH_IMPORT_MB ?? "50");
@@ -188,14 +192,14 @@ const verdict = (met: boolean) => (met ? "met" : "MISSED");
 let headless: Headless;
 let browser: Awaited<ReturnType<typeof launchChromium>>;
 
-beforeAll(async () => {
-  [browser, headless] = await Promise.all([launchChromium(), startHeadless()]);
-});
-afterAll(async () => {
-  await Promise.all([browser?.close(), headless?.stop()]);
-});
-
 describe("heavy screens (Chromium, tessarin-headless)", () => {
+  beforeAll(async () => {
+    [browser, headless] = await Promise.all([launchChromium(), startHeadless()]);
+  });
+  afterAll(async () => {
+    await Promise.all([browser?.close(), headless?.stop()]);
+  });
+
   test("a large OpenAPI import", async () => {
     const file = join(freshDir("tessarin-bench-import-"), "large.json");
     const text = bigOpenApi(IMPORT_MB);
@@ -299,5 +303,109 @@ describe("heavy screens (Chromium, tessarin-headless)", () => {
         `${shown} entries in the page`,
     );
     await page.close();
+  });
+});
+
+// The real app's import, timed in the page on the wall clock, since it starts in GTK's chooser
+// outside the page: every heartbeat gap over 20 ms with its end, the status's percentages, and
+// when the summary showed. The figures are polled from outside (a promise held open across a
+// long stall is not reliably delivered).
+const APP_WATCH = `
+  const w = window;
+  w.__gaps = [];
+  w.__progress = [];
+  w.__summaryAt = null;
+  let last = Date.now();
+  const beat = () => {
+    const now = Date.now();
+    if (now - last - 4 > 20) w.__gaps.push([now, now - last - 4]);
+    last = now;
+    if (w.__summaryAt === null) setTimeout(beat, 4);
+  };
+  setTimeout(beat, 4);
+  new MutationObserver(() => {
+    const text = document.querySelector('[role="status"]')?.textContent ?? "";
+    const percent = /(\\d+)\\s*%/.exec(text)?.[1];
+    if (percent !== undefined && w.__progress.at(-1)?.[1] !== percent) w.__progress.push([Date.now(), percent]);
+    const dialog = document.querySelector('[role="dialog"]');
+    if (w.__summaryAt === null && dialog?.textContent.includes("Import finished")) {
+      w.__summaryAt = Date.now();
+      w.__summary = dialog.querySelector("p")?.textContent ?? "";
+    }
+  }).observe(document.body, { subtree: true, childList: true, characterData: true });
+`;
+
+interface AppFigures {
+  gaps: [number, number][];
+  progress: [number, string][];
+  summaryAt: number | null;
+  summary: string;
+}
+
+/** xdotool on the private display. */
+const xdotool = (display: Display, ...args: string[]) =>
+  execFileSync("xdotool", args, { env: { ...process.env, ...display.env } });
+
+describe("a large OpenAPI import in the real app (WebKitGTK)", () => {
+  test("a large OpenAPI import", async () => {
+    const file = join(freshDir("tessarin-bench-import-"), "large.json");
+    const text = bigOpenApi(IMPORT_MB);
+    writeFileSync(file, text);
+    const display = await startDisplay();
+    const session = await AppSession.start({ ...display.env, ...xdgEnv(freshDir()) });
+    try {
+      // Retried until it lands: the window takes a moment to show after the splash.
+      await session.waitFor(() => session.findByText("Import", "button"));
+      await session.execute(APP_WATCH);
+      await session.waitFor(async () => {
+        await session.click(await session.findByText("Import", "button"));
+        return true;
+      });
+      // The path typed into GTK's chooser as a user does; the clock starts at the Enter that
+      // accepts it (pressed again while the chooser is still open, as in the window tests).
+      const chooser = await waitFor(() =>
+        managedWindows(display).find((w) => w.title === "Import"),
+      );
+      xdotool(display, "windowactivate", "--sync", chooser.id);
+      xdotool(display, "key", "ctrl+l");
+      xdotool(display, "type", "--delay", "10", file);
+      const open = () => managedWindows(display).some((w) => w.id === chooser.id);
+      let start = 0;
+      for (let attempt = 0; attempt < 5 && open(); attempt++) {
+        start = Date.now();
+        xdotool(display, "key", "Return");
+        await waitFor(() => !open(), 3_000).catch(() => undefined);
+      }
+      const figures = await session.waitFor(async () => {
+        const read = await session.execute<AppFigures>(
+          "return { gaps: window.__gaps, progress: window.__progress, summaryAt: window.__summaryAt, summary: window.__summary };",
+        );
+        return read.summaryAt === null ? null : read;
+      }, 300_000);
+      const took = figures.summaryAt! - start;
+      const longest = Math.max(
+        0,
+        ...figures.gaps.filter(([end]) => end > start).map(([, gap]) => gap),
+      );
+      console.log(
+        `Large import in the real app (${(text.length / 1048576).toFixed(1)} MB OpenAPI 3.0 JSON, WebKitGTK):`,
+      );
+      console.log(`  ${figures.summary}`);
+      console.log(
+        `  Enter in the chooser to summary ${took} ms (target ${IMPORT_TARGET_MS} ms: ${verdict(took <= IMPORT_TARGET_MS)}); ` +
+          `longest stall ${longest.toFixed(0)} ms (target ${MAX_TASK_MS} ms: ${verdict(longest <= MAX_TASK_MS)})`,
+      );
+      if (figures.progress.length > 0) {
+        const handed = figures.progress[0][0] - start;
+        const staged = figures.progress.at(-1)![0] - start;
+        console.log(
+          `  phases: reading and preparing ${handed} ms, handing the parts over ` +
+            `${staged - handed} ms, committing ${took - staged} ms`,
+        );
+      }
+    } finally {
+      await session.stop();
+      await display.stop();
+    }
   });
 });
