@@ -2,7 +2,7 @@
 // longest main-thread stall on the way, in Chromium through tessarin-headless and in the real app
 // (WebKitGTK through WebDriver), beside curl fetching the same body and JSON.parse of the same
 // body in the same page. Also the app's memory (PSS of its process tree) above its idle figure,
-// where the load's time went (fetch, parse, handover to the page), and in the real app the
+// where the load's time went (Send to the host's answer, fetch, parse, handover to the page), and in the real app the
 // longest stall while scrolling, collapsing and expanding the large array, and finding.
 // Figures are printed; the targets are reported as met or missed.
 import { execFile } from "node:child_process";
@@ -27,11 +27,12 @@ const run = promisify(execFile);
 
 let server: Server;
 let base: string;
-const bodies = new Map<number, string>();
+// Bytes, as a server sends them: a text would be encoded again for each answer.
+const bodies = new Map<number, Buffer>();
 
 beforeAll(async () => {
   // The generator's records run a little short of its estimate: scaled so sizes come out right.
-  for (const mb of SIZES) bodies.set(mb, bigJson(mb * 1.2));
+  for (const mb of SIZES) bodies.set(mb, Buffer.from(bigJson(mb * 1.2)));
   server = createServer((req, res) => {
     const mb = Number(new URL(req.url ?? "/", "http://x").searchParams.get("mb"));
     res.writeHead(200, { "content-type": "application/json" });
@@ -130,13 +131,20 @@ async function curlMs(url: string): Promise<number> {
 
 const f = (ms: number) => `${ms.toFixed(0)} ms`;
 
-/** "fetch 812 ms, parse 1630 ms, handover 12 ms; paint 2700 ms after the host had the body". */
+/**
+ * "send 90 ms, fetch 812 ms (from 12 ms after the answer), parse ...; paint 1200 ms after the host
+ * answered": where the time went between Send and the paint.
+ */
 function steps(figures: Figures): string {
   if (figures.steps.length === 0) return "no steps recorded";
-  const [, fetchStart] = figures.steps[0];
+  const send = figures.steps.find(([name]) => name === "send");
+  const answered = send ? send[1] + send[2] : figures.steps[0][1];
+  const step = ([name, start, ms]: [string, number, number]) =>
+    `${name} ${f(ms)}` +
+    (send && name === "fetch" ? ` (from ${f(start - answered)} after the answer)` : "");
   return (
-    figures.steps.map(([name, , ms]) => `${name} ${f(ms)}`).join(", ") +
-    `; paint ${f(figures.paint - fetchStart)} after the host had the body`
+    figures.steps.map(step).join(", ") +
+    `; paint ${f(figures.paint - answered)} after the host ${send ? "answered" : "had the body"}`
   );
 }
 
@@ -214,7 +222,7 @@ function interactions(mb: number): [string, string, string][] {
 }
 
 function report(where: string, mb: number, figures: Figures, parse: number, curl: number): boolean {
-  const size = (bodies.get(mb)?.length ?? 0) / 1024 / 1024;
+  const size = (bodies.get(mb)?.byteLength ?? 0) / 1024 / 1024;
   const met = figures.paint <= TARGET_MS[mb] && figures.longest <= MAX_TASK_MS;
   console.log(
     `  ${where.padEnd(9)} ${size.toFixed(1).padStart(5)} MB: Send to first paint ${f(figures.paint).padStart(8)}` +

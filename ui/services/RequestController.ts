@@ -3,7 +3,7 @@ import { useRequestStore } from "../stores/RequestStore";
 import type { HttpResponse, RequestRecord, RequestUpdate } from "../types/request";
 import { callHost } from "./hostCommands";
 import { requestRepository } from "./RequestRepository";
-import { releaseResponseBody } from "./responseBodies";
+import { bodyIsInline, releaseResponseBody } from "./responseBodies";
 import { saveFailureText } from "./saveFailure";
 import { requestPartsRepository } from "./RequestPartsRepository";
 import type { HttpRequestArgs } from "./requestParts/assemble";
@@ -95,11 +95,13 @@ export class RequestController {
       const max_response_bytes = maxResponseBytes(
         useSettingsStore.getState().settings.max_response_mb,
       );
+      const asked = performance.now();
       const response = await callHost("make_http_request", {
         ...args,
         options: { ...args.options, max_response_bytes },
         keep_body: true,
       });
+      if (!bodyIsInline(response)) markSend(asked);
       const previous = findRequest(request.project_id, request.id)?.response?.body_id;
       useRequestStore.getState().updateRequest({
         ...target,
@@ -219,6 +221,16 @@ async function saveParts(
   }
   if (changes.options !== undefined)
     await parts.saveOptions(requestId, parseOptions(changes.options));
+}
+
+/** On the page's timeline: from asking the host to its answer, before a kept body's fetch. */
+function markSend(asked: number): void {
+  try {
+    performance.clearMeasures("body send");
+    performance.measure("body send", { start: asked });
+  } catch {
+    // A timeline that refuses a step loses only the figure.
+  }
 }
 
 function findRequest(projectId: string, requestId: string): RequestRecord | undefined {

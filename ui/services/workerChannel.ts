@@ -45,6 +45,11 @@ export class WorkerChannel<Request extends Numbered, Reply extends Numbered> {
     });
   }
 
+  /** Makes the worker now, so that its script has loaded by the time the first job comes. */
+  start(): void {
+    this.get();
+  }
+
   private get(): Worker | null {
     if (this.worker !== undefined) return this.worker;
     try {

@@ -34,6 +34,7 @@ import { isCurlCommand, parseCurl } from "../../../services/curl/parseCurl";
 import { applyToRequest, notCarriedMessage } from "../../../services/curl/importCurl";
 import { sendContext } from "../../../services/history/sendContext";
 import { MIN_PANEL, useSplitter } from "./useSplitter";
+import { startBodyWorker } from "../response/body/bodyClient";
 import { t, useTranslation } from "../../../i18n";
 import { hostText } from "../../../i18n/hostTexts";
 
@@ -199,6 +200,8 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
     if (prepared.skipped.length > 0)
       toast.error(t("workspace.editor.notSent", { parts: prepared.skipped.join("; ") }));
     setNotice(null);
+    // A large answer is fetched and parsed in the body worker: it starts while the host works.
+    startBodyWorker();
     try {
       await requestController.sendRequest(
         cur.request,

@@ -28,6 +28,11 @@ function markSteps(steps: LoadSteps, arrived: number): void {
   }
 }
 
+/** Starts the worker ahead of a load: a first worker takes a while to load its script. */
+export function startBodyWorker(): void {
+  channel.start();
+}
+
 /** A kept body, parsed as JSON where it is JSON; fetched and parsed in the worker. */
 export async function loadBody(id: string): Promise<LoadedBody> {
   const url = bodyUrl(id, "text");
