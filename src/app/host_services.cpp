@@ -1,5 +1,6 @@
 #include "app/host_services.hpp"
 
+#include "app/history_body_command.hpp"
 #include "app/paths.hpp"
 #include "bridge/args.hpp"
 #include "bridge/commands/shell_commands.hpp"
@@ -30,6 +31,7 @@ HostServices::HostServices(bridge::WindowHost& windows, bridge::UrlLauncher& lau
     }
     http_.save_response(args, std::move(done));
   });
+  add_history_body_command(commands_, http_.responses(), sql_);
   commands_.add("cancel_http_request", [this](const Json& args, const Completion& done) {
     http_.cancel_http_request(args, done);
   });

@@ -21,6 +21,7 @@ inline constexpr CommandRule kCommandTable[] = {
     {"open_file_dialog", "main"},     // the system's file chooser; answers a path or null
     {"release_response", "main"},     // frees a kept response body
     {"save_response", "main"},        // writes a kept body to a path the user chose
+    {"store_history_body", "main"},   // a kept body's head into a history record
     {"read_text_file", "main"},       // a file chosen in an open dialog, as text (capped)
     {"keep_chosen_file", "main"},     // an id under which workers fetch a chosen file's bytes
     {"write_text_file", "main"},      // text into a file chosen in a save dialog

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bridge/window_labels.hpp"
+#include "support/raw_server.hpp"
 #include "test_loop.hpp"
 
 namespace tessarin::app {
@@ -123,6 +124,79 @@ TEST_F(HostTest, DeepNestingThroughTheSqlCommandIsRefusedAndTheHostCarriesOn) {
 
   EXPECT_EQ(call("plugin:sql|select", {{"db", db}, {"query", "SELECT 1 AS one"}, {"values", {}}}),
             Json::parse(R"({"ok":true,"value":[{"one":1}]})"));
+}
+
+// The history keeps the head of a kept body, made in the host from its copy: cut at the limit
+// on a character's edge, secrets masked; a body no longer kept and bad arguments are refused.
+TEST_F(HostTest, AKeptBodysHeadGoesIntoAHistoryRecord) {
+  const std::string db = kDatabaseIdentifier;
+  ASSERT_EQ(call("plugin:sql|load", {{"db", db}}), Json({{"ok", true}, {"value", db}}));
+  // Latin-1 on the wire: the record keeps the decoded text, "é" as two bytes.
+  const std::string wire = "tok-1 caf\xE9 tok-1 and more";
+  http::testing::RawServer server([&](const auto&, auto& connection) {
+    connection.send(
+        http::testing::response(200, {{"Content-Type", "text/plain; charset=iso-8859-1"}}, wire));
+  });
+  Json sent = call("make_http_request", {{"method", "GET"},
+                                         {"url", server.url("/")},
+                                         {"headers", Json::object()},
+                                         {"body", nullptr},
+                                         {"keep_body", true}});
+  ASSERT_EQ(sent["ok"], true) << sent.dump();
+  const std::string body_id = sent["value"]["body_id"];
+  ASSERT_FALSE(body_id.empty());
+  auto execute = [&](const std::string& query, const Json& values) {
+    return call("plugin:sql|execute", {{"db", db}, {"query", query}, {"values", values}});
+  };
+  ASSERT_EQ(execute("INSERT INTO projects (uid, name) VALUES ('p', 'P')", Json::array())["ok"],
+            true);
+  auto stored = [&](const std::string& id) {
+    return call("plugin:sql|select",
+                {{"db", db},
+                 {"query", "SELECT response_body, body_truncated FROM history WHERE id = $1"},
+                 {"values", {id}}})["value"][0];
+  };
+  auto store = [&](const std::string& id, Json limit, Json secrets) {
+    return call("store_history_body", {{"db", db},
+                                       {"id", id},
+                                       {"body_id", body_id},
+                                       {"limit", std::move(limit)},
+                                       {"secrets", std::move(secrets)},
+                                       {"mask", "**"}});
+  };
+
+  struct Case {
+    std::string name;
+    Json limit, secrets;
+    std::string body;
+    int truncated;
+  };
+  const Case cases[] = {
+      {"whole, secrets masked", 1000, {"tok-1"}, "** caf\xC3\xA9 ** and more", 0},
+      {"cut before the character across the limit", 10, Json::array(), "tok-1 caf", 1},
+      {"cut after it", 11, nullptr, "tok-1 caf\xC3\xA9", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(execute("INSERT INTO history (id, project_id, sent_at, method, url, response_body) "
+                      "VALUES ($1, 'p', 1, 'GET', '/', '')",
+                      {c.name})["ok"],
+              true);
+    Json answer = store(c.name, c.limit, c.secrets);
+    EXPECT_EQ(answer["value"][0], 1) << answer.dump() << ": one record changed";
+    EXPECT_EQ(stored(c.name), Json({{"response_body", c.body}, {"body_truncated", c.truncated}}));
+  }
+
+  EXPECT_EQ(store("whole, secrets masked", -1, nullptr)["error"],
+            "invalid args `limit` for command `store_history_body`: invalid type: integer `-1`, "
+            "expected a whole number");
+  EXPECT_EQ(store("whole, secrets masked", 10, {"tok", 5})["ok"], false);
+  ASSERT_EQ(call("release_response", {{"id", body_id}})["ok"], true);
+  EXPECT_EQ(
+      store("whole, secrets masked", 10, nullptr),
+      Json({{"ok", false}, {"error", "the response is no longer kept; send the request again"}}));
+  EXPECT_EQ(stored("whole, secrets masked"),
+            Json({{"response_body", "** caf\xC3\xA9 ** and more"}, {"body_truncated", 0}}));
 }
 
 }  // namespace

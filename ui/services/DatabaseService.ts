@@ -57,6 +57,18 @@ export class DatabaseService {
     return db.executeBatch(parts, progress, batch);
   }
 
+  /** See SqlClient.storeHistoryBody. */
+  async storeHistoryBody(
+    id: string,
+    bodyId: string,
+    limit: number,
+    secrets: readonly string[],
+    mask: string,
+  ): Promise<void> {
+    const db = await this.client.get();
+    await db.storeHistoryBody(id, bodyId, limit, secrets, mask);
+  }
+
   async execute(query: string, values?: SqlValue[]): Promise<void> {
     const db = await this.client.get();
     await db.execute(query, values);

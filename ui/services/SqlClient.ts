@@ -33,6 +33,27 @@ export class SqlClient {
   }
 
   /**
+   * Writes the head of a body the host keeps into history record `id`: the page never holds
+   * it. Fails when the body is no longer kept.
+   */
+  async storeHistoryBody(
+    id: string,
+    bodyId: string,
+    limit: number,
+    secrets: readonly string[],
+    mask: string,
+  ): Promise<void> {
+    await callHost("store_history_body", {
+      db: this.path,
+      id,
+      body_id: bodyId,
+      limit,
+      secrets,
+      mask,
+    });
+  }
+
+  /**
    * Starts a batch named by the host, whose parts a worker may send to the private origin
    * itself (batchPartUrl); executeBatch under the same name adds the rest and commits it.
    */

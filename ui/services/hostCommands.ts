@@ -47,6 +47,8 @@ const answers = {
   "plugin:sql|close": v.unknown(),
   make_http_request: httpResponse,
   release_response: v.unknown(),
+  // As "plugin:sql|execute" answers: rows changed and the last row id.
+  store_history_body: v.tuple([v.number(), v.number()]),
   // The number of bytes written.
   save_response: v.number(),
   close_splashscreen: v.unknown(),
@@ -115,6 +117,15 @@ export interface HostArgs {
     };
   };
   release_response: { id: string };
+  // The head of kept body `body_id`, `secrets` masked, cut at `limit` bytes, into record `id`.
+  store_history_body: {
+    db: string;
+    id: string;
+    body_id: string;
+    limit: number;
+    secrets: readonly string[];
+    mask: string;
+  };
   save_response: { id: string; path: string };
   close_splashscreen: Record<string, never>;
   cancel_http_request: { request_id: string };

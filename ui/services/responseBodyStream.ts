@@ -7,17 +7,9 @@ export function bodyUrl(id: string, part: "text" | "raw"): string {
   return `/__response/${encodeURIComponent(id)}/${part}`;
 }
 
-/** The most the host serves of a body in one window or head. */
-export const MAX_BODY_WINDOW = 64 * 1024 * 1024;
-
 /** Bytes `offset` to `offset + length` of the body as received (fewer at its end). */
 export function bodyWindowUrl(id: string, offset: number, length: number): string {
   return `/__response/${encodeURIComponent(id)}/bytes/${offset}/${length}`;
-}
-
-/** The first `length` bytes of the body's text, made without making the whole text. */
-export function bodyHeadUrl(id: string, length: number): string {
-  return `/__response/${encodeURIComponent(id)}/head/${length}`;
 }
 
 /**

@@ -4,10 +4,9 @@ import { useHistoryStore } from "../../stores/HistoryStore";
 import { useSettingsStore } from "../../stores/SettingsStore";
 import type { HistoryEntry, HistoryRecord } from "../../types/history";
 import type { HttpResponse } from "../../types/request";
-import { bodyIsInline, fetchResponseHead } from "../responseBodies";
+import { bodyIsInline } from "../responseBodies";
 import { historyRepository } from "./HistoryRepository";
 import { type SendOutcome, type SentRequest, historyRecord } from "./record";
-import { utf8Head } from "./masking";
 
 const DAY_MS = 24 * 60 * 60 * 1000;
 
@@ -35,18 +34,22 @@ function entryOf(r: HistoryRecord): HistoryEntry {
   return { id, project_id, request_id, sent_at, method, url, status, error, time_ms };
 }
 
-/**
- * The body text to keep: a small body is in the record; a large one waits in the host and is
- * fetched only as far as the limit, and only that head is decoded. A body no longer kept gives "".
- */
-async function responseText(response: HttpResponse, limit: number): Promise<string> {
-  if (bodyIsInline(response) || !response.body_id) return response.body;
+/** The id of a body that waits in the host, not in the record; null for a small one. */
+function keptBodyId(response: HttpResponse): string | null {
+  return bodyIsInline(response) ? null : (response.body_id ?? null);
+}
+
+/** A body no longer kept leaves the record's body empty. */
+async function keepBodyHead(
+  id: string,
+  bodyId: string,
+  limit: number,
+  secrets: readonly string[],
+): Promise<void> {
   try {
-    // The byte after the limit shows whether the cut falls inside a character.
-    return utf8Head(await fetchResponseHead(response.body_id, "text", limit), limit);
+    await historyRepository.storeKeptBody(id, bodyId, limit, secrets);
   } catch (error) {
-    console.error("Failed to read the response body for the history:", error);
-    return "";
+    console.error("Failed to keep the response body in the history:", error);
   }
 }
 
@@ -60,12 +63,16 @@ export class HistoryRecorder {
       // Let the page paint the response before any work of ours.
       await new Promise((resolve) => setTimeout(resolve, 0));
       const limit = bodyLimitBytes();
+      const kept = "error" in outcome ? null : keptBodyId(outcome.response);
       const full: SendOutcome =
         "error" in outcome
           ? outcome
-          : { response: outcome.response, body: await responseText(outcome.response, limit) };
+          : { response: outcome.response, body: kept ? "" : outcome.response.body };
       const record = historyRecord(sent, full, limit);
       await historyRepository.insert(record);
+      // A large body's head goes from the host's copy into the record: a megabyte carried to the
+      // page and back would hold up the page while it shows that same body.
+      if (kept) await keepBodyHead(record.id, kept, limit, sent.secrets);
       useHistoryStore.getState().addEntry(entryOf(record));
       await this.pruneIfDue(sent.sentAt);
     });

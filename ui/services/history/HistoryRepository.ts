@@ -7,6 +7,7 @@ import type {
   HistorySource,
 } from "../../types/history";
 import { database, type DatabaseService } from "../DatabaseService";
+import { MASK } from "./masking";
 
 const LIST_COLUMNS = "id, project_id, request_id, sent_at, method, url, status, error, time_ms";
 
@@ -139,6 +140,19 @@ export class HistoryRepository {
       r.response_body,
       r.body_truncated ? 1 : 0,
     ]);
+  }
+
+  /**
+   * Fills a stored record's response body from a body the host keeps: its text's first
+   * `limit` bytes with `secrets` masked, never half a character; a cut marks the record truncated.
+   */
+  async storeKeptBody(
+    id: string,
+    bodyId: string,
+    limit: number,
+    secrets: readonly string[],
+  ): Promise<void> {
+    await this.db.storeHistoryBody(id, bodyId, limit, secrets, MASK);
   }
 
   async clearRequest(projectId: string, requestId: string): Promise<void> {
