@@ -97,8 +97,26 @@ TEST_F(Batch, AFailureAnywhereLeavesNothingWritten) {
       {"a read", part("SELECT 1", {{}}), "part 2 must change rows"},
       {"not a part", "[1, 2]", "part 2 is not a query with its rows"},
       {"a row that is not a list",
-       R"j({"query": "INSERT INTO parent (id) VALUES (?)", "rows": ["p9"]})j",
+       R"j({"query": "INSERT INTO parent (id) VALUES (?)", "rows": [["p8"], "p9"]})j",
+       "a row is not a list of values (part 2, row 2)"},
+      {"a row that is an object",
+       R"j({"query": "INSERT INTO parent (id) VALUES (?)", "rows": [{"id": "p9"}]})j",
        "a row is not a list of values (part 2, row 1)"},
+      {"rows that are not a list",
+       R"j({"query": "INSERT INTO parent (id) VALUES (?)", "rows": {"a": ["p9"]}})j",
+       "part 2 is not a query with its rows"},
+      {"a query that is not a text", R"j({"query": ["INSERT"], "rows": []})j",
+       "part 2 is not a query with its rows"},
+      {"no rows", R"j({"query": "INSERT INTO parent (id) VALUES ('x')"})j",
+       "part 2 is not a query with its rows"},
+      {"two queries",
+       R"j({"query": "INSERT INTO parent (id) VALUES (?)", "rows": [["p8"]], "query": "DELETE FROM parent"})j",
+       "part 2 is not a query with its rows"},
+      {"a bare value", "7", "part 2 is not a query with its rows"},
+      // Rows run as they are read: those before the break are rolled back with the rest.
+      {"broken JSON after good rows",
+       R"j({"query": "INSERT INTO parent (id) VALUES (?)", "rows": [["p8"], ["p9"]], )j",
+       "part 2 is not a query with its rows"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,6 +128,19 @@ TEST_F(Batch, AFailureAnywhereLeavesNothingWritten) {
   // The connection was left with no transaction open: a good batch still goes in.
   ok(stage("b", part("INSERT INTO parent (id) VALUES (?)", {{"p1"}})));
   EXPECT_EQ(ok(commit("b")), 1);
+}
+
+TEST_F(Batch, PartsAreReadWhateverTheOrderOfTheirMembersAndValuesInARowMayNest) {
+  ok(stage("b", R"j({"note": {"a": [1, {"b": null}]}, "rows": [["p1"], ["p2"]],
+                     "query": "INSERT INTO parent (id) VALUES (?)"})j"));
+  ok(stage("b", R"j({"query": "INSERT INTO child (id, parent, n) VALUES (?, ?, ?)",
+                     "rows": [["c1", "p1", [1, {"x": [true, "y"]}]], ["c2", "p2", false]],
+                     "after": [[1]]})j"));
+  EXPECT_EQ(ok(commit("b")), 4);
+  EXPECT_EQ(rows(), "2/2");
+  // Lists, objects and booleans are stored as their JSON text.
+  EXPECT_EQ(run_sql(plugin_, "select", "SELECT group_concat(n, ' ') AS n FROM child")[0]["n"],
+            R"j([1,{"x":[true,"y"]}] false)j");
 }
 
 TEST_F(Batch, ANewBatchOrAnEmptyCallDropsTheStagedOne) {
