@@ -1,6 +1,6 @@
 // JSON body editor keystroke latency in Debian's Chromium through tessarin-headless: from the
-// key's arrival in the page to the frame after the edit, at 120 KB and 1 MB bodies, typing in
-// the middle and at the end, Enter, and a small paste.
+// key's arrival in the page to the frame after the edit, from 10 KB to 1 MB bodies with word wrap
+// on and off, typing in the middle and at the end, Enter, Backspace and a small paste.
 // Reference on the same text in the same page: a plain text area, typing in the middle.
 // Usage: node bench/ui/editor-bench.mjs <build-dir> [keys]
 import { mkdtempSync, rmSync } from "node:fs";
@@ -20,7 +20,7 @@ const TARGET_MS = 50;
 /** About `kb` kilobytes of pretty-printed JSON, as a user would paste it. */
 function body(kb) {
   const users = [];
-  for (let i = 0; users.length * 170 < kb * 1024; i++) {
+  for (let i = 0; users.length * 252 < kb * 1024; i++) {
     users.push({
       id: i,
       name: `user ${i}`,
@@ -83,6 +83,63 @@ async function caretInMiddle(page, area) {
   await page.keyboard.press("End");
 }
 
+/** Sets word wrap from the home screen's settings, then opens a new request's JSON body. */
+async function openEditor(page, wrap) {
+  const homeTab = page.getByRole("tab", { name: "Home" });
+  if (await homeTab.count()) await homeTab.click();
+  else await page.goto(`${host.origin}/index.html`);
+  await page.getByRole("button", { name: "Settings" }).click();
+  const dialog = page.getByRole("dialog");
+  const box = dialog.getByRole("checkbox", { name: "Word wrap" });
+  if ((await box.isChecked()) !== wrap) await box.click();
+  await page.waitForFunction((w) => document.documentElement.dataset.wordWrap === String(w), wrap);
+  await dialog.getByRole("button", { name: "Close settings" }).click();
+  const name = `Bench wrap ${wrap ? "on" : "off"}`;
+  await page.getByText("New project", { exact: true }).click();
+  await page.getByPlaceholder("My Awesome API").fill(name);
+  await page.getByRole("button", { name: "Create Project" }).click();
+  await page.getByRole("button", { name, exact: true }).click();
+  await page.getByRole("button", { name: "New Request" }).click();
+  await page.getByPlaceholder("e.g. Get User Profile").fill("Editor");
+  await page.getByPlaceholder("e.g. Get User Profile").press("Enter");
+  await page.getByRole("radio", { name: "JSON" }).check();
+  return page.getByRole("textbox", { name: "JSON body" });
+}
+
+/** Pastes a body of `kb` KB and times each kind of key; null when it is not editable. */
+async function measure(page, area, kb) {
+  const text = body(kb);
+  await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+  await area.click();
+  await page.keyboard.press("Control+a");
+  await page.keyboard.press("Control+v");
+  await arrived(page, text.length);
+  if ((await area.getAttribute("aria-readonly")) === "true") return null;
+  await caretInMiddle(page, area);
+  const middle = median(await typeKeys(page));
+  await page.keyboard.press("Control+End");
+  const end = median(await typeKeys(page));
+  await caretInMiddle(page, area);
+  const enter = median(await typeKeys(page, "Enter"));
+  const backspace = median(await typeKeys(page, "Backspace"));
+  await page.evaluate(() => navigator.clipboard.writeText('"pasted": [1, 2, 3],'));
+  const paste = median(await typeKeys(page, "Control+v"));
+
+  await page.evaluate((t) => {
+    const plain = document.createElement("textarea");
+    plain.id = "plain-reference";
+    plain.wrap = "off";
+    plain.style.cssText = "position:fixed;left:0;top:0;width:600px;height:300px;z-index:99";
+    plain.value = t;
+    document.body.appendChild(plain);
+    plain.focus();
+    plain.setSelectionRange(t.length >> 1, t.length >> 1);
+  }, text);
+  const plain = median(await typeKeys(page));
+  await page.evaluate(() => document.getElementById("plain-reference")?.remove());
+  return { middle, end, enter, backspace, paste, plain };
+}
+
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const ms = (x) => `${x.toFixed(0)} ms`;
 
@@ -93,73 +150,46 @@ const browser = await chromium.launch({
   headless: true,
   args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
 });
+const SIZES = [
+  ["10 KB", 10],
+  ["120 KB", 120],
+  ["240 KB", 240],
+  ["1 MB", 1024],
+];
 let failed = false;
 try {
   const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
   await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: host.origin });
   const page = await context.newPage();
   await page.addInitScript(PROBE);
-  await page.goto(`${host.origin}/index.html`);
-  await page.getByText("New project", { exact: true }).click();
-  await page.getByPlaceholder("My Awesome API").fill("Bench");
-  await page.getByRole("button", { name: "Create Project" }).click();
-  await page.getByRole("button", { name: "Bench", exact: true }).click();
-  await page.getByRole("button", { name: "New Request" }).click();
-  await page.getByPlaceholder("e.g. Get User Profile").fill("Editor");
-  await page.getByPlaceholder("e.g. Get User Profile").press("Enter");
-  await page.getByRole("radio", { name: "JSON" }).check();
-  const area = page.getByRole("textbox", { name: "JSON body" });
-
   console.log(
     `UI JSON body editor (Chromium, tessarin-headless), median of ${keys} keys each; ` +
       "reference: a plain text area",
   );
-  for (const [label, kb] of [
-    ["120 KB", 120],
-    ["1 MB", 1024],
-  ]) {
-    const text = body(kb);
-    await page.evaluate((t) => navigator.clipboard.writeText(t), text);
-    await area.click();
-    await page.keyboard.press("Control+a");
-    await page.keyboard.press("Control+v");
-    await arrived(page, text.length);
-    if ((await area.getAttribute("aria-readonly")) === "true") {
-      console.log(`  ${label.padEnd(6)}: not editable (shown read-only)`);
-      failed = true;
-      continue;
+  for (const wrap of [true, false]) {
+    const area = await openEditor(page, wrap);
+    console.log(`  word wrap ${wrap ? "on" : "off"}:`);
+    for (const [label, kb] of SIZES) {
+      const line = await measure(page, area, kb);
+      if (!line) {
+        console.log(`    ${label.padEnd(6)}: not editable (shown read-only)`);
+        failed = true;
+        continue;
+      }
+      const { middle, end, enter, backspace, paste, plain } = line;
+      const slowest = Math.max(middle, end, enter, backspace, paste);
+      const met = slowest < TARGET_MS;
+      if (!met) failed = true;
+      console.log(
+        `    ${label.padEnd(6)}: key in the middle ${ms(middle)}, at the end ${ms(end)}, ` +
+          `Enter ${ms(enter)}, Backspace ${ms(backspace)}, paste ${ms(paste)}; ` +
+          `plain text area ${ms(plain)}; ${met ? "met" : "MISSED"}`,
+      );
     }
-    await caretInMiddle(page, area);
-    const middle = median(await typeKeys(page));
-    await page.keyboard.press("Control+End");
-    const end = median(await typeKeys(page));
-    await caretInMiddle(page, area);
-    const enter = median(await typeKeys(page, "Enter"));
-    await page.evaluate(() => navigator.clipboard.writeText('"pasted": [1, 2, 3],'));
-    const paste = median(await typeKeys(page, "Control+v"));
-
-    await page.evaluate((t) => {
-      const plain = document.createElement("textarea");
-      plain.id = "plain-reference";
-      plain.wrap = "off";
-      plain.style.cssText = "position:fixed;left:0;top:0;width:600px;height:300px;z-index:99";
-      plain.value = t;
-      document.body.appendChild(plain);
-      plain.focus();
-      plain.setSelectionRange(t.length >> 1, t.length >> 1);
-    }, text);
-    const plain = median(await typeKeys(page));
-    await page.evaluate(() => document.getElementById("plain-reference")?.remove());
-
-    const slowest = Math.max(middle, end, enter, paste);
-    console.log(
-      `  ${label.padEnd(6)}: key in the middle ${ms(middle)}, at the end ${ms(end)}, ` +
-        `Enter ${ms(enter)}, paste ${ms(paste)}; plain text area ${ms(plain)}; ` +
-        `ratio ${(slowest / plain).toFixed(1)}x`,
-    );
-    if (label === "1 MB" && slowest > TARGET_MS) failed = true;
   }
-  console.log(`  target: each median under ${TARGET_MS} ms at 1 MB: ${failed ? "MISSED" : "met"}`);
+  console.log(
+    `  target: each median under ${TARGET_MS} ms at every size: ${failed ? "MISSED" : "met"}`,
+  );
 } finally {
   await browser.close();
   host.child.kill("SIGTERM");

@@ -1,5 +1,6 @@
 // A JSON body past the wrap limit is edited through a window of its lines: wherever the user
 // scrolls, a click lands on the line shown under the pointer and the saved body is the whole text.
+// Below it, with word wrap on, the editor's own keys edit the whole text in place and undo.
 import { describe, expect, test } from "vitest";
 
 import { useBrowserApp } from "../helpers/fixtures.ts";
@@ -76,6 +77,60 @@ describe("the JSON editor on a large body", () => {
     expect(edited[9001].replace("Z", "")).toBe(lines[9000]);
     edited[9001] = lines[9000];
     expect(edited.join("\n")).toBe("[]" + body + "\n");
+    await page.close();
+  });
+
+  test("a wrapped body below the limit keeps every key, pair and undo, and is saved exactly", async () => {
+    const page = await openApp(app.browser, app.headless, {
+      viewport: { width: 1400, height: 900 },
+    });
+    await page
+      .context()
+      .grantPermissions(["clipboard-read", "clipboard-write"], { origin: app.headless.origin });
+    await createProject(page, "Wrapped");
+    await createRequest(page, "Wrap", "POST");
+    await page.getByRole("radio", { name: "JSON" }).check();
+    const small = ["{", ...lines.slice(0, 5_000), '    "end": 0', "}"].join("\n");
+    await page.evaluate((text) => navigator.clipboard.writeText(text), small);
+    const area = jsonArea(page);
+    await area.click();
+    await page.keyboard.press("Control+a");
+    await page.keyboard.press("Control+v");
+    await expect
+      .poll(() => area.evaluate((el: HTMLTextAreaElement) => el.value.length))
+      .toBe(small.length);
+    expect(await page.locator('pre[data-wrap="true"]').count()).toBe(1);
+
+    // At the end of line 3001: a new indented line typed by hand, pairs stepped over.
+    const at = small.indexOf(lines[3000]) + lines[3000].length;
+    const caretAt = (offset: number) =>
+      area.evaluate((el: HTMLTextAreaElement, o) => el.setSelectionRange(o, o), offset);
+    await caretAt(at);
+    await page.keyboard.press("Enter");
+    await page.keyboard.type('"new": [1],');
+    const typed = small.slice(0, at) + '\n    "new": [1],' + small.slice(at);
+    await expect.poll(() => area.inputValue()).toBe(typed);
+    // An Enter of the editor's is one step of the text area's undo.
+    await caretAt(typed.indexOf(lines[10]) + lines[10].length);
+    await page.keyboard.press("Enter");
+    await expect.poll(async () => (await area.inputValue()).length).toBe(typed.length + 5);
+    await page.keyboard.press("Control+z");
+    await expect.poll(() => area.inputValue()).toBe(typed);
+    const colours = await page
+      .locator('pre[data-wrap="true"]')
+      .evaluate((el) => [...el.children].map((row) => row.textContent).join(""));
+    expect(colours).toBe(typed + "\n");
+
+    await page.keyboard.press("Control+s");
+    await expect
+      .poll(() => page.getByText("Request saved").count(), { timeout: 30_000 })
+      .toBeGreaterThan(0);
+    const [row] = await sql(
+      app.headless,
+      "SELECT raw_data FROM request_body rb JOIN requests r ON r.id = rb.request_id WHERE r.name = $1",
+      ["Wrap"],
+    );
+    expect(String(row.raw_data)).toBe(typed);
     await page.close();
   });
 });

@@ -12,6 +12,7 @@ import { marksAfterChange, typeKey } from "./autoClose";
 import type { EditResult } from "./editorKeys";
 import { highlightJson } from "./highlightJson";
 import { patchRows } from "./lineRows";
+import { typeInto } from "./typeInto";
 import { useEditorMetrics } from "../../useEditorAppearance";
 import { lineWindow } from "./visibleLines";
 import { formatNumber, useTranslation } from "../../../i18n";
@@ -132,13 +133,12 @@ function EditableBody({
     pre.scrollLeft = area.scrollLeft;
   }, []);
   // Wrapped, the layer holds a row per line and an edit redraws the rows it changed.
-  const rows = useRef<{ layer: HTMLElement | null; lines: string[] }>({ layer: null, lines: [] });
+  const rows = useRef<{ layer: HTMLElement | null; text: string }>({ layer: null, text: "" });
   useLayoutEffect(() => {
     const pre = preRef.current;
     if (!pre || !wrap) return;
-    const lines = value.split("\n");
-    patchRows(pre, rows.current.layer === pre ? rows.current.lines : [], lines);
-    rows.current = { layer: pre, lines };
+    patchRows(pre, rows.current.layer === pre ? rows.current.text : null, value);
+    rows.current = { layer: pre, text: value };
   }, [value, wrap]);
 
   // The layer's content changes with the window drawn; keep it where the text area is.
@@ -173,8 +173,10 @@ function EditableBody({
 
   // Closers the editor typed itself, which a typed closer steps over.
   const closers = useRef<number[]>([]);
+  // Set while the editor's own key edits the text area; its marks are already moved.
+  const typing = useRef(false);
   const onInput = (text: string) => {
-    closers.current = marksAfterChange(value, text, closers.current);
+    if (!typing.current) closers.current = marksAfterChange(value, text, closers.current);
     onChange(text);
   };
 
@@ -195,6 +197,10 @@ function EditableBody({
       area.setSelectionRange(edit.selectionStart, edit.selectionEnd);
       return;
     }
+    typing.current = true;
+    const typed = typeInto(area, edit);
+    typing.current = false;
+    if (typed) return;
     pending.current = edit;
     onChange(edit.text);
     setTimeout(placeCaret, 0);

@@ -12,11 +12,14 @@ describe("the colour rows of wrapped text after an edit", () => {
     ["the same line twice, one removed", "1\n1\n1", "1\n1"],
     ["everything replaced", "a\nb", '{"k": true}'],
     ["from nothing", "", "[\n]"],
+    ["a line break typed first", "a\nb", "\na\nb"],
+    ["the last line removed", "a\nb\n", "a\nb"],
+    ["the same line repeated, one added in the middle", "x\nx\nx", "x\nx\nx\nx"],
   ])("%s", (_, before, after) => {
     const layer = document.createElement("pre");
-    patchRows(layer, [], lines(before));
+    patchRows(layer, null, before);
     const kept = [...layer.children];
-    patchRows(layer, lines(before), lines(after));
+    patchRows(layer, before, after);
     expect(layer.textContent).toBe(after + "\n");
     expect([...layer.children].map((r) => r.textContent)).toEqual(
       lines(after).map((l) => l + "\n"),
@@ -31,7 +34,7 @@ describe("the colour rows of wrapped text after an edit", () => {
 
   it("colours tokens and keeps markup in the text as text", () => {
     const layer = document.createElement("pre");
-    patchRows(layer, [], ['{"k": "<b>x</b>",', " true}"]);
+    patchRows(layer, null, '{"k": "<b>x</b>",\n true}');
     expect(layer.querySelector("b")).toBeNull();
     expect(layer.querySelectorAll("span")).toHaveLength(3);
   });
