@@ -4,7 +4,7 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { flushAsync } from "../../../tests/helpers/fakeBridge";
 import { JsonBodyEditor } from "./JsonBodyEditor";
-import { EDITABLE_LIMIT, WRAP_LIMIT } from "./JsonCodeEditor";
+import { EDITABLE_LIMIT, WINDOW_LIMIT, WRAP_LIMIT } from "./JsonCodeEditor";
 import { DEFAULT_SETTINGS, useSettingsStore } from "../../../stores/SettingsStore";
 
 function Harness({ start }: { start: string }) {
@@ -80,6 +80,18 @@ describe("JsonBodyEditor", () => {
     const drawn = (layer.textContent ?? "").split("\n").length;
     if (wraps) expect(drawn).toBe(text.split("\n").length + 1);
     else if (text.includes("\n")) expect(drawn).toBeLessThan(text.split("\n").length);
+  });
+
+  const past = "[\n" + "1,\n".repeat(WINDOW_LIMIT / 3 + 1) + "1]";
+  // Word wrap setting -> whether a body past the window line is edited through a window
+  it.each([
+    [false, true],
+    [true, false],
+  ])("word wrap %s, a body past the window line: windowed = %s", (wordWrap, windowed) => {
+    useSettingsStore.setState({ settings: { ...DEFAULT_SETTINGS, word_wrap: wordWrap } });
+    const { container } = render(<Harness start={past} />);
+    expect(container.querySelector('[data-testid="json-body-scroll"]') !== null).toBe(windowed);
+    expect(area().value.length < past.length).toBe(windowed);
   });
 
   it("keeps the colour layer scrolled with the text area", () => {

@@ -39,6 +39,12 @@ const layer = "editor-text absolute inset-0 m-0 p-2 font-mono";
  */
 export const WRAP_LIMIT = 256 * 1024;
 
+/**
+ * Without word wrap every line is one row of the same height, so the windowed editor takes over
+ * from this size: past it a text area holding the whole text costs a keystroke tens of ms.
+ */
+export const WINDOW_LIMIT = 32 * 1024;
+
 /** Both layers wrap alike: the same width (a vertical scrollbar on both), the same breaks. */
 const wrapping = {
   on: "whitespace-pre-wrap [overflow-wrap:anywhere] overflow-x-hidden overflow-y-scroll",
@@ -86,8 +92,9 @@ function LargeBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
 
 export function JsonCodeEditor(props: JsonCodeEditorProps) {
   const handoffRef = useRef<HandoffRef["current"]>(null);
+  const { wrap } = useEditorMetrics();
   if (props.value.length > EDITABLE_LIMIT) return <LargeBody {...props} />;
-  if (props.value.length > WRAP_LIMIT)
+  if (props.value.length > (wrap ? WRAP_LIMIT : WINDOW_LIMIT))
     return <WindowedBody {...props} handoffRef={handoffRef} limit={EDITABLE_LIMIT} />;
   return <EditableBody {...props} handoffRef={handoffRef} />;
 }
