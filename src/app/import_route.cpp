@@ -4,6 +4,7 @@
 
 #include "app/file_commands.hpp"
 #include "files/text_file.hpp"
+#include "http/gzip_pack.hpp"
 
 namespace tessarin::app {
 namespace {
@@ -42,22 +43,31 @@ bool ImportRoute::serve(std::string_view method, std::string_view path, std::str
     reply(text_answer(405, "a chosen file is read with GET"));
     return true;
   }
-  auto kept = sources_.files.path_of(std::string(name_after(path, kFileRoutePrefix)));
+  // "__file/{id}/gzip": the same bytes packed, for a transport that pays per byte.
+  std::string_view file_path = path;
+  const bool packed = file_path.ends_with(kPackedSuffix);
+  if (packed) file_path.remove_suffix(kPackedSuffix.size());
+  auto kept = sources_.files.path_of(std::string(name_after(file_path, kFileRoutePrefix)));
   if (!kept) {
     reply(text_answer(404, kNotChosenForReading));
     return true;
   }
   // Reading tens of megabytes takes a while; the serving loop also draws the windows.
-  disk_.post([this, file = std::move(*kept), reply = std::move(reply)]() mutable {
+  disk_.post([this, packed, file = std::move(*kept), reply = std::move(reply)]() mutable {
     auto read = files::read_text_file(file);
     auto answer = std::make_shared<BodyRouteAnswer>();
-    if (read) {
-      answer->status = 200;
-      answer->content_type = "application/octet-stream";
-      answer->bytes = std::make_shared<const std::string>(std::move(read.value()));
-      answer->data = *answer->bytes;
-    } else {
+    if (!read) {
       *answer = text_answer(422, read.error());
+    } else {
+      std::string body = packed ? http::gzip_pack(read.value()) : std::move(read.value());
+      if (packed && body.empty()) {  // a gzip member is never empty: zlib did not start
+        *answer = text_answer(500, "could not pack the chosen file");
+      } else {
+        answer->status = 200;
+        answer->content_type = packed ? "application/gzip" : "application/octet-stream";
+        answer->bytes = std::make_shared<const std::string>(std::move(body));
+        answer->data = *answer->bytes;
+      }
     }
     to_loop_([answer, reply = std::move(reply)] { reply(std::move(*answer)); });
   });

@@ -2,6 +2,7 @@
 // The private origin's routes for a large import, used by the import worker so that neither the
 // file's text nor the rows made from it pass through the page's main thread or the bridge:
 //   GET  __file/{id}     the bytes of a file chosen in an open dialog (keep_chosen_file's id)
+//   GET  __file/{id}/gzip   the same bytes packed as gzip
 //   POST __batch/{name}  one part of a batch that "open_batch" started; the page commits it
 // An id or name the host did not hand out is refused with a reason (an unknown file id as a file
 // not chosen), and staging writes nothing: only the page, through the bridge, commits a batch.
@@ -24,6 +25,7 @@ struct ImportSources {
 
 inline constexpr std::string_view kFileRoutePrefix = "__file/";
 inline constexpr std::string_view kBatchRoutePrefix = "__batch/";
+inline constexpr std::string_view kPackedSuffix = "/gzip";
 
 // True when `path` (as assets::request_path gives it) is under one of the routes.
 bool is_import_path(std::string_view path);

@@ -1,6 +1,7 @@
 #include "app/file_commands.hpp"
 #include "app/folder_commands.hpp"
 #include "app/import_route.hpp"
+#include "http/content_coding.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -130,9 +131,17 @@ TEST_F(FileCommandsTest, AChosenFileIsFetchedOnlyByTheIdItWasGiven) {
   EXPECT_NE(call("keep_chosen_file", {{"path", at("petstore.yaml")}})["ok"], id);
 
   EXPECT_EQ(fetch("GET", "__file/" + id), std::make_pair(200, std::string("openapi: 3.1.0\n")));
+  // Packed as gzip on request: the same bytes once inflated.
+  auto packed = fetch("GET", "__file/" + id + "/gzip");
+  EXPECT_EQ(packed.first, 200);
+  auto inflated = http::decode_content(packed.second, "gzip", 1 << 20);
+  EXPECT_EQ(inflated.outcome, http::DecodedContent::Outcome::Decoded);
+  EXPECT_EQ(inflated.body, "openapi: 3.1.0\n");
   const std::pair<int, std::string> refused{404, kNotChosenForReading};
   EXPECT_EQ(fetch("GET", "__file/" + std::string(32, '0')), refused);
   EXPECT_EQ(fetch("GET", "__file/" + id + "/x"), refused);
+  EXPECT_EQ(fetch("GET", "__file/" + std::string(32, '0') + "/gzip"), refused);
+  EXPECT_EQ(fetch("GET", "__file/" + id + "/gzip/gzip"), refused);
   EXPECT_EQ(fetch("POST", "__file/" + id).first, 405);
   fs::remove(at("petstore.yaml"));
   EXPECT_EQ(

@@ -14,18 +14,27 @@ async function refusal(answer: Response): Promise<string> {
   return text || `HTTP ${answer.status}`;
 }
 
+// Over HTTP a Blob is sent by the browser itself, many times faster than bytes this thread
+// feeds in pieces; the desktop's own scheme takes bytes only (a Blob body stops its web process).
+// The scheme also hands an answer over 8 KiB per turn of the host's loop: a chosen file comes
+// packed as gzip there (text packs several times smaller) and is inflated here.
+const OVER_HTTP = ["http:", "https:"].includes(self.location.protocol);
+const PACKED_FILES = !OVER_HTTP && typeof DecompressionStream !== "undefined";
+
 /** A chosen file's job as the job of its text; other jobs as they are. Throws the host's text. */
 export async function withText(job: ImportJob): Promise<Exclude<ImportJob, { kind: "chosen" }>> {
   if (job.kind !== "chosen") return job;
-  const answer = await fetch(chosenFileUrl(job.id));
+  const url = chosenFileUrl(job.id);
+  const answer = await fetch(PACKED_FILES ? `${url}/gzip` : url);
   if (!answer.ok) throw await refusal(answer);
-  const text = new TextDecoder().decode(await answer.arrayBuffer());
+  const bytes = PACKED_FILES
+    ? await new Response(
+        (await answer.blob()).stream().pipeThrough(new DecompressionStream("gzip")),
+      ).arrayBuffer()
+    : await answer.arrayBuffer();
+  const text = new TextDecoder().decode(bytes);
   return { kind: "file", text, fileName: job.fileName };
 }
-
-// Over HTTP a Blob is sent by the browser itself, many times faster than bytes this thread
-// feeds in pieces; the desktop's own scheme takes bytes only (a Blob body stops its web process).
-const BLOB_BODIES = ["http:", "https:"].includes(self.location.protocol);
 
 /** Sends the parts in order to the batch; `sent` hears the fraction sent after each. */
 export async function sendParts(
@@ -34,7 +43,7 @@ export async function sendParts(
   sent?: (fraction: number) => void,
 ): Promise<void> {
   for (let i = 0; i < parts.length; i++) {
-    const body = BLOB_BODIES ? new Blob([parts[i]]) : parts[i];
+    const body = OVER_HTTP ? new Blob([parts[i]]) : parts[i];
     const answer = await fetch(batchPartUrl(batch), { method: "POST", body });
     if (!answer.ok) throw await refusal(answer);
     sent?.((i + 1) / parts.length);
