@@ -1,6 +1,7 @@
 // Closing characters the editor typed itself: a typed "}", "]" or '"' steps over such a one
 // instead of adding a second, so typing a whole JSON text by hand gives that text.
 import { applyEditorKey, type EditResult } from "./editorKeys";
+import { changedRange } from "./changedRange";
 
 const OPENERS: Readonly<Record<string, string>> = { "{": "}", "[": "]", '"': '"' };
 const CLOSERS = new Set(["}", "]", '"']);
@@ -15,18 +16,9 @@ export function marksAfterChange(
   marks: readonly number[],
 ): number[] {
   if (marks.length === 0) return [];
-  const shortest = Math.min(before.length, after.length);
-  let head = 0;
-  while (head < shortest && before.charCodeAt(head) === after.charCodeAt(head)) head++;
-  let tail = 0;
-  while (
-    tail < shortest - head &&
-    before.charCodeAt(before.length - 1 - tail) === after.charCodeAt(after.length - 1 - tail)
-  )
-    tail++;
+  const { start, end } = changedRange(before, after);
   const delta = after.length - before.length;
-  const changedEnd = before.length - tail;
-  return marks.flatMap((m) => (m < head ? [m] : m >= changedEnd ? [m + delta] : []));
+  return marks.flatMap((m) => (m < start ? [m] : m >= end ? [m + delta] : []));
 }
 
 /** True when the character at `pos` is escaped by an odd run of backslashes before it. */

@@ -1,7 +1,7 @@
 // Wrapped text has no fixed row height to window by, so its colour layer holds every line, one
 // element each; an edit redraws only the lines it changed instead of the whole text.
 import { highlightJson } from "./highlightJson";
-import { changedRange } from "./typeInto";
+import { changedRange } from "./changedRange";
 
 function row(line: string): HTMLDivElement {
   const el = document.createElement("div");
