@@ -1,6 +1,7 @@
 // A JSON body past the wrap limit is edited through a window of its lines: wherever the user
 // scrolls, a click lands on the line shown under the pointer and the saved body is the whole text.
 // Below it, with word wrap on, the editor's own keys edit the whole text in place and undo.
+import type { Page } from "playwright-core";
 import { describe, expect, test } from "vitest";
 
 import { useBrowserApp } from "../helpers/fixtures.ts";
@@ -13,21 +14,41 @@ const app = useBrowserApp();
 const lines = Array.from({ length: 12_000 }, (_, i) => `    "k${i}": "value ${i}",`);
 const body = ["{", ...lines, '    "end": 0', "}"].join("\n");
 
+/** A new POST request in a new project, its JSON body pasted in whole (as a user would). */
+async function pasteIntoNewJsonBody(project: string, request: string, text: string): Promise<Page> {
+  const page = await openApp(app.browser, app.headless, {
+    viewport: { width: 1400, height: 900 },
+  });
+  await page
+    .context()
+    .grantPermissions(["clipboard-read", "clipboard-write"], { origin: app.headless.origin });
+  await createProject(page, project);
+  await createRequest(page, request, "POST");
+  await page.getByRole("radio", { name: "JSON" }).check();
+  await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+  await jsonArea(page).click();
+  await page.keyboard.press("Control+a");
+  await page.keyboard.press("Control+v");
+  return page;
+}
+
+/** Saves with Ctrl+S and answers the body as stored. */
+async function saveAndRead(page: Page, request: string): Promise<string> {
+  await page.keyboard.press("Control+s");
+  await expect
+    .poll(() => page.getByText("Request saved").count(), { timeout: 30_000 })
+    .toBeGreaterThan(0);
+  const [row] = await sql(
+    app.headless,
+    "SELECT raw_data FROM request_body rb JOIN requests r ON r.id = rb.request_id WHERE r.name = $1",
+    [request],
+  );
+  return String(row.raw_data);
+}
+
 describe("the JSON editor on a large body", () => {
   test("a click far down after scrolling edits the line shown there, and the whole text is saved", async () => {
-    const page = await openApp(app.browser, app.headless, {
-      viewport: { width: 1400, height: 900 },
-    });
-    await page
-      .context()
-      .grantPermissions(["clipboard-read", "clipboard-write"], { origin: app.headless.origin });
-    await createProject(page, "Large");
-    await createRequest(page, "Edit", "POST");
-    await page.getByRole("radio", { name: "JSON" }).check();
-    await page.evaluate((text) => navigator.clipboard.writeText(text), body);
-    await jsonArea(page).click();
-    await page.keyboard.press("Control+a");
-    await page.keyboard.press("Control+v");
+    const page = await pasteIntoNewJsonBody("Large", "Edit", body);
     const scroller = page.getByTestId("json-body-scroll");
     await expect
       .poll(() => scroller.locator("[data-length]").getAttribute("data-length"))
@@ -62,16 +83,7 @@ describe("the JSON editor on a large body", () => {
     await page.keyboard.press("Control+Home");
     await page.keyboard.type("[");
 
-    await page.keyboard.press("Control+s");
-    await expect
-      .poll(() => page.getByText("Request saved").count(), { timeout: 30_000 })
-      .toBeGreaterThan(0);
-    const [row] = await sql(
-      app.headless,
-      "SELECT raw_data FROM request_body rb JOIN requests r ON r.id = rb.request_id WHERE r.name = $1",
-      ["Edit"],
-    );
-    const saved = String(row.raw_data);
+    const saved = await saveAndRead(page, "Edit");
     const edited = saved.split("\n");
     expect(edited[9001]).toMatch(/^ {4}"k9\d*Z\d*": "value 9000",$/);
     expect(edited[9001].replace("Z", "")).toBe(lines[9000]);
@@ -81,21 +93,9 @@ describe("the JSON editor on a large body", () => {
   });
 
   test("a wrapped body below the limit keeps every key, pair and undo, and is saved exactly", async () => {
-    const page = await openApp(app.browser, app.headless, {
-      viewport: { width: 1400, height: 900 },
-    });
-    await page
-      .context()
-      .grantPermissions(["clipboard-read", "clipboard-write"], { origin: app.headless.origin });
-    await createProject(page, "Wrapped");
-    await createRequest(page, "Wrap", "POST");
-    await page.getByRole("radio", { name: "JSON" }).check();
     const small = ["{", ...lines.slice(0, 5_000), '    "end": 0', "}"].join("\n");
-    await page.evaluate((text) => navigator.clipboard.writeText(text), small);
+    const page = await pasteIntoNewJsonBody("Wrapped", "Wrap", small);
     const area = jsonArea(page);
-    await area.click();
-    await page.keyboard.press("Control+a");
-    await page.keyboard.press("Control+v");
     await expect
       .poll(() => area.evaluate((el: HTMLTextAreaElement) => el.value.length))
       .toBe(small.length);
@@ -121,16 +121,7 @@ describe("the JSON editor on a large body", () => {
       .evaluate((el) => [...el.children].map((row) => row.textContent).join(""));
     expect(colours).toBe(typed + "\n");
 
-    await page.keyboard.press("Control+s");
-    await expect
-      .poll(() => page.getByText("Request saved").count(), { timeout: 30_000 })
-      .toBeGreaterThan(0);
-    const [row] = await sql(
-      app.headless,
-      "SELECT raw_data FROM request_body rb JOIN requests r ON r.id = rb.request_id WHERE r.name = $1",
-      ["Wrap"],
-    );
-    expect(String(row.raw_data)).toBe(typed);
+    expect(await saveAndRead(page, "Wrap")).toBe(typed);
     await page.close();
   });
 });
