@@ -29,10 +29,10 @@ Completion once_on_main(Bridge::Reply reply, const Bridge::Post& post) {
 
 }  // namespace
 
-Result<Message> parse_message(std::string_view text) {
+Json parse_json_bounded(std::string_view text, bool& too_deep) {
   // The parser itself keeps its own stack; what it builds is checked as it goes, and a value
-  // past the limit is dropped at once so nothing deep is ever built.
-  bool too_deep = false;
+  // past the limit is dropped at once.
+  too_deep = false;
   auto guard = [&too_deep](int depth, Json::parse_event_t event, Json&) {
     if (depth >= kMaxNesting &&
         (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)) {
@@ -40,7 +40,12 @@ Result<Message> parse_message(std::string_view text) {
     }
     return !too_deep;
   };
-  Json parsed = Json::parse(text, guard, /*allow_exceptions=*/false);
+  return Json::parse(text, guard, /*allow_exceptions=*/false);
+}
+
+Result<Message> parse_message(std::string_view text) {
+  bool too_deep = false;
+  Json parsed = parse_json_bounded(text, too_deep);
   if (too_deep) {
     return Error{"malformed bridge message: nested deeper than " + std::to_string(kMaxNesting) +
                  " levels"};

@@ -32,6 +32,10 @@ struct Message {
 // run past the end of a thread's stack.
 inline constexpr int kMaxNesting = 256;
 
+// Parses JSON text; a value nested deeper than kMaxNesting is refused while parsing, so nothing
+// deep is ever built, and `too_deep` says so. Discarded when the text is not JSON.
+Json parse_json_bounded(std::string_view text, bool& too_deep);
+
 // Parses the page's message text; the error is a display text.
 Result<Message> parse_message(std::string_view text);
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/bridge.hpp"
 #include "storage/query.hpp"
 #include "storage/sqlite_error.hpp"
 
@@ -22,6 +23,11 @@ std::string where(std::size_t part, std::size_t row) {
 
 bool only_space(std::string_view rest) {
   return rest.find_first_not_of(" \t\r\n;") == std::string_view::npos;
+}
+
+std::string nested_too_deep(std::size_t part) {
+  return "part " + std::to_string(part + 1) + " is nested deeper than " +
+         std::to_string(bridge::kMaxNesting) + " levels";
 }
 
 // Reads a part's JSON as events: the statement is prepared when "query" is read and each row
@@ -42,6 +48,7 @@ class PartReader {
   bool binary(Json::binary_t& bytes) { return value(Json(std::move(bytes))); }
 
   bool start_object(std::size_t /*size*/) {
+    if (too_deep()) return fail(nested_too_deep(index_));
     if (!nested_.empty()) return open(Json::object());
     if (depth_ == 0) return ++depth_, true;
     return open(Json::object());
@@ -64,6 +71,7 @@ class PartReader {
     return statement_ && rows_seen_ ? true : fail(not_a_part());
   }
   bool start_array(std::size_t /*size*/) {
+    if (too_deep()) return fail(nested_too_deep(index_));
     if (!nested_.empty()) return open(Json::array());
     if (depth_ == 0) return fail(not_a_part());
     if (depth_ == 1 && member_ == Member::Rows) {
@@ -95,6 +103,12 @@ class PartReader {
 
  private:
   enum class Member { Query, Rows, Other };
+
+  // A value opened here would be one level too many: binding a nested value prints it, which
+  // recurses once per level.
+  [[nodiscard]] bool too_deep() const {
+    return depth_ + nested_.size() >= static_cast<std::size_t>(bridge::kMaxNesting);
+  }
 
   // A value at the current place: the query, a row's value, part of a nested value, or skipped.
   bool value(Json item) {
@@ -199,7 +213,9 @@ Result<std::uint64_t> run_batch_part(sqlite3* db, std::size_t index, const std::
   if (Json::sax_parse(text, &reader)) return reader.changed();
   if (!reader.rows_before_query()) return Error{reader.error()};
   // Nothing ran yet: the part is put in the usual order and read again.
-  const Json part = Json::parse(text, nullptr, false);
+  bool too_deep = false;
+  const Json part = bridge::parse_json_bounded(text, too_deep);
+  if (too_deep) return Error{nested_too_deep(index)};
   if (part.is_discarded() || !part.is_object() || !part.contains("query") ||
       !part.contains("rows")) {
     return Error{reader.error()};

@@ -113,6 +113,15 @@ TEST_F(Batch, AFailureAnywhereLeavesNothingWritten) {
        R"j({"query": "INSERT INTO parent (id) VALUES (?)", "rows": [["p8"]], "query": "DELETE FROM parent"})j",
        "part 2 is not a query with its rows"},
       {"a bare value", "7", "part 2 is not a query with its rows"},
+      // Binding or reordering such a value would recurse once per level, past a stack's end.
+      {"a value nested 100,000 deep in a row",
+       R"j({"query": "INSERT INTO child (id, parent, n) VALUES (?, ?, ?)", "rows": [["c", "p1", )j" +
+           std::string(100000, '[') + std::string(100000, ']') + "]]}",
+       "part 2 is nested deeper than 256 levels"},
+      {"rows before the query, nested 100,000 deep",
+       R"j({"rows": [["c", "p1", )j" + std::string(100000, '[') + std::string(100000, ']') +
+           R"j(]], "query": "INSERT INTO child (id, parent, n) VALUES (?, ?, ?)"})j",
+       "part 2 is nested deeper than 256 levels"},
       // Rows run as they are read: those before the break are rolled back with the rest.
       {"broken JSON after good rows",
        R"j({"query": "INSERT INTO parent (id) VALUES (?)", "rows": [["p8"], ["p9"]], )j",
