@@ -41,7 +41,19 @@ export const PART_CHARS = 1 << 19;
 /** Parts the import worker sends to the host itself are larger: no page waits on them. */
 export const SENT_PART_CHARS = 1 << 23;
 
-function parts(table: Table, rows: Value[][], out: string[], partChars: number): void {
+/** A row's values in the table's column order, the project's id in its `project_id` column. */
+const valuesOf = (table: Table, projectId: string, row: Record<string, Value>): Value[] =>
+  table.columns.map((column) => (column === "project_id" ? projectId : (row[column] ?? null)));
+
+// Each row's values are made and written one row at a time, so a large import never holds a
+// second copy of every row as a list of values.
+function parts(
+  table: Table,
+  projectId: string,
+  rows: readonly Record<string, Value>[],
+  out: string[],
+  partChars: number,
+): void {
   const head = `{"query":${JSON.stringify(insert(table))},"rows":[`;
   let chunk: string[] = [];
   let size = 0;
@@ -51,7 +63,7 @@ function parts(table: Table, rows: Value[][], out: string[], partChars: number):
     size = 0;
   };
   for (const row of rows) {
-    const text = JSON.stringify(row);
+    const text = JSON.stringify(valuesOf(table, projectId, row));
     chunk.push(text);
     size += text.length + 1;
     if (size >= partChars) flush();
@@ -59,21 +71,11 @@ function parts(table: Table, rows: Value[][], out: string[], partChars: number):
   flush();
 }
 
-const valuesOf = (table: Table, projectId: string, rows: Record<string, Value>[]) =>
-  rows.map((row) =>
-    table.columns.map((column) => (column === "project_id" ? projectId : (row[column] ?? null))),
-  );
-
 /** Every row but the auth rows (they pass the keyring first), as batch parts. */
 export function batchParts(rows: ImportRows, partChars = PART_CHARS): string[] {
   const out: string[] = [];
   const { project } = rows;
-  parts(
-    PROJECT,
-    [[project.uid, project.name, project.description, project.iconColor, project.lastOpenAt]],
-    out,
-    partChars,
-  );
+  parts(PROJECT, project.uid, [project], out, partChars);
   for (const key of [
     "folders",
     "requests",
@@ -83,7 +85,7 @@ export function batchParts(rows: ImportRows, partChars = PART_CHARS): string[] {
     "options",
     "environments",
   ] as const) {
-    parts(TABLES[key], valuesOf(TABLES[key], project.uid, rows[key]), out, partChars);
+    parts(TABLES[key], project.uid, rows[key], out, partChars);
   }
   return out;
 }
@@ -101,6 +103,6 @@ export function packedParts(parts: readonly string[]): Uint8Array<ArrayBuffer>[]
 /** The auth rows as batch parts, to follow the others. */
 export function authParts(rows: ImportRows["auth"], partChars = PART_CHARS): string[] {
   const out: string[] = [];
-  parts(TABLES.auth, valuesOf(TABLES.auth, "", rows), out, partChars);
+  parts(TABLES.auth, "", rows, out, partChars);
   return out;
 }

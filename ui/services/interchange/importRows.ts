@@ -118,7 +118,12 @@ export function importRows(
       });
     }
     const options = optionsFromRow(request.options);
-    if (Object.values(options).some((value) => value !== null)) {
+    if (
+      options.timeout_ms !== null ||
+      options.follow_redirects !== null ||
+      options.max_redirects !== null ||
+      options.verify_tls !== null
+    ) {
       rows.options.push({
         request_id: id,
         timeout_ms: options.timeout_ms,

@@ -9,6 +9,13 @@ const TAIL_WORDS = 1024;
 
 const hex = (value: number, digits: number) => value.toString(16).padStart(digits, "0");
 
+// Each id takes its hex digits from tables rather than from number-to-text conversions: a large
+// import makes hundreds of thousands of ids.
+const DIGIT = Array.from({ length: 16 }, (_, i) => hex(i, 1));
+const BYTE = Array.from({ length: 256 }, (_, i) => hex(i, 2));
+const hex16 = (value: number) => BYTE[(value >>> 8) & 0xff] + BYTE[value & 0xff];
+const hex32 = (value: number) => hex16(value >>> 16) + hex16(value);
+
 /**
  * A maker of fresh ids, each greater (as text) than the one before. `start` is the counter's
  * first value, random unless given.
@@ -42,7 +49,7 @@ export function orderedIds(now: number = Date.now(), start?: number): () => stri
     const low = counter & 0xfff;
     counter += 1;
     // 48 random bits: 16 from one word, 32 from another.
-    const tail = hex(random() & 0xffff, 4) + hex(random(), 8);
-    return `${prefix}${hex(high, 3)}-${hex(0x8000 | low, 4)}-${tail}`;
+    const tail = hex16(random()) + hex32(random());
+    return `${prefix}${DIGIT[high >>> 8]}${BYTE[high & 0xff]}-${hex16(0x8000 | low)}-${tail}`;
   };
 }

@@ -301,6 +301,43 @@ describe("references in an API description", () => {
       skipped: [],
     },
     {
+      name: "one schema reached by several members and operations, expanded at each",
+      paths: {
+        "/one": { post: { requestBody: { $ref: "#/components/requestBodies/pair" } } },
+        "/two": { put: { requestBody: { $ref: "#/components/requestBodies/pair" } } },
+      },
+      more: {
+        requestBodies: {
+          pair: {
+            content: { "application/json": { schema: { $ref: "#/components/schemas/Pair" } } },
+          },
+        },
+        schemas: {
+          Name: { type: "string" },
+          Pair: {
+            type: "object",
+            properties: {
+              first: { $ref: "#/components/schemas/Name" },
+              second: { $ref: "#/components/schemas/Name" },
+              nested: {
+                type: "object",
+                properties: {
+                  again: { $ref: "#/components/schemas/Name" },
+                  self: { $ref: "#/components/schemas/Pair" },
+                },
+              },
+            },
+          },
+        },
+      },
+      outline: [
+        'POST {{baseUrl}}/one | auth none | body json "{\\n  \\"first\\": \\"string\\",\\n  \\"second\\": \\"string\\",\\n  \\"nested\\": {\\n    \\"again\\": \\"string\\",\\n    \\"self\\": null\\n  }\\n}"',
+        'PUT {{baseUrl}}/two | auth none | body json "{\\n  \\"first\\": \\"string\\",\\n  \\"second\\": \\"string\\",\\n  \\"nested\\": {\\n    \\"again\\": \\"string\\",\\n    \\"self\\": null\\n  }\\n}"',
+      ],
+      id: undefined,
+      skipped: [],
+    },
+    {
       name: "references that lead nowhere or only to each other, each reported once",
       paths: {
         "/a": {

@@ -158,9 +158,13 @@ function readAuth(
 
 /** Parameters of the path item and the operation, the operation's winning by name and place. */
 function parametersOf(pathItem: Json, operation: Json, resolve: Resolve): Json[] {
-  const all = objects([...arr(pathItem.parameters), ...arr(operation.parameters)].map(resolve));
   const byKey = new Map<string, Json>();
-  for (const p of all) byKey.set(`${str(p.in)}:${str(p.name)}`, p);
+  for (const list of [pathItem.parameters, operation.parameters]) {
+    for (const written of arr(list)) {
+      const p = resolve(written);
+      if (isObject(p)) byKey.set(`${str(p.in)}:${str(p.name)}`, p);
+    }
+  }
   return [...byKey.values()];
 }
 

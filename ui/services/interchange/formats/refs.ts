@@ -103,6 +103,8 @@ export function localReferences(root: unknown, skipped: Skipped[]): Resolve {
   };
 
   return (value) => {
+    // Most values read are no reference: they pay for no chain.
+    if (refOf(value) === null) return value;
     const followed = through(value, new Set());
     // Left as written when it leads nowhere: readers take it for a value they do not know.
     return followed === FAILED ? value : followed;

@@ -57,14 +57,24 @@ export function schemaExample(
   if (schema.default !== undefined) return schema.default;
   if (Array.isArray(schema.enum) && schema.enum.length > 0) return schema.enum[0];
   if (schema.const !== undefined) return schema.const;
-  const inner = new Set(trail).add(schema);
+  // The trail holds the schemas being expanded: added on the way in, taken out on the way
+  // back, rather than copied at every level of every example.
+  trail.add(schema);
+  try {
+    return fromParts(schema, resolve, trail, depth);
+  } finally {
+    trail.delete(schema);
+  }
+}
+
+function fromParts(schema: Json, resolve: Resolve, trail: Set<object>, depth: number): unknown {
   if (Array.isArray(schema.allOf)) {
-    const parts = arr(schema.allOf).map((part) => schemaExample(part, resolve, inner, depth + 1));
+    const parts = arr(schema.allOf).map((part) => schemaExample(part, resolve, trail, depth + 1));
     return parts.every(isObject) ? Object.assign({}, ...parts) : (parts[0] ?? null);
   }
   for (const key of ["oneOf", "anyOf"]) {
     const first = arr(schema[key])[0];
-    if (first !== undefined) return schemaExample(first, resolve, inner, depth + 1);
+    if (first !== undefined) return schemaExample(first, resolve, trail, depth + 1);
   }
-  return fromType(schema, resolve, inner, depth);
+  return fromType(schema, resolve, trail, depth);
 }
