@@ -16,6 +16,7 @@ void Pool::Lease::release() {
     session_ = nullptr;
     auto pool = std::move(pool_);
     pool->release(std::move(connection_));
+    if (writes_) pool->writer_done();
   }
 }
 
@@ -44,7 +45,25 @@ void Pool::retire(std::shared_ptr<Connection> connection) {
   to_retire_.push_back(std::move(connection));
 }
 
-void Pool::acquire(AcquireCallback callback) {
+void Pool::acquire(AcquireCallback callback, Use use) {
+  if (use == Use::Write) {
+    {
+      std::unique_lock lock(mutex_);
+      if (closed_) {
+        lock.unlock();
+        callback(Error{std::string(kClosedPool)});
+        return;
+      }
+      if (writer_out_) {
+        writers_.push_back({Clock::now() + options_.acquire_timeout, std::move(callback)});
+        lock.unlock();
+        wake_.notify_all();
+        return;
+      }
+      writer_out_ = true;
+    }
+    callback = writer(std::move(callback));
+  }
   std::shared_ptr<Connection> connection;
   {
     std::unique_lock lock(mutex_);
@@ -82,6 +101,34 @@ void Pool::acquire(AcquireCallback callback) {
   } else {
     open_for(std::move(callback));
   }
+}
+
+// The callback of the Write acquire holding the turn: its lease passes the turn on when given
+// back, and a failure passes it on at once.
+Pool::AcquireCallback Pool::writer(AcquireCallback callback) {
+  return [self = shared_from_this(), callback = std::move(callback)](Result<Lease> lease) {
+    if (!lease) {
+      self->writer_done();
+      callback(std::move(lease));
+      return;
+    }
+    lease.value().writes_ = true;
+    callback(std::move(lease));
+  };
+}
+
+void Pool::writer_done() {
+  AcquireCallback next;
+  {
+    std::lock_guard lock(mutex_);
+    if (writers_.empty()) {
+      writer_out_ = false;
+      return;
+    }
+    next = std::move(writers_.front().callback);
+    writers_.pop_front();
+  }
+  acquire(writer(std::move(next)));
 }
 
 void Pool::hand_out(std::shared_ptr<Connection> connection, AcquireCallback callback) {
@@ -210,6 +257,8 @@ void Pool::close(std::function<void()> closed) {
     std::lock_guard lock(mutex_);
     closed_ = true;
     refused.swap(waiters_);
+    for (auto& waiter : writers_) refused.push_back(std::move(waiter));
+    writers_.clear();
     for (auto& connection : idle_) retire(std::move(connection));
     idle_.clear();
     if (size_ == 0) {
@@ -240,9 +289,11 @@ void Pool::maintain() {
   while (!(closed_ && size_ == 0)) {
     const auto now = Clock::now();
     std::vector<AcquireCallback> timed_out;
-    while (!waiters_.empty() && waiters_.front().deadline <= now) {
-      timed_out.push_back(std::move(waiters_.front().callback));
-      waiters_.pop_front();
+    for (auto* queue : {&waiters_, &writers_}) {
+      while (!queue->empty() && queue->front().deadline <= now) {
+        timed_out.push_back(std::move(queue->front().callback));
+        queue->pop_front();
+      }
     }
     bool retired = false;
     for (auto it = idle_.begin(); it != idle_.end();) {
@@ -263,6 +314,7 @@ void Pool::maintain() {
     }
     auto next = Clock::time_point::max();
     if (!waiters_.empty()) next = waiters_.front().deadline;
+    if (!writers_.empty()) next = std::min(next, writers_.front().deadline);
     for (const auto& connection : idle_) {
       next = std::min({next, connection->idle_since + options_.idle_timeout,
                        connection->created_at + options_.max_lifetime});

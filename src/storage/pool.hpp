@@ -1,6 +1,8 @@
 #pragma once
 // A pool of connections to one database file, handed out without blocking the caller: the
 // callback of an acquire runs on the worker thread of the connection it receives.
+// Writes take turns in the pool: SQLite lets one writer at a time, and a writer waiting in its busy
+// loop would hold a connection (and its thread and page cache) only to sleep and poll.
 
 #include <chrono>
 #include <condition_variable>
@@ -43,10 +45,13 @@ class Pool : public std::enable_shared_from_this<Pool> {
     void release();
 
    private:
+    friend class Pool;
     std::shared_ptr<Pool> pool_;
     std::shared_ptr<Connection> connection_;
     Session* session_;
+    bool writes_ = false;  // holds the writers' turn, passed on at release
   };
+  enum class Use { Read, Write };
   using AcquireCallback = std::function<void(Result<Lease>)>;
 
   // `first` is an already opened connection; it becomes the pool's first idle connection.
@@ -55,8 +60,9 @@ class Pool : public std::enable_shared_from_this<Pool> {
                                       std::shared_ptr<Connection> first);
   ~Pool();
 
-  // Never blocks: waiters are served in arrival order or time out.
-  void acquire(AcquireCallback callback);
+  // Never blocks: waiters are served in arrival order or time out. A Write lease is out alone
+  // among Write leases; the others wait for it without a connection.
+  void acquire(AcquireCallback callback, Use use = Use::Read);
   // Refuses new acquires and fails the waiting ones; `closed` runs once every connection, in use
   // ones included once given back, has been closed.
   void close(std::function<void()> closed = nullptr);
@@ -71,6 +77,8 @@ class Pool : public std::enable_shared_from_this<Pool> {
 
   Pool(std::filesystem::path path, PoolOptions options, std::shared_ptr<ThreadGroup> threads);
   void release(std::shared_ptr<Connection> connection);
+  AcquireCallback writer(AcquireCallback callback);
+  void writer_done();
   void hand_out(std::shared_ptr<Connection> connection, AcquireCallback callback);
   void open_for(AcquireCallback callback);
   void retire(std::shared_ptr<Connection> connection);  // caller holds mutex_
@@ -89,6 +97,8 @@ class Pool : public std::enable_shared_from_this<Pool> {
   std::size_t size_ = 0;                           // connections opening, open, or closing
   std::vector<std::shared_ptr<Connection>> idle_;  // most recently returned last
   std::deque<Waiter> waiters_;
+  bool writer_out_ = false;     // a Write acquire holds the turn, its lease out or coming
+  std::deque<Waiter> writers_;  // Write acquires waiting for the turn, no connection yet
   std::vector<std::function<void()>> on_closed_;
   std::vector<std::shared_ptr<Connection>> to_retire_;  // shut down outside the lock
 };

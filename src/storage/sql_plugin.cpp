@@ -8,6 +8,8 @@
 #include <optional>
 #include <shared_mutex>
 
+#include <sqlite3.h>
+
 #include "bridge/args.hpp"
 #include "storage/async_mutex.hpp"
 #include "storage/batch.hpp"
@@ -32,6 +34,11 @@ std::string not_loaded(const std::string& db) {
 }
 
 constexpr std::size_t kMaxOpenDatabases = 16;
+
+// SQLite's memory across every connection: past it, page caches reuse their pages instead of
+// growing, and the system's file cache serves the rest. Ten pooled connections with SQLite's own
+// 2 MiB caches would otherwise hold 20 MiB for a store that is small and read once per view.
+constexpr sqlite3_int64 kSqliteMemoryBudget = sqlite3_int64{2} << 20;
 
 }  // namespace
 
@@ -173,6 +180,7 @@ SqlPlugin::SqlPlugin(std::function<Result<std::filesystem::path>()> config_dir,
                      std::map<std::string, std::vector<Migration>> pending_migrations,
                      PoolOptions pool_options)
     : state_(std::make_shared<State>()) {
+  sqlite3_soft_heap_limit64(kSqliteMemoryBudget);
   state_->config_dir = std::move(config_dir);
   state_->pending = std::move(pending_migrations);
   state_->pool_options = pool_options;
@@ -232,26 +240,28 @@ void query_operation(const std::shared_ptr<State>& state, const std::string& op,
   }
   auto database = state->find(db.value());
   if (!database) return done(Error{not_loaded(db.value())});
-  database->pool->acquire([database, select = op == "select", query = std::move(query.value()),
-                           values = std::move(values.value()), done](Result<Pool::Lease> lease) {
-    if (!lease) return done(Error{lease.error()});
-    const auto& list = values.get_ref<const Json::array_t&>();
-    Result<Json> answer = Json(nullptr);
-    try {
-      if (select) {
-        answer = select_query(lease.value().session(), query, list);
-      } else {
-        auto summary = execute_query(lease.value().session(), query, list);
-        answer = summary ? Result<Json>(Json::array(
-                               {summary.value().rows_affected, summary.value().last_insert_id}))
-                         : Result<Json>(Error{summary.error()});
-      }
-    } catch (const std::exception& e) {
-      answer = Error{std::string("the query failed: ") + e.what()};
-    }
-    lease.value().release();  // back in the pool before the page hears the answer
-    done(std::move(answer));
-  });
+  database->pool->acquire(
+      [database, select = op == "select", query = std::move(query.value()),
+       values = std::move(values.value()), done](Result<Pool::Lease> lease) {
+        if (!lease) return done(Error{lease.error()});
+        const auto& list = values.get_ref<const Json::array_t&>();
+        Result<Json> answer = Json(nullptr);
+        try {
+          if (select) {
+            answer = select_query(lease.value().session(), query, list);
+          } else {
+            auto summary = execute_query(lease.value().session(), query, list);
+            answer = summary ? Result<Json>(Json::array(
+                                   {summary.value().rows_affected, summary.value().last_insert_id}))
+                             : Result<Json>(Error{summary.error()});
+          }
+        } catch (const std::exception& e) {
+          answer = Error{std::string("the query failed: ") + e.what()};
+        }
+        lease.value().release();  // back in the pool before the page hears the answer
+        done(std::move(answer));
+      },
+      op == "select" ? Pool::Use::Read : Pool::Use::Write);
 }
 
 // "execute_batch": `part` is staged in the batch named `batch`; `commit` then runs every staged
@@ -285,18 +295,21 @@ void batch_operation(const std::shared_ptr<State>& state, const std::string& op,
   }
   auto parts = state->batches.take(db.value(), batch.value());
   if (!parts) return done(Error{parts.error()});
-  database->pool->acquire([parts = std::move(parts.value()), done](Result<Pool::Lease> lease) {
-    if (!lease) return done(Error{lease.error()});
-    Result<Json> answer = Json(nullptr);
-    try {
-      auto changed = run_batch(lease.value().session(), parts);
-      answer = changed ? Result<Json>(Json(changed.value())) : Result<Json>(Error{changed.error()});
-    } catch (const std::exception& e) {
-      answer = Error{std::string("the batch failed: ") + e.what()};
-    }
-    lease.value().release();
-    done(std::move(answer));
-  });
+  database->pool->acquire(
+      [parts = std::move(parts.value()), done](Result<Pool::Lease> lease) {
+        if (!lease) return done(Error{lease.error()});
+        Result<Json> answer = Json(nullptr);
+        try {
+          auto changed = run_batch(lease.value().session(), parts);
+          answer =
+              changed ? Result<Json>(Json(changed.value())) : Result<Json>(Error{changed.error()});
+        } catch (const std::exception& e) {
+          answer = Error{std::string("the batch failed: ") + e.what()};
+        }
+        lease.value().release();
+        done(std::move(answer));
+      },
+      Pool::Use::Write);
 }
 
 // "open_batch": a batch of `db` named by the host, whose parts the page's workers may then send

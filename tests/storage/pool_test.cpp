@@ -40,10 +40,11 @@ class PoolTest : public ::testing::Test {
   }
 
   // Acquires and hands the lease (or the failure text) to the test thread.
-  std::future<Result<Pool::Lease>> acquire() {
+  std::future<Result<Pool::Lease>> acquire(Pool::Use use = Pool::Use::Read) {
     auto promise = std::make_shared<std::promise<Result<Pool::Lease>>>();
     auto future = promise->get_future();
-    pool_->acquire([promise](Result<Pool::Lease> lease) { promise->set_value(std::move(lease)); });
+    pool_->acquire([promise](Result<Pool::Lease> lease) { promise->set_value(std::move(lease)); },
+                   use);
     return future;
   }
 
@@ -145,6 +146,58 @@ TEST_F(PoolTest, CloseRefusesWaitersAndWaitsForConnectionsInUse) {
   auto after = acquire().get();
   ASSERT_FALSE(after.ok());
   EXPECT_EQ(after.error(), kClosedPool);
+}
+
+TEST_F(PoolTest, WritersTakeTurnsWithoutHoldingConnections) {
+  make({.max_connections = 4});
+  auto first = acquire(Pool::Use::Write).get();
+  ASSERT_TRUE(first.ok()) << first.error();
+  std::vector<std::future<Result<Pool::Lease>>> writers;
+  writers.reserve(5);
+  for (int i = 0; i < 5; ++i) writers.push_back(acquire(Pool::Use::Write));
+  // Readers still get connections while the writers wait, and the waiting writers open none.
+  auto reader = acquire().get();
+  ASSERT_TRUE(reader.ok()) << reader.error();
+  EXPECT_EQ(writers[0].wait_for(100ms), std::future_status::timeout);
+  EXPECT_EQ(pool_->size(), 2u);
+
+  first.value().release();
+  for (auto& writer : writers) {
+    ASSERT_EQ(writer.wait_for(10s), std::future_status::ready);
+    auto lease = writer.get();
+    ASSERT_TRUE(lease.ok()) << lease.error();
+    EXPECT_EQ(pool_->size(), 2u);
+    lease.value().release();  // the next writer's turn
+  }
+}
+
+TEST_F(PoolTest, WritersThatTimeOutOrAreRefusedPassTheTurnOn) {
+  make({.max_connections = 2, .acquire_timeout = 200ms});
+  {
+    // Waiting for the turn.
+    auto held = acquire(Pool::Use::Write).get();
+    ASSERT_TRUE(held.ok());
+    auto late = acquire(Pool::Use::Write).get();
+    ASSERT_FALSE(late.ok());
+    EXPECT_EQ(late.error(), kPoolTimedOut);
+  }
+  {
+    // Holding the turn but no connection: readers have them all.
+    auto a = acquire().get();
+    auto b = acquire().get();
+    ASSERT_TRUE(a.ok() && b.ok());
+    auto starved = acquire(Pool::Use::Write).get();
+    ASSERT_FALSE(starved.ok());
+    EXPECT_EQ(starved.error(), kPoolTimedOut);
+  }
+  auto holding = acquire(Pool::Use::Write).get();
+  ASSERT_TRUE(holding.ok()) << holding.error();
+
+  auto queued = acquire(Pool::Use::Write);
+  pool_->close();
+  auto refused = queued.get();
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), kClosedPool);
 }
 
 TEST_F(PoolTest, AFileThatVanishedFailsNewConnectionsWithTheDatabaseText) {
