@@ -92,15 +92,21 @@ const MEASURE = `
 const START = `window.__figures = null; { const done = (f) => (window.__figures = f); ${MEASURE} }`;
 
 // In the page: the same body fetched as the app does (a large one stays in the host and comes
-// from the private origin as bytes), decoded, then JSON.parse timed alone.
+// from the private origin as bytes, packed as gzip on the desktop's own scheme), decoded, then
+// JSON.parse timed alone.
 const PARSE = `
+  const packed = !location.protocol.startsWith("http") && typeof DecompressionStream !== "undefined";
   window.__BRIDGE__
     .invoke("make_http_request", { method: "GET", url, headers: {}, body: null })
     .then((r) =>
       r.body || !r.body_id
         ? r.body
-        : fetch("/__response/" + encodeURIComponent(r.body_id) + "/text")
-            .then((answer) => answer.arrayBuffer())
+        : fetch("/__response/" + encodeURIComponent(r.body_id) + "/text" + (packed ? "/gzip" : ""))
+            .then((answer) =>
+              packed
+                ? new Response(answer.body.pipeThrough(new DecompressionStream("gzip"))).arrayBuffer()
+                : answer.arrayBuffer(),
+            )
             .then((bytes) => {
               window.__BRIDGE__.invoke("release_response", { id: r.body_id });
               return new TextDecoder().decode(bytes);

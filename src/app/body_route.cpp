@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "http/gzip_pack.hpp"
+
 namespace tessarin::app {
 namespace {
 
@@ -62,6 +64,10 @@ std::optional<std::variant<BodyPath, BodyRouteAnswer>> parse_body_path(std::stri
     asked.part = BodyPath::Part::Raw;
   } else if (part == "text") {
     asked.part = BodyPath::Part::Text;
+    if (parts.size() == 3 && parts[2] == "gzip") {
+      asked.packed = true;
+      return asked;
+    }
   } else if (part == "bytes") {
     asked.part = BodyPath::Part::Bytes;
     counts = 2;
@@ -95,6 +101,7 @@ std::optional<BodyRouteAnswer> answer_at_once(const BodyPath& asked,
                                               const http::ResponseStore& store) {
   auto kept = store.find(asked.id);
   if (!kept) return gone();
+  if (asked.packed) return std::nullopt;
   switch (asked.part) {
     case BodyPath::Part::Raw:
       return window(kept->raw, 0, std::string::npos);
@@ -112,6 +119,17 @@ std::optional<BodyRouteAnswer> answer_at_once(const BodyPath& asked,
 
 BodyRouteAnswer answer_made(const BodyPath& asked, const http::ResponseStore& store) {
   if (auto answer = answer_at_once(asked, store)) return std::move(*answer);
+  if (asked.packed) {
+    http::Bytes text = store.text(asked.id);
+    if (!text) return gone();
+    std::string packed = http::gzip_pack(*text);
+    if (packed.empty()) return text_answer(500, "The response body could not be packed.");
+    BodyRouteAnswer answer =
+        window(std::make_shared<const std::string>(std::move(packed)), 0, std::string::npos);
+    answer.content_type = "application/gzip";
+    answer.unpacked_length = text->size();
+    return answer;
+  }
   http::Bytes made = asked.part == BodyPath::Part::Head ? store.text_head(asked.id, asked.length)
                                                         : store.text(asked.id);
   if (!made) return gone();

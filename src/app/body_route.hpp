@@ -3,6 +3,7 @@
 //   __response/{id}/raw                    the bytes as received
 //   __response/{id}/bytes/{offset}/{length} a window of those bytes (fewer at the end)
 //   __response/{id}/text                   the text the views decode
+//   __response/{id}/text/gzip              that text packed as gzip
 //   __response/{id}/head/{length}          the first bytes of that text
 // A text not made yet is made on the maker's thread: decoding a large body takes seconds, and the
 // loop that serves the route also draws the windows.
@@ -24,7 +25,12 @@ struct BodyRouteAnswer {
   http::Bytes bytes;      // holds `data`
   std::string_view data;  // what is sent: all of `bytes` or a window of it
   std::string content_type = "text/plain; charset=utf-8";
+  // For a packed answer, the length once inflated: the page reads into a buffer of that size.
+  std::optional<std::uint64_t> unpacked_length;
 };
+
+// The header a packed answer gives its inflated length in.
+inline constexpr std::string_view kUnpackedLengthHeader = "X-Unpacked-Length";
 
 struct BodyPath {
   enum class Part { Raw, Bytes, Text, Head };
@@ -32,6 +38,9 @@ struct BodyPath {
   Part part = Part::Raw;
   std::uint64_t offset = 0;
   std::uint64_t length = 0;
+  // Packed as gzip: the desktop's scheme hands an answer over 8 KiB per turn of its loop, and
+  // text packs several times smaller in less time than that saves.
+  bool packed = false;
 };
 
 inline constexpr std::string_view kBodyRoutePrefix = "__response/";
@@ -45,11 +54,12 @@ BodyRouteAnswer text_answer(int status, std::string text);
 // asks for, or the answer refusing it (404, or 400 with the reason as text).
 std::optional<std::variant<BodyPath, BodyRouteAnswer>> parse_body_path(std::string_view path);
 
-// The answer when it needs no decoding (bytes, a window, a text already made); else nothing.
+// The answer when it needs no decoding or packing (bytes, a window, a text already made); else
+// nothing.
 std::optional<BodyRouteAnswer> answer_at_once(const BodyPath& asked,
                                               const http::ResponseStore& store);
 
-// Any answer, making the text first when needed.
+// Any answer, making the text first and packing it when asked.
 BodyRouteAnswer answer_made(const BodyPath& asked, const http::ResponseStore& store);
 
 // Makes texts on its own thread and hands each answer back to the serving loop.

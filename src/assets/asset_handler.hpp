@@ -3,6 +3,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "assets/asset_table.hpp"
 
@@ -13,7 +15,8 @@ struct AssetResponse {
   std::string key;  // the table entry finally used
   std::string content_type;
   std::string body;
-  std::string allow_origin;  // value of Access-Control-Allow-Origin
+  std::string allow_origin;                                  // value of Access-Control-Allow-Origin
+  std::vector<std::pair<std::string, std::string>> headers;  // further fields, as named
 };
 
 // The path part of a request URL under `origin`: query and fragment cut, origin removed, one

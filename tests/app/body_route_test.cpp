@@ -7,6 +7,7 @@
 #include <string>
 
 #include "http/body_decoder.hpp"
+#include "http/content_coding.hpp"
 #include "test_loop.hpp"
 
 namespace tessarin::app {
@@ -20,6 +21,7 @@ TEST(BodyRoute, PathsAreReadStrictlyAndRefusedWithAReason) {
     int status;  // 0: asks for `part`, -1: not under the route
     Part part = Part::Raw;
     std::uint64_t offset = 0, length = 0;
+    bool packed = false;
   };
   const std::string base = std::string(kBodyRoutePrefix) + "0123abcd/";
   const Case cases[] = {
@@ -27,6 +29,7 @@ TEST(BodyRoute, PathsAreReadStrictlyAndRefusedWithAReason) {
       {"__responses/0123abcd/raw", -1},
       {base + "raw", 0, Part::Raw},
       {base + "text", 0, Part::Text},
+      {base + "text/gzip", 0, Part::Text, 0, 0, true},
       {base + "bytes/16/32", 0, Part::Bytes, 16, 32},
       {base + "bytes/0/67108864", 0, Part::Bytes, 0, kMaxBodyWindow},
       {base + "head/1048577", 0, Part::Head, 0, 1048577},
@@ -35,6 +38,11 @@ TEST(BodyRoute, PathsAreReadStrictlyAndRefusedWithAReason) {
       {base.substr(0, base.size() - 1), 404},
       {base + "pretty", 404},
       {base + "raw/extra", 404},
+      {base + "raw/gzip", 404},
+      {base + "text/gzip/gzip", 404},
+      {base + "text/deflate", 404},
+      {base + "text/", 404},
+      {base + "head/4/gzip", 400},
       {base + "bytes/16", 400},
       {base + "bytes/16/32/48", 400},
       {base + "head", 400},
@@ -58,6 +66,7 @@ TEST(BodyRoute, PathsAreReadStrictlyAndRefusedWithAReason) {
       EXPECT_EQ(asked->part, c.part) << c.path;
       EXPECT_EQ(asked->offset, c.offset) << c.path;
       EXPECT_EQ(asked->length, c.length) << c.path;
+      EXPECT_EQ(asked->packed, c.packed) << c.path;
       continue;
     }
     auto* refused = std::get_if<BodyRouteAnswer>(&*routed);
@@ -142,8 +151,19 @@ TEST(BodyRoute, BytesAreServedAtOnceAndTextIsMadeOffTheServingLoop) {
   EXPECT_TRUE(head_of_made.now);
   EXPECT_EQ(head_of_made.answer.data, text.substr(0, 7));
 
+  // Packed on the maker's thread even when the text is made: packing 100 MB takes a while too.
+  Served packed = serve("text/gzip");
+  EXPECT_FALSE(packed.now) << "packing waits for the maker";
+  EXPECT_EQ(packed.answer.status, 200);
+  EXPECT_EQ(packed.answer.content_type, "application/gzip");
+  EXPECT_EQ(packed.answer.unpacked_length, text.size());
+  auto inflated = http::decode_content(packed.answer.data, "gzip", text.size() + 1);
+  EXPECT_EQ(inflated.outcome, http::DecodedContent::Outcome::Decoded);
+  EXPECT_TRUE(inflated.body == text) << "the text once inflated";
+  EXPECT_EQ(store.bytes(), raw->size() + text.size()) << "the packed text is not kept";
+
   ASSERT_TRUE(store.drop(id));
-  for (const char* part : {"raw", "bytes/0/1", "text", "head/1"}) {
+  for (const char* part : {"raw", "bytes/0/1", "text", "head/1", "text/gzip"}) {
     Served gone = serve(part);
     EXPECT_EQ(gone.answer.status, 404) << part;
     EXPECT_NE(gone.answer.data.find("no longer kept"), std::string::npos) << part;

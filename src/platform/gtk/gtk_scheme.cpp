@@ -61,6 +61,9 @@ void PrivateScheme::finish(WebKitURISchemeRequest* request, const assets::AssetR
   // The page reads a large body straight into a buffer of this size.
   soup_message_headers_set_content_length(headers, size);
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", answer.allow_origin.c_str());
+  for (const auto& [name, value] : answer.headers) {
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  }
   if (answer.content_type == "text/html") {
     soup_message_headers_append(headers, "Content-Security-Policy",
                                 assets::content_security_policy().c_str());
@@ -139,15 +142,19 @@ void PrivateScheme::on_request(WebKitURISchemeRequest* request, void* self) {
   // WebKit's objects belong to the main loop: a body's reply is finished there, now or once its
   // text is made.
   auto held = std::make_shared<ObjectPtr<WebKitURISchemeRequest>>(new_ref(request));
-  bool routed = app::serve_kept_body(assets::request_path(uri, kPrivateOrigin), scheme->responses_,
-                                     scheme->maker_, [held](app::BodyRouteAnswer kept, bool) {
-                                       assets::AssetResponse answer;
-                                       answer.status = kept.status;
-                                       answer.content_type = kept.content_type;
-                                       answer.allow_origin = kPrivateOrigin;
-                                       finish(held->get(), answer,
-                                              bytes_of(std::move(kept.bytes), kept.data).get());
-                                     });
+  bool routed = app::serve_kept_body(
+      assets::request_path(uri, kPrivateOrigin), scheme->responses_, scheme->maker_,
+      [held](app::BodyRouteAnswer kept, bool) {
+        assets::AssetResponse answer;
+        answer.status = kept.status;
+        answer.content_type = kept.content_type;
+        answer.allow_origin = kPrivateOrigin;
+        if (kept.unpacked_length) {
+          answer.headers.emplace_back(app::kUnpackedLengthHeader,
+                                      std::to_string(*kept.unpacked_length));
+        }
+        finish(held->get(), answer, bytes_of(std::move(kept.bytes), kept.data).get());
+      });
   if (routed) return;
   assets::AssetResponse answer = scheme->handler_.serve(uri, kPrivateOrigin);
   finish(request, answer, bytes_of(std::move(answer.body)).get());

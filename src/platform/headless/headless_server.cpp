@@ -204,6 +204,10 @@ void reply_body(SoupServerMessage* message, app::BodyRouteAnswer answer) {
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
   soup_message_headers_append(headers, "Cache-Control", "no-store");
   soup_message_headers_set_content_type(headers, answer.content_type.c_str(), nullptr);
+  if (answer.unpacked_length) {
+    soup_message_headers_append(headers, std::string(app::kUnpackedLengthHeader).c_str(),
+                                std::to_string(*answer.unpacked_length).c_str());
+  }
   soup_server_message_set_status(message, static_cast<guint>(answer.status), nullptr);
   // Sent from the kept bytes themselves: the reply holds a reference until it is written.
   auto held = std::make_unique<http::Bytes>(std::move(answer.bytes));

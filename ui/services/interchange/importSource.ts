@@ -1,6 +1,7 @@
 // The private origin's routes the import worker uses, so that neither a chosen file's text nor
 // the rows made from it pass through the page's main thread or the bridge.
 import type { ImportJob } from "./importProtocol";
+import { OVER_HTTP, PACKED_ANSWERS } from "../packedTransport";
 
 /** Where the bytes of a file chosen in the open dialog are fetched, by the host's id for it. */
 export const chosenFileUrl = (id: string) => `/__file/${encodeURIComponent(id)}`;
@@ -16,10 +17,8 @@ async function refusal(answer: Response): Promise<string> {
 
 // Over HTTP a Blob is sent by the browser itself, many times faster than bytes this thread
 // feeds in pieces; the desktop's own scheme takes bytes only (a Blob body stops its web process).
-// The scheme also hands an answer over 8 KiB per turn of the host's loop: a chosen file comes
-// packed as gzip there (text packs several times smaller) and is inflated here.
-const OVER_HTTP = ["http:", "https:"].includes(self.location.protocol);
-const PACKED_FILES = !OVER_HTTP && typeof DecompressionStream !== "undefined";
+// There a chosen file also comes packed as gzip and is inflated here.
+const PACKED_FILES = PACKED_ANSWERS;
 
 /** A chosen file's job as the job of its text; other jobs as they are. Throws the host's text. */
 export async function withText(job: ImportJob): Promise<Exclude<ImportJob, { kind: "chosen" }>> {
