@@ -274,6 +274,9 @@ describe("large JSON bodies, Send to first paint", () => {
     const display = await startDisplay();
     const session = await AppSession.start({ ...display.env, ...xdgEnv(freshDir()) });
     try {
+      // The JSON.parse beside the paint fetches and parses 100 MB: more than WebDriver's 30 s
+      // on a loaded machine.
+      await session.command("POST", "/timeouts", { script: 180_000 });
       // Retried until it lands: the window takes a moment to show after the splash.
       const click = (text: string, tag = "*") =>
         session.waitFor(async () => {
