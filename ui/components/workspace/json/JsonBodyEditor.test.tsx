@@ -4,7 +4,7 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { flushAsync } from "../../../tests/helpers/fakeBridge";
 import { JsonBodyEditor } from "./JsonBodyEditor";
-import { EDITABLE_LIMIT, WINDOW_LIMIT, WRAP_LIMIT } from "./JsonCodeEditor";
+import { EDITABLE_LIMIT, WINDOW_LIMIT } from "./JsonCodeEditor";
 import { DEFAULT_SETTINGS, useSettingsStore } from "../../../stores/SettingsStore";
 
 function Harness({ start }: { start: string }) {
@@ -62,11 +62,13 @@ describe("JsonBodyEditor", () => {
   });
 
   const lines = "[\n" + "1,\n".repeat(300) + "1]";
+  const long = `["${"x".repeat(WINDOW_LIMIT)}"]`;
   // Word wrap setting, body -> whether the text area and its colour layer wrap
   it.each([
     ["on", "300 lines", true, true, lines],
     ["off", "300 lines", false, false, lines],
-    ["on", "one line past the wrap limit", false, true, `["${"x".repeat(WRAP_LIMIT)}"]`],
+    ["on", "one line past the window line", true, true, long],
+    ["off", "one line past the window line", false, false, long],
   ])("word wrap %s, a body of %s: wraps = %s", (_, __, wraps, wordWrap, text) => {
     useSettingsStore.setState({ settings: { ...DEFAULT_SETTINGS, word_wrap: wordWrap } });
     const { container } = render(<Harness start={text} />);
@@ -76,7 +78,8 @@ describe("JsonBodyEditor", () => {
     for (const el of [area(), layer]) {
       expect(el.className.includes("whitespace-pre-wrap")).toBe(wraps);
     }
-    // Wrapped lines have no fixed height: the layer then holds every line, not a window.
+    // Wrapped lines have no fixed height: the layer then holds a row for each line the text
+    // area holds, here all of them.
     const drawn = (layer.textContent ?? "").split("\n").length;
     if (wraps) expect(drawn).toBe(text.split("\n").length + 1);
     else if (text.includes("\n")) expect(drawn).toBeLessThan(text.split("\n").length);
@@ -86,7 +89,7 @@ describe("JsonBodyEditor", () => {
   // Word wrap setting -> whether a body past the window line is edited through a window
   it.each([
     [false, true],
-    [true, false],
+    [true, true],
   ])("word wrap %s, a body past the window line: windowed = %s", (wordWrap, windowed) => {
     useSettingsStore.setState({ settings: { ...DEFAULT_SETTINGS, word_wrap: wordWrap } });
     const { container } = render(<Harness start={past} />);

@@ -33,15 +33,8 @@ const FALLBACK_VIEW_PX = 2000;
 const layer = "editor-text absolute inset-0 m-0 p-2 font-mono";
 
 /**
- * Word wrap colours the whole text in one layer, since wrapped lines have no fixed height to
- * window by; past this size the editor keeps one row per line and its text area holds only the
- * lines around the view, so a keystroke stays cheap.
- */
-export const WRAP_LIMIT = 256 * 1024;
-
-/**
- * Without word wrap every line is one row of the same height, so the windowed editor takes over
- * from this size: past it a text area holding the whole text costs a keystroke tens of ms.
+ * The windowed editor takes over from this size, wrapped or not: past it a text area holding the
+ * whole text costs a keystroke tens of ms.
  */
 export const WINDOW_LIMIT = 32 * 1024;
 
@@ -92,9 +85,8 @@ function LargeBody({ value, onChange, isValidJson }: JsonCodeEditorProps) {
 
 export function JsonCodeEditor(props: JsonCodeEditorProps) {
   const handoffRef = useRef<HandoffRef["current"]>(null);
-  const { wrap } = useEditorMetrics();
   if (props.value.length > EDITABLE_LIMIT) return <LargeBody {...props} />;
-  if (props.value.length > (wrap ? WRAP_LIMIT : WINDOW_LIMIT))
+  if (props.value.length > WINDOW_LIMIT)
     return <WindowedBody {...props} handoffRef={handoffRef} limit={EDITABLE_LIMIT} />;
   return <EditableBody {...props} handoffRef={handoffRef} />;
 }

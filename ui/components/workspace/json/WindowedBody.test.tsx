@@ -1,9 +1,10 @@
 import { useState } from "react";
-import { describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import { fireEvent, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { JsonBodyEditor } from "./JsonBodyEditor";
-import { WRAP_LIMIT } from "./JsonCodeEditor";
+import { WINDOW_LIMIT } from "./JsonCodeEditor";
+import { DEFAULT_SETTINGS, useSettingsStore } from "../../../stores/SettingsStore";
 import { LINE_PX, PAD_PX } from "./visibleLines";
 
 // A body past the size where the editor holds a window of lines: line i reads `    "k<i>": <i>,`.
@@ -60,13 +61,19 @@ function caretAtEndOf(line: number) {
   fireEvent.mouseUp(window);
 }
 
-describe("the JSON editor on a body past the wrap limit", () => {
+// The test DOM draws nothing, so wrapped lines keep their estimated height: one row each here.
+describe.each([false, true])("the JSON editor on a large body, word wrap %s", (wordWrap) => {
+  beforeEach(() => {
+    useSettingsStore.setState({ settings: { ...DEFAULT_SETTINGS, word_wrap: wordWrap } });
+  });
+
   it("holds only the lines around the view in its text area", () => {
-    expect(big.length).toBeGreaterThan(WRAP_LIMIT);
+    expect(big.length).toBeGreaterThan(WINDOW_LIMIT);
     render(<Harness start={big} />);
     expect(area().value.length).toBeLessThan(big.length / 20);
     expect(big.startsWith(area().value)).toBe(true);
-    expect(area().getAttribute("wrap")).toBe("off");
+    expect(area().getAttribute("wrap")).toBe(wordWrap ? "soft" : "off");
+    expect(layer().dataset.wrap).toBe(String(wordWrap));
   });
 
   // key pressed at the end of line 15,000 -> the whole text after it

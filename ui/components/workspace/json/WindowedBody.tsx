@@ -4,11 +4,17 @@ import { useTranslation } from "../../../i18n";
 import { frameClass, type HandoffRef, type JsonCodeEditorProps } from "./editorFrame";
 import { WindowedArea } from "./windowedArea";
 
-const layer = "editor-text absolute left-0 m-0 min-w-full px-2 py-0 font-mono whitespace-pre";
+const layer = "editor-text absolute left-0 m-0 px-2 py-0 font-mono";
+/** Both layers wrap alike: the same width (a vertical scrollbar always), the same breaks. */
+const wrapping = {
+  on: "w-full whitespace-pre-wrap [overflow-wrap:anywhere]",
+  off: "min-w-full whitespace-pre",
+};
 
 /**
  * The editor for a large body: the text area holds the lines around the view and the
- * selection, and the colour layer the lines in view. One row per line, no wrapping.
+ * selection. Without word wrap the colour layer draws the lines in view; with it, a row for
+ * each of the text area's lines, whose drawn heights place the lines in the scroll height.
  */
 export function WindowedBody({
   value,
@@ -18,7 +24,7 @@ export function WindowedBody({
   limit,
 }: JsonCodeEditorProps & { handoffRef: HandoffRef; limit: number }) {
   const { t } = useTranslation();
-  const { linePx } = useEditorMetrics();
+  const { linePx, wrap } = useEditorMetrics();
   const scrollerRef = useRef<HTMLDivElement>(null);
   const sizerRef = useRef<HTMLDivElement>(null);
   const areaRef = useRef<HTMLTextAreaElement>(null);
@@ -26,9 +32,9 @@ export function WindowedBody({
   const editor = useRef<WindowedArea | null>(null);
   // The last text handed up: the store echoes it back, and only other texts are loaded.
   const emitted = useRef(value);
-  const latest = useRef({ value, linePx, onChange });
+  const latest = useRef({ value, linePx, wrap, onChange });
   useLayoutEffect(() => {
-    latest.current = { value, linePx, onChange };
+    latest.current = { value, linePx, wrap, onChange };
   });
 
   useLayoutEffect(() => {
@@ -48,7 +54,8 @@ export function WindowedBody({
     );
     ed.linePx = latest.current.linePx;
     editor.current = ed;
-    ed.place(true);
+    if (latest.current.wrap) ed.setWrap(true);
+    else ed.place(true);
     const given = handoffRef.current;
     handoffRef.current = null;
     if (given) {
@@ -62,7 +69,7 @@ export function WindowedBody({
     };
     window.addEventListener("mouseup", endDrag);
     const resized =
-      typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => ed.place());
+      typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => ed.resized());
     resized?.observe(scroller);
     return () => {
       if (document.activeElement === area) handoffRef.current = ed.selection();
@@ -83,8 +90,12 @@ export function WindowedBody({
     const ed = editor.current;
     if (!ed || ed.linePx === linePx) return;
     ed.linePx = linePx;
-    ed.place(true);
+    ed.restyle();
   }, [linePx]);
+
+  useLayoutEffect(() => {
+    editor.current?.setWrap(wrap);
+  }, [wrap]);
 
   // A paste that makes the text too long to edit goes straight to the read-only view.
   const onPaste = (event: ClipboardEvent<HTMLTextAreaElement>) => {
@@ -102,15 +113,15 @@ export function WindowedBody({
       <div
         ref={scrollerRef}
         data-testid="json-body-scroll"
-        className="absolute inset-0 overflow-auto"
+        className={`absolute inset-0 ${wrap ? "overflow-x-hidden overflow-y-scroll" : "overflow-auto"}`}
         onScroll={() => editor.current?.place()}
       >
-        <div ref={sizerRef} className="relative min-w-full">
+        <div ref={sizerRef} className={`relative ${wrap ? "w-full" : "min-w-full"}`}>
           <pre
             ref={layerRef}
             aria-hidden="true"
-            data-wrap="false"
-            className={`${layer} pointer-events-none text-gray-800 select-none dark:text-gray-200`}
+            data-wrap={wrap ? "true" : "false"}
+            className={`${layer} ${wrap ? wrapping.on : wrapping.off} pointer-events-none text-gray-800 select-none dark:text-gray-200`}
           />
           <textarea
             ref={areaRef}
@@ -126,8 +137,8 @@ export function WindowedBody({
             autoCapitalize="off"
             autoComplete="off"
             autoCorrect="off"
-            wrap="off"
-            className={`${layer} block resize-none overflow-hidden border-0 bg-transparent text-transparent caret-black outline-none dark:caret-white`}
+            wrap={wrap ? "soft" : "off"}
+            className={`${layer} ${wrap ? wrapping.on : wrapping.off} block resize-none overflow-hidden border-0 bg-transparent text-transparent caret-black outline-none dark:caret-white`}
           />
         </div>
       </div>

@@ -3,6 +3,8 @@
 // without a React render, so a keystroke costs the window's size, not the body's.
 import { marksAfterChange, typeKey } from "./autoClose";
 import { highlightJson } from "./highlightJson";
+import { patchRows } from "./lineRows";
+import { estimateHeights, estimateRows, RowHeights } from "./rowHeights";
 import {
   countBreaks,
   lineAt,
@@ -55,6 +57,11 @@ export class WindowedArea {
   private marks: number[] = [];
   private drawn = "";
   linePx = 20;
+  /** With word wrap, each line's height: the layer then draws the text area's lines, a row each. */
+  private heights: RowHeights | null = null;
+  /** The lines the layer's rows show, with word wrap. */
+  private heldLines: [number, number] | null = null;
+  private columns = Infinity;
   /** While the mouse selects, the window stays put so the selection is not cut. */
   dragging = false;
 
@@ -80,8 +87,75 @@ export class WindowedArea {
     this.span = null;
     this.parked = null;
     this.marks = [];
+    this.heldLines = this.heights ? this.heldLines : null;
     this.els.scroller.scrollTop = 0;
+    if (this.heights) this.estimate();
     this.place(true);
+  }
+
+  /** Turns word wrap on or off; the layer is drawn again either way. */
+  setWrap(on: boolean): void {
+    if (on === (this.heights !== null)) return;
+    this.heights = on ? new RowHeights([]) : null;
+    if (on) this.estimate();
+    this.redraw();
+  }
+
+  /** The font size changed. */
+  restyle(): void {
+    if (this.heights) this.estimate();
+    this.redraw();
+  }
+
+  private redraw(): void {
+    this.drawn = "";
+    this.heldLines = null;
+    this.els.layer.replaceChildren();
+    this.place(true);
+  }
+
+  /**
+   * Estimates every line's height anew for the width and font (a line's real height replaces it
+   * once the line is drawn); answers whether the columns changed.
+   */
+  estimate(): boolean {
+    const { layer } = this.els;
+    const probe = document.createElement("span");
+    probe.textContent = "0".repeat(64);
+    layer.appendChild(probe);
+    const charPx = probe.getBoundingClientRect().width / 64;
+    probe.remove();
+    const style = getComputedStyle(layer);
+    const width =
+      layer.clientWidth -
+      (parseFloat(style.paddingLeft) || 0) -
+      (parseFloat(style.paddingRight) || 0);
+    const columns = charPx > 0 && width > 0 ? Math.max(1, Math.floor(width / charPx)) : Infinity;
+    const changed = columns !== this.columns;
+    this.columns = columns;
+    this.heights = new RowHeights(estimateHeights(this.text, columns, this.linePx));
+    return changed;
+  }
+
+  /** The view was resized: a new width wraps lines anew. */
+  resized(): void {
+    if (this.heights && this.columns !== Infinity) {
+      const line = this.lineAtY(this.els.scroller.scrollTop - PAD_PX);
+      if (this.estimate()) {
+        this.els.scroller.scrollTop = PAD_PX + this.rowTop(line);
+        this.redraw();
+        return;
+      }
+    }
+    this.place();
+  }
+
+  private rowTop(line: number): number {
+    return this.heights ? this.heights.top(line) : line * this.linePx;
+  }
+
+  private lineAtY(y: number): number {
+    return this.heights ? this.heights.lineAt(y) : Math.floor(y / this.linePx);
   }
 
   private anchor(): LineAnchor {
@@ -92,8 +166,8 @@ export class WindowedArea {
     const { scroller } = this.els;
     const top = scroller.scrollTop;
     const height = scroller.clientHeight || FALLBACK_VIEW_PX;
-    const first = Math.floor((top - PAD_PX) / this.linePx);
-    const last = Math.floor((top + height - PAD_PX) / this.linePx);
+    const first = this.lineAtY(top - PAD_PX);
+    const last = this.lineAtY(top + height - PAD_PX);
     return [
       Math.max(0, Math.min(first, this.total - 1)),
       Math.max(0, Math.min(last, this.total - 1)),
@@ -141,14 +215,24 @@ export class WindowedArea {
     const span = spanOf(this.text, first, last, this.total, this.anchor());
     const held = this.text.slice(span.start, span.end);
     // Setting the text or the selection may scroll to the caret; the view stays where it was.
-    const { scrollTop, scrollLeft } = scroller;
+    let { scrollTop } = scroller;
+    const { scrollLeft } = scroller;
     this.span = span;
+    const before = this.held;
+    const rows = this.heldLines;
     this.held = held;
     if (area.value !== held) area.value = held;
-    area.style.top = `${PAD_PX + span.first * this.linePx}px`;
-    area.style.height = `${(span.last - span.first + 1) * this.linePx}px`;
-    area.style.width = "";
-    if (area.scrollWidth > area.clientWidth) area.style.width = `${area.scrollWidth}px`;
+    if (this.heights) {
+      // A row per held line: a window that moved is drawn whole, one that grew patched.
+      patchRows(this.els.layer, rows && rows[0] === span.first ? before : null, held);
+      scrollTop = this.measureRows(span.last - span.first + 1, scrollTop);
+    } else {
+      area.style.top = `${PAD_PX + span.first * this.linePx}px`;
+      area.style.height = `${(span.last - span.first + 1) * this.linePx}px`;
+      area.style.width = "";
+      if (area.scrollWidth > area.clientWidth) area.style.width = `${area.scrollWidth}px`;
+    }
+    this.heldLines = [span.first, span.last];
     if (sel && sel.start >= span.start && sel.end <= span.end) {
       area.setSelectionRange(
         sel.start - span.start,
@@ -165,12 +249,47 @@ export class WindowedArea {
     scroller.scrollLeft = scrollLeft;
   }
 
+  /**
+   * Takes the drawn heights of the held lines, which were `count` lines in the heights before,
+   * and places the text area and its rows; answers the scroll top that keeps the line at the top
+   * of the view where it was, though lines above it changed height.
+   */
+  private measureRows(count: number, scrollTop: number): number {
+    const heights = this.heights!;
+    const span = this.span!;
+    const { area, layer } = this.els;
+    const y = scrollTop - PAD_PX;
+    const anchor = heights.lineAt(y);
+    const within = y - heights.top(anchor);
+    const measured: number[] = [];
+    for (let row = layer.firstElementChild; row; row = row.nextElementSibling) {
+      // No layout (a test DOM): the estimate stands.
+      measured.push(
+        (row as HTMLElement).offsetHeight ||
+          estimateRows((row.textContent ?? "").length - 1, this.columns) * this.linePx,
+      );
+    }
+    heights.splice(span.first, count, measured);
+    const top = PAD_PX + heights.top(span.first);
+    area.style.top = `${top}px`;
+    layer.style.top = `${top}px`;
+    area.style.height = `${heights.top(span.last + 1) - heights.top(span.first)}px`;
+    if (anchor < span.first) return scrollTop;
+    const moved = anchor >= span.first + count ? anchor + measured.length - count : anchor;
+    return PAD_PX + heights.top(moved) + within;
+  }
+
   /** Colours the lines in view; the layer sits at their place in the scroll height. */
   private draw(): void {
     const { sizer, layer } = this.els;
-    sizer.style.height = `${2 * PAD_PX + this.total * this.linePx}px`;
     // The whole text's length, for tools that wait for an edit to arrive.
     sizer.dataset.length = String(this.text.length);
+    if (this.heights) {
+      // The rows follow the text area's lines (hold and replaceHeld).
+      sizer.style.height = `${2 * PAD_PX + this.heights.total()}px`;
+      return;
+    }
+    sizer.style.height = `${2 * PAD_PX + this.total * this.linePx}px`;
     const [a, b] = this.view();
     const shown = spanOf(this.text, a - LAYER_MARGIN, b + LAYER_MARGIN, this.total, this.anchor());
     layer.style.top = `${PAD_PX + shown.first * this.linePx}px`;
@@ -185,10 +304,10 @@ export class WindowedArea {
   private reveal(line: number): void {
     const { scroller } = this.els;
     const [a, b] = this.view();
-    if (line < a) scroller.scrollTop = line * this.linePx;
+    if (line < a) scroller.scrollTop = this.rowTop(line);
     else if (line >= b)
       scroller.scrollTop =
-        2 * PAD_PX + (line + 1) * this.linePx - (scroller.clientHeight || FALLBACK_VIEW_PX);
+        2 * PAD_PX + this.rowTop(line + 1) - (scroller.clientHeight || FALLBACK_VIEW_PX);
   }
 
   /** Selects [start, end) of the whole text and shows its moving end. */
@@ -216,15 +335,23 @@ export class WindowedArea {
 
   private replaceHeld(next: string): void {
     const span = this.span!;
-    const { area } = this.els;
+    const { area, scroller } = this.els;
     const added = countBreaks(next) - countBreaks(this.held);
+    const before = this.held;
+    const count = span.last - span.first + 1;
     this.text = this.text.slice(0, span.start) + next + this.text.slice(span.end);
     this.total += added;
     span.last += added;
     span.end = span.start + next.length;
     this.held = next;
-    area.style.height = `${(span.last - span.first + 1) * this.linePx}px`;
-    if (area.scrollWidth > area.clientWidth) area.style.width = `${area.scrollWidth}px`;
+    if (this.heights) {
+      patchRows(this.els.layer, before, next);
+      this.heldLines = [span.first, span.last];
+      scroller.scrollTop = this.measureRows(count, scroller.scrollTop);
+    } else {
+      area.style.height = `${(span.last - span.first + 1) * this.linePx}px`;
+      if (area.scrollWidth > area.clientWidth) area.style.width = `${area.scrollWidth}px`;
+    }
     this.emit(this.text);
     const caret = span.first + countBreaks(next, 0, area.selectionEnd);
     this.reveal(caret);
