@@ -1,13 +1,30 @@
 // Wrapped text has no fixed row height to window by, so its colour layer holds every line, one
-// element each; an edit redraws only the lines it changed instead of the whole text.
+// element each; an edit redraws only the lines it changed instead of the whole text. Rows far
+// from the view may be plain text, which wraps alike and costs far less to make than colour.
 import { highlightJson } from "./highlightJson";
 import { changedRange } from "./changedRange";
 
-function row(line: string): HTMLDivElement {
+const coloured = new WeakSet<Element>();
+
+function row(line: string, colour: boolean): HTMLDivElement {
   const el = document.createElement("div");
-  // Escaped markup only: highlightJson escapes &, < and > before adding its spans.
-  el.innerHTML = highlightJson(line) + "\n";
+  if (colour) {
+    // Escaped markup only: highlightJson escapes &, < and > before adding its spans.
+    el.innerHTML = highlightJson(line) + "\n";
+    coloured.add(el);
+  } else el.textContent = line + "\n";
   return el;
+}
+
+/** Rows [from, to] of `layer` drawn in colour where they were plain. */
+export function colourRows(layer: HTMLElement, from: number, to: number): void {
+  const rows = layer.children;
+  for (let i = Math.max(0, from); i <= Math.min(to, rows.length - 1); i++) {
+    const el = rows[i];
+    if (coloured.has(el)) continue;
+    el.innerHTML = highlightJson((el.textContent ?? "").slice(0, -1)) + "\n";
+    coloured.add(el);
+  }
 }
 
 function breaks(text: string, from: number, to: number): number {
@@ -24,12 +41,17 @@ function lineEnd(text: string, at: number): number {
 /**
  * Turns the rows of `layer`, drawn from the text `before` (null: nothing drawn yet), into rows
  * of `after`. Only the lines around the changed characters are split and drawn, so a keystroke
- * costs a line, not the text.
+ * costs a line, not the text. Drawn anew, only rows [lo, hi] are coloured.
  */
-export function patchRows(layer: HTMLElement, before: string | null, after: string): void {
+export function patchRows(
+  layer: HTMLElement,
+  before: string | null,
+  after: string,
+  [lo, hi]: [number, number] = [0, Infinity],
+): void {
   if (before === null) {
     const all = document.createDocumentFragment();
-    for (const line of after.split("\n")) all.appendChild(row(line));
+    after.split("\n").forEach((line, i) => all.appendChild(row(line, i >= lo && i <= hi)));
     layer.replaceChildren(all);
     return;
   }
@@ -49,10 +71,14 @@ export function patchRows(layer: HTMLElement, before: string | null, after: stri
   )
     tail++;
   const first = breaks(before, 0, from) + head;
-  const rows = layer.children;
-  const next = rows[first + gone.length - head - tail] ?? null;
-  for (let i = first + gone.length - head - tail - 1; i >= first; i--) rows[i].remove();
+  // Siblings, not the live list of children, which some DOMs recount after each removal.
+  let next: Element | null = layer.children[first] ?? null;
+  for (let i = first; i < first + gone.length - head - tail && next; i++) {
+    const old = next;
+    next = next.nextElementSibling;
+    old.remove();
+  }
   const added = document.createDocumentFragment();
-  for (const line of lines.slice(head, lines.length - tail)) added.appendChild(row(line));
+  for (const line of lines.slice(head, lines.length - tail)) added.appendChild(row(line, true));
   layer.insertBefore(added, next);
 }

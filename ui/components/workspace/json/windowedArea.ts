@@ -3,7 +3,7 @@
 // without a React render, so a keystroke costs the window's size, not the body's.
 import { marksAfterChange, typeKey } from "./autoClose";
 import { highlightJson } from "./highlightJson";
-import { patchRows } from "./lineRows";
+import { colourRows, patchRows } from "./lineRows";
 import { estimateHeights, estimateRows, RowHeights } from "./rowHeights";
 import {
   countBreaks,
@@ -32,6 +32,11 @@ export interface WindowedElements {
 
 /** Lines coloured beyond each edge of the view, so a quick scroll shows colour at once. */
 const LAYER_MARGIN = 30;
+/**
+ * With word wrap, a window of more lines than this (a large selection) is drawn as plain text in
+ * one block: it wraps as the rows would, and a row and its colour per line cost too much there.
+ */
+const PLAIN_LINES = 2000;
 /** The view's height where layout is not measured. */
 const FALLBACK_VIEW_PX = 2000;
 const MODIFIERS = new Set(["Shift", "Control", "Alt", "Meta", "CapsLock", "AltGraph"]);
@@ -62,6 +67,8 @@ export class WindowedArea {
   /** The lines the layer's rows show, with word wrap. */
   private heldLines: [number, number] | null = null;
   private columns = Infinity;
+  /** The layer holds the held lines as one block of plain text. */
+  private plain = false;
   /** While the mouse selects, the window stays put so the selection is not cut. */
   dragging = false;
 
@@ -110,6 +117,7 @@ export class WindowedArea {
   private redraw(): void {
     this.drawn = "";
     this.heldLines = null;
+    this.plain = false;
     this.els.layer.replaceChildren();
     this.place(true);
   }
@@ -223,8 +231,13 @@ export class WindowedArea {
     this.held = held;
     if (area.value !== held) area.value = held;
     if (this.heights) {
-      // A row per held line: a window that moved is drawn whole, one that grew patched.
-      patchRows(this.els.layer, rows && rows[0] === span.first ? before : null, held);
+      // A row per held line: a window that moved is drawn whole, one that grew patched. Only the
+      // rows near the view are coloured at once: a select-all window holds every line.
+      const [a, b] = this.view();
+      this.drawRows(rows && rows[0] === span.first ? before : null, held, [
+        a - LAYER_MARGIN - span.first,
+        b + LAYER_MARGIN - span.first,
+      ]);
       scrollTop = this.measureRows(span.last - span.first + 1, scrollTop);
     } else {
       area.style.top = `${PAD_PX + span.first * this.linePx}px`;
@@ -249,6 +262,39 @@ export class WindowedArea {
     scroller.scrollLeft = scrollLeft;
   }
 
+  /** Draws the held text `held`, drawn before as `before` (null: anew), in rows or plain. */
+  private drawRows(before: string | null, held: string, colour?: [number, number]): void {
+    const { layer } = this.els;
+    if (countBreaks(held) >= PLAIN_LINES) {
+      layer.textContent = held + "\n";
+      this.plain = true;
+      return;
+    }
+    patchRows(layer, this.plain ? null : before, held, colour);
+    this.plain = false;
+  }
+
+  /** The drawn height of each held line. */
+  private measured(): number[] {
+    const { layer } = this.els;
+    if (this.plain) {
+      // One block: the estimates, scaled to the block's drawn height.
+      const estimates = estimateHeights(this.held, this.columns, this.linePx);
+      const sum = estimates.reduce((total, h) => total + h, 0);
+      const scale = layer.offsetHeight > 0 && sum > 0 ? layer.offsetHeight / sum : 1;
+      return scale === 1 ? estimates : estimates.map((h) => h * scale);
+    }
+    const measured: number[] = [];
+    for (let row = layer.firstElementChild; row; row = row.nextElementSibling) {
+      // No layout (a test DOM): the estimate stands.
+      measured.push(
+        (row as HTMLElement).offsetHeight ||
+          estimateRows((row.textContent ?? "").length - 1, this.columns) * this.linePx,
+      );
+    }
+    return measured;
+  }
+
   /**
    * Takes the drawn heights of the held lines, which were `count` lines in the heights before,
    * and places the text area and its rows; answers the scroll top that keeps the line at the top
@@ -261,14 +307,7 @@ export class WindowedArea {
     const y = scrollTop - PAD_PX;
     const anchor = heights.lineAt(y);
     const within = y - heights.top(anchor);
-    const measured: number[] = [];
-    for (let row = layer.firstElementChild; row; row = row.nextElementSibling) {
-      // No layout (a test DOM): the estimate stands.
-      measured.push(
-        (row as HTMLElement).offsetHeight ||
-          estimateRows((row.textContent ?? "").length - 1, this.columns) * this.linePx,
-      );
-    }
+    const measured = this.measured();
     heights.splice(span.first, count, measured);
     const top = PAD_PX + heights.top(span.first);
     area.style.top = `${top}px`;
@@ -285,8 +324,13 @@ export class WindowedArea {
     // The whole text's length, for tools that wait for an edit to arrive.
     sizer.dataset.length = String(this.text.length);
     if (this.heights) {
-      // The rows follow the text area's lines (hold and replaceHeld).
+      // The rows follow the text area's lines (hold and replaceHeld); those come in view are coloured.
       sizer.style.height = `${2 * PAD_PX + this.heights.total()}px`;
+      if (this.heldLines && !this.plain) {
+        const [a, b] = this.view();
+        const first = this.heldLines[0];
+        colourRows(layer, a - LAYER_MARGIN - first, b + LAYER_MARGIN - first);
+      }
       return;
     }
     sizer.style.height = `${2 * PAD_PX + this.total * this.linePx}px`;
@@ -345,7 +389,7 @@ export class WindowedArea {
     span.end = span.start + next.length;
     this.held = next;
     if (this.heights) {
-      patchRows(this.els.layer, before, next);
+      this.drawRows(before, next);
       this.heldLines = [span.first, span.last];
       scroller.scrollTop = this.measureRows(count, scroller.scrollTop);
     } else {
