@@ -1,6 +1,6 @@
-// A JSON body past the wrap limit is edited through a window of its lines: wherever the user
-// scrolls, a click lands on the line shown under the pointer and the saved body is the whole text.
-// Below it, with word wrap on, the editor's own keys edit the whole text in place and undo.
+// A JSON body past 32 KB is edited through a window of its lines, wrapped or not: wherever the
+// user scrolls, a click lands on the line shown under the pointer and the saved body is the whole
+// text. Below it, with word wrap on, the editor's own keys edit the whole text in place and undo.
 import type { Page } from "playwright-core";
 import { describe, expect, test } from "vitest";
 
@@ -93,7 +93,9 @@ describe("the JSON editor on a large body", () => {
   });
 
   test("a wrapped body below the limit keeps every key, pair and undo, and is saved exactly", async () => {
-    const small = ["{", ...lines.slice(0, 5_000), '    "end": 0', "}"].join("\n");
+    const small = ["{", ...lines.slice(0, 1_000), '    "end": 0', "}"].join("\n");
+    // The whole text in the text area: below the size where the windowed editor takes over.
+    expect(small.length).toBeLessThan(32 * 1024);
     const page = await pasteIntoNewJsonBody("Wrapped", "Wrap", small);
     const area = jsonArea(page);
     await expect
@@ -101,8 +103,8 @@ describe("the JSON editor on a large body", () => {
       .toBe(small.length);
     expect(await page.locator('pre[data-wrap="true"]').count()).toBe(1);
 
-    // At the end of line 3001: a new indented line typed by hand, pairs stepped over.
-    const at = small.indexOf(lines[3000]) + lines[3000].length;
+    // At the end of line 801: a new indented line typed by hand, pairs stepped over.
+    const at = small.indexOf(lines[800]) + lines[800].length;
     const caretAt = (offset: number) =>
       area.evaluate((el: HTMLTextAreaElement, o) => el.setSelectionRange(o, o), offset);
     await caretAt(at);
