@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { patchRows } from "./lineRows";
+import { colourRows, patchRows } from "./lineRows";
 
 const lines = (text: string) => text.split("\n");
 
@@ -37,5 +37,18 @@ describe("the colour rows of wrapped text after an edit", () => {
     patchRows(layer, null, '{"k": "<b>x</b>",\n true}');
     expect(layer.querySelector("b")).toBeNull();
     expect(layer.querySelectorAll("span")).toHaveLength(3);
+  });
+
+  it("colours only the rows asked for, and the others once they are asked for", () => {
+    const layer = document.createElement("pre");
+    const text = ['{"a": 1,', '"<b>": true,', '"c": null}'].join("\n");
+    patchRows(layer, null, text, [1, 1]);
+    const spans = () => [...layer.children].map((r) => r.querySelectorAll("span").length);
+    expect(spans()).toEqual([0, 2, 0]);
+    expect(layer.textContent).toBe(text + "\n");
+    colourRows(layer, 0, 5);
+    expect(spans()).toEqual([2, 2, 2]);
+    expect(layer.textContent).toBe(text + "\n");
+    expect(layer.querySelector("b")).toBeNull();
   });
 });
