@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <new>
@@ -36,6 +37,16 @@ void prefer_huge_pages(std::string& buffer) {
   std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
   std::uintptr_t last = (begin + buffer.capacity()) & ~(kHuge - 1);
   if (last > first) ::madvise(buffer.data() + (first - begin), last - first, MADV_HUGEPAGE);
+}
+
+// Room for at least `needed` bytes, doubling as appending would. The new buffer is advised before
+// the bytes so far are copied in: copying first would fault it in page by page.
+void grow(std::string& buffer, std::size_t needed) {
+  std::string larger;
+  larger.reserve(std::max(needed, buffer.capacity() * 2));
+  prefer_huge_pages(larger);
+  larger.append(buffer);
+  buffer.swap(larger);
 }
 
 // The charset label of a Content-Type field, "utf-8" when there is none to read.
@@ -187,9 +198,8 @@ size_t Exchange::on_body(char* data, size_t size, size_t count, void* self) {
       exchange->refused_ = too_large_text(exchange->args_.max_response_bytes);
       return 0;
     }
-    std::size_t capacity = body.capacity();
+    if (body.size() + size * count > body.capacity()) grow(body, body.size() + size * count);
     body.append(data, size * count);
-    if (body.capacity() != capacity) prefer_huge_pages(body);  // grown without a known length
     if (exchange->check_utf8_ && !exchange->utf8_broken_) {
       exchange->utf8_checked_ = valid_utf8_prefix(body, exchange->utf8_checked_);
       exchange->utf8_broken_ = exchange->utf8_checked_ + 4 <= body.size();

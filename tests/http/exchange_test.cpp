@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "http/http_service.hpp"
@@ -338,6 +339,48 @@ TEST_F(Exchanges, BrokenServersGiveTheRightFailure) {
     std::string expected = c.names_url ? std::string(c.kind) + " for url (" + server.url("/b") + ")"
                                        : std::string(c.kind);
     EXPECT_EQ(result.error(), expected) << c.name;
+  }
+}
+
+// The body's buffer grows several times on the way; each growth must carry every byte so far.
+TEST_F(Exchanges, LargeBodiesArriveWholeHoweverTheyAreFramed) {
+  auto text = [](std::size_t size) {
+    std::string out(size, ' ');
+    for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<char>('!' + i % 89);
+    return out;
+  };
+  auto chunked = [](const std::string& body) {
+    std::string out = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    for (std::size_t at = 0; at < body.size(); at += kChunk) {
+      const std::string piece = body.substr(at, kChunk);
+      char size[32];
+      std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+      out += size + piece + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+  };
+  const std::string small = text(std::size_t{20} << 20);
+  const std::string past_reserve = text(std::size_t{70} << 20);  // more than is reserved up front
+  struct Case {
+    const char* name;
+    const std::string& body;
+    std::string answer;
+  } cases[] = {
+      {"chunked", small, chunked(small)},
+      {"until close", small, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + small},
+      {"announced past the reserve", past_reserve,
+       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(past_reserve.size()) + "\r\n\r\n" +
+           past_reserve},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawServer server([&](const ReceivedRequest&, Connection& conn) { conn.send(c.answer); });
+    auto result = call(service_, args("GET", server.url("/big")));
+    ASSERT_TRUE(result.ok()) << result.error();
+    const auto& body = result.value()["body"].get_ref<const std::string&>();
+    ASSERT_EQ(body.size(), c.body.size());
+    EXPECT_TRUE(body == c.body);  // not EXPECT_EQ: a failure would print megabytes
   }
 }
 
