@@ -85,10 +85,13 @@ async function caretInMiddle(page, area) {
 
 /** Sets word wrap from the home screen's settings, then opens a new request's JSON body. */
 async function openEditor(page, wrap) {
+  if (!page.url().startsWith(host.origin)) await page.goto(`${host.origin}/index.html`);
+  // A page opened later finds the last pass's project still open in a tab.
   const homeTab = page.getByRole("tab", { name: "Home" });
+  const settings = page.getByRole("button", { name: "Settings" });
+  await settings.or(homeTab).first().waitFor();
   if (await homeTab.count()) await homeTab.click();
-  else await page.goto(`${host.origin}/index.html`);
-  await page.getByRole("button", { name: "Settings" }).click();
+  await settings.click();
   const dialog = page.getByRole("dialog");
   const box = dialog.getByRole("checkbox", { name: "Word wrap" });
   if ((await box.isChecked()) !== wrap) await box.click();
@@ -160,13 +163,14 @@ let failed = false;
 try {
   const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
   await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: host.origin });
-  const page = await context.newPage();
-  await page.addInitScript(PROBE);
   console.log(
     `UI JSON body editor (Chromium, tessarin-headless), median of ${keys} keys each; ` +
       "reference: a plain text area",
   );
   for (const wrap of [true, false]) {
+    // A page of its own for each pass: the last pass's 1 MB body would still weigh on this one.
+    const page = await context.newPage();
+    await page.addInitScript(PROBE);
     const area = await openEditor(page, wrap);
     console.log(`  word wrap ${wrap ? "on" : "off"}:`);
     for (const [label, kb] of SIZES) {
@@ -186,6 +190,7 @@ try {
           `plain text area ${ms(plain)}; ${met ? "met" : "MISSED"}`,
       );
     }
+    await page.close();
   }
   console.log(
     `  target: each median under ${TARGET_MS} ms at every size: ${failed ? "MISSED" : "met"}`,
