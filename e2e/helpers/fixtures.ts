@@ -47,7 +47,7 @@ export function useAppWindow(): WindowApp {
     const home = freshDir();
     app.database = `${home}/config/dev.orvendal.tessarin/tessarin.db`;
     app.session = await AppSession.start({ ...app.display.env, ...xdgEnv(home) });
-  });
+  }, 150_000); // room for three tries at starting the session
   afterAll(async () => {
     await app.session?.stop();
     await app.display?.stop();

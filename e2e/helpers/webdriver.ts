@@ -32,11 +32,12 @@ export class AppSession {
 
   /**
    * Starts WebKitWebDriver with `env` (display, XDG folders) and opens a session on the app.
-   * A start that hangs (seen on a loaded machine) is abandoned and tried once more.
+   * A start that hangs (seen on a loaded machine, twice in a row once) is abandoned and tried
+   * again, up to three times in all.
    */
   static async start(env: Record<string, string>): Promise<AppSession> {
     let failure: unknown;
-    for (let attempt = 0; attempt < 2; attempt++) {
+    for (let attempt = 0; attempt < 3; attempt++) {
       try {
         return await AppSession.startOnce(env);
       } catch (error) {
