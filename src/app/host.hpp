@@ -2,6 +2,7 @@
 // The core that both backends run: the services registered in order, then the context built
 // on its own thread, then the bridge with the per-launch keys of its windows.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@ class Host {
 
   const AppContext& context() const { return *context_; }
   const bridge::Bridge& bridge() const { return *bridge_; }
+  // Before the first call: `settled` runs on the main loop whenever every call has its answer.
+  void when_calls_settled(std::function<void()> settled) {
+    bridge_->when_settled(std::move(settled));
+  }
   const http::ResponseStore& responses() const { return services_.responses(); }
   ImportSources import_sources() { return services_.import_sources(); }
   // What the checks of the data folder found at start, for the backend to show the user.

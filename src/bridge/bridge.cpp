@@ -106,6 +106,12 @@ std::string Bridge::startup_script(std::string_view window) const {
 }
 
 void Bridge::call(const Caller& caller, std::string_view text, Reply reply) const {
+  ++traffic_->in_flight;
+  reply = [traffic = traffic_, reply = std::move(reply)](Disposition disposition,
+                                                         std::string envelope) {
+    reply(disposition, std::move(envelope));
+    if (--traffic->in_flight == 0 && traffic->settled) traffic->settled();
+  };
   auto parsed = parse_message(text);
   if (!parsed) {
     post_([reply = std::move(reply), text = envelope_text(Error{parsed.error()})]() mutable {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +80,10 @@ class Bridge {
   // Main thread. `reply` runs exactly once, on the main loop, whatever the message holds.
   void call(const Caller& caller, std::string_view text, Reply reply) const;
 
+  // Main thread, before the first call. `settled` runs on the main loop each time the last call
+  // in flight has been answered: the end of a burst, when what the calls used is free again.
+  void when_settled(std::function<void()> settled) { traffic_->settled = std::move(settled); }
+
   // The script every page of `window` runs first: the bridge with the window's key, then the
   // link interceptor.
   std::string startup_script(std::string_view window) const;
@@ -93,6 +98,12 @@ class Bridge {
   const CommandDispatcher& commands_;
   std::vector<Plugin*> plugins_;
   Post post_;
+  // Calls not yet answered; touched only on the main loop, where calls arrive and replies run.
+  struct Traffic {
+    std::size_t in_flight = 0;
+    std::function<void()> settled;
+  };
+  std::shared_ptr<Traffic> traffic_ = std::make_shared<Traffic>();
 };
 
 }  // namespace tessarin::bridge

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,13 +64,18 @@ class RecordingLauncher : public UrlLauncher {
   std::string failure;
 };
 
-// A stand-in for the SQL service that answers which operation it received.
+// A stand-in for the SQL service that answers which operation it received, at once or, while
+// `hold` is set, when the test releases it.
 class EchoPlugin : public Plugin {
  public:
   std::string_view name() const override { return "sql"; }
   void call(std::string_view operation, const Json&, Completion done) override {
-    done(Json("sql:" + std::string(operation)));
+    Json answer("sql:" + std::string(operation));
+    if (!hold) return done(answer);
+    held.emplace_back([done = std::move(done), answer] { done(answer); });
   }
+  bool hold = false;
+  std::deque<std::function<void()>> held;
 };
 
 // What one call came to.
@@ -241,6 +247,41 @@ TEST(Bridge, RoutesEachCallToItsAnswer) {
     Fixture f;
     EXPECT_EQ(f.call(c.window, c.name, c.args), c.expected);
   }
+}
+
+TEST(Bridge, SaysWhenTheLastCallInFlightIsAnswered) {
+  Fixture f;
+  int settled = 0;
+  f.bridge->when_settled([&settled] { ++settled; });
+  int replies = 0;
+  auto count = [&replies](Disposition, const std::string&) { ++replies; };
+  auto message = [&f](const std::string& name, const std::optional<std::string>& key = {}) {
+    return Json{{"key", key.value_or(f.keys().key_for("main"))}, {"cmd", name}, {"args", {}}}
+        .dump();
+  };
+
+  f.sql.hold = true;
+  f.bridge->call(Caller{"main", Origin::Local}, message("plugin:sql|select"), count);
+  f.bridge->call(Caller{"main", Origin::Local}, message("plugin:sql|execute"), count);
+  // Answers that need no command, refused and unreadable ones, come and go in between.
+  f.bridge->call(Caller{"main", Origin::Local}, message("plugin:sql|select", "wrong"), count);
+  f.bridge->call(Caller{"main", Origin::Local}, "{", count);
+  f.windows.run_posted();
+  EXPECT_EQ(replies, 2);
+  EXPECT_EQ(settled, 0) << "two calls are still in flight";
+
+  f.sql.held.front()();
+  f.sql.held.pop_front();
+  f.windows.run_posted();
+  EXPECT_EQ(settled, 0) << "one call is still in flight";
+  f.sql.held.front()();
+  f.windows.run_posted();
+  EXPECT_EQ(replies, 4);
+  EXPECT_EQ(settled, 1);
+
+  f.sql.hold = false;
+  EXPECT_TRUE(f.call("main", "plugin:sql|load", Json::object()));
+  EXPECT_EQ(settled, 2) << "a lone call settles as soon as it is answered";
 }
 
 TEST(Bridge, NoWindowMayCallTheHttpClientPlugin) {

@@ -8,6 +8,7 @@
 #include "app/host.hpp"
 #include "platform/common/allocator.hpp"
 #include "platform/common/gio_launcher.hpp"
+#include "platform/common/heap_return.hpp"
 #include "platform/common/main_loop.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/gtk_windows.hpp"
@@ -29,6 +30,8 @@ int run(int argc, char** argv) {
     return 101;
   }
 
+  // Outlives the host, whose calls tell it when a burst is over.
+  platform::HeapReturn heap_return;
   // Registration in order (SQL service, link opener, commands), then the context on its own
   // thread, then the windows.
   platform::MainQueue main_queue;
@@ -38,6 +41,7 @@ int run(int argc, char** argv) {
     main_queue.post(std::move(task));
   });
   if (!host) return 101;
+  host->when_calls_settled([&heap_return] { heap_return.settled(); });
   options.notices = host->start_notices();
 
   int exit_code = platform::GtkShell(host->context(), host->bridge(), host->responses(),

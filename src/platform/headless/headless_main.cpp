@@ -13,6 +13,7 @@
 
 #include "app/host.hpp"
 #include "platform/common/allocator.hpp"
+#include "platform/common/heap_return.hpp"
 #include "platform/common/main_loop.hpp"
 #include "platform/common/owned.hpp"
 #include "platform/headless/headless_server.hpp"
@@ -48,6 +49,8 @@ int run(int argc, char** argv) {
   }
   std::signal(SIGPIPE, SIG_IGN);
 
+  // Outlives the host, whose calls tell it when a burst is over.
+  platform::HeapReturn heap_return;
   platform::MainQueue main_queue;
   platform::DialogQueue dialogs;
   platform::RecordedWindows windows(main_queue, dialogs);
@@ -56,6 +59,7 @@ int run(int argc, char** argv) {
     main_queue.post(std::move(task));
   });
   if (!host) return 101;
+  host->when_calls_settled([&heap_return] { heap_return.settled(); });
   for (const std::string& text : host->start_notices()) windows.show_notice(text);
   platform::HeadlessServer server(
       host->context(), host->bridge(), windows, launcher, host->responses(), host->import_sources(),
