@@ -144,6 +144,43 @@ void TextMaker::answer(BodyPath asked, const http::ResponseStore& store,
   });
 }
 
+void TextMaker::pack_in_pieces(BodyPath asked, const http::ResponseStore& store,
+                               PackedPieces reply) {
+  thread_.post([this, id = std::move(asked.id), &store, reply = std::move(reply)] {
+    http::Bytes text = store.text(id);
+    if (!text) {
+      to_loop_([start = reply.start] { start(gone(), false); });
+      return;
+    }
+    BodyRouteAnswer head;
+    head.status = 200;
+    head.content_type = "application/gzip";
+    head.unpacked_length = text->size();
+    to_loop_(
+        [start = reply.start, head = std::move(head)]() mutable { start(std::move(head), true); });
+    bool whole = http::gzip_pack_pieces(*text, kPackedPiece, [&](std::string piece) {
+      if (*reply.abandoned) return false;
+      to_loop_([put = reply.piece, piece = std::move(piece)]() mutable { put(std::move(piece)); });
+      return true;
+    });
+    to_loop_([end = reply.end, whole] { end(whole); });
+  });
+}
+
+bool serve_packed_in_pieces(std::string_view path, const http::ResponseStore& store,
+                            TextMaker& maker, PackedPieces reply) {
+  auto routed = parse_body_path(path);
+  if (!routed) return false;
+  auto* asked = std::get_if<BodyPath>(&*routed);
+  if (asked == nullptr || !asked->packed) return false;
+  if (!store.find(asked->id)) {
+    reply.start(gone(), false);
+    return true;
+  }
+  maker.pack_in_pieces(std::move(*asked), store, std::move(reply));
+  return true;
+}
+
 bool serve_kept_body(std::string_view path, const http::ResponseStore& store, TextMaker& maker,
                      std::function<void(BodyRouteAnswer answer, bool now)> reply) {
   auto routed = parse_body_path(path);

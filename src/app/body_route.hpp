@@ -8,8 +8,10 @@
 // A text not made yet is made on the maker's thread: decoding a large body takes seconds, and the
 // loop that serves the route also draws the windows.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +64,21 @@ std::optional<BodyRouteAnswer> answer_at_once(const BodyPath& asked,
 // Any answer, making the text first and packing it when asked.
 BodyRouteAnswer answer_made(const BodyPath& asked, const http::ResponseStore& store);
 
+// A packed text handed to the serving loop piece by piece as it is packed, so the page reads and
+// inflates the first megabytes while the rest is packed. Each call comes through the loop.
+struct PackedPieces {
+  // First and once: the answer's head with no bytes when `pieces` follow, else a whole refusal.
+  std::function<void(BodyRouteAnswer head, bool pieces)> start;
+  std::function<void(std::string piece)> piece;
+  // Last, after a start with pieces: false when the packing failed or was given up.
+  std::function<void(bool whole)> end;
+  // Set (on any thread) once nobody reads the answer any more: the packing stops.
+  std::shared_ptr<std::atomic<bool>> abandoned = std::make_shared<std::atomic<bool>>(false);
+};
+
+// About how many packed bytes go to the loop at a time.
+inline constexpr std::size_t kPackedPiece = std::size_t{64} << 10;
+
 // Makes texts on its own thread and hands each answer back to the serving loop.
 class TextMaker {
  public:
@@ -71,6 +88,8 @@ class TextMaker {
   // `done` runs once, through `to_loop`.
   void answer(BodyPath asked, const http::ResponseStore& store,
               std::function<void(BodyRouteAnswer)> done);
+  // The packed text of `asked` in pieces; `reply`'s calls run through `to_loop`.
+  void pack_in_pieces(BodyPath asked, const http::ResponseStore& store, PackedPieces reply);
 
  private:
   Post to_loop_;
@@ -81,5 +100,10 @@ class TextMaker {
 // before this returns (with `now` true) when the answer needs no decoding, else later.
 bool serve_kept_body(std::string_view path, const http::ResponseStore& store, TextMaker& maker,
                      std::function<void(BodyRouteAnswer answer, bool now)> reply);
+
+// False when `path` does not ask for a packed text. Else answers it through `reply`: a refusal
+// at once (with `start`), the pieces later.
+bool serve_packed_in_pieces(std::string_view path, const http::ResponseStore& store,
+                            TextMaker& maker, PackedPieces reply);
 
 }  // namespace tessarin::app

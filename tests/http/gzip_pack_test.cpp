@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "http/content_coding.hpp"
 
@@ -49,6 +50,46 @@ TEST(GzipPack, InflatesToTheSameBytes) {
     ASSERT_EQ(inflated.outcome, DecodedContent::Outcome::Decoded) << c.name;
     EXPECT_TRUE(inflated.body == c.bytes) << c.name;
   }
+}
+
+TEST(GzipPack, PiecesJoinToTheWholeMemberAndStopWhenNobodyWantsMore) {
+  std::string rows;
+  for (int i = 0; rows.size() < (std::size_t{3} << 20); ++i) {
+    rows += R"({"id":)" + std::to_string(i) + ",\"seen\":" + std::to_string(i * 7919 % 1000) + "},";
+  }
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t piece;
+  };
+  const Case cases[] = {
+      {"empty, one piece", "", 4096},
+      {"3 MB of JSON rows in 16 KiB pieces", rows, 16 << 10},
+      {"1 MB of noise in 64 KiB pieces", noise(std::size_t{1} << 20), 64 << 10},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> pieces;
+    ASSERT_TRUE(gzip_pack_pieces(c.bytes, c.piece, [&pieces](std::string piece) {
+      pieces.push_back(std::move(piece));
+      return true;
+    })) << c.name;
+    std::string joined;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      ASSERT_FALSE(pieces[i].empty()) << c.name << " piece " << i;
+      if (i + 1 < pieces.size()) {
+        EXPECT_EQ(pieces[i].size(), c.piece) << c.name << " piece " << i;
+      }
+      joined += pieces[i];
+    }
+    EXPECT_TRUE(joined == gzip_pack(c.bytes)) << c.name;
+    auto inflated = decode_content(joined, "gzip", c.bytes.size() + 1);
+    ASSERT_EQ(inflated.outcome, DecodedContent::Outcome::Decoded) << c.name;
+    EXPECT_TRUE(inflated.body == c.bytes) << c.name;
+  }
+  int taken = 0;
+  EXPECT_FALSE(
+      gzip_pack_pieces(rows, 16 << 10, [&taken](const std::string&) { return ++taken < 2; }));
+  EXPECT_EQ(taken, 2);
 }
 
 }  // namespace

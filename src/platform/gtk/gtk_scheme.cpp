@@ -3,11 +3,13 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/body_route.hpp"
 #include "assets/content_security_policy.hpp"
 #include "platform/common/owned.hpp"
+#include "platform/common/piece_stream.hpp"
 
 namespace tessarin::platform {
 namespace {
@@ -53,13 +55,19 @@ void PrivateScheme::finish(WebKitURISchemeRequest* request, const assets::AssetR
                            GBytes* bytes) {
   auto size = static_cast<gint64>(g_bytes_get_size(bytes));
   ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
-  ObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));
+  finish_from(request, answer, stream.get(), size);
+}
+
+void PrivateScheme::finish_from(WebKitURISchemeRequest* request,
+                                const assets::AssetResponse& answer, GInputStream* stream,
+                                gint64 size) {
+  ObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream, size));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
   webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
   // The page reads a large body straight into a buffer of this size.
-  soup_message_headers_set_content_length(headers, size);
+  if (size >= 0) soup_message_headers_set_content_length(headers, size);
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", answer.allow_origin.c_str());
   for (const auto& [name, value] : answer.headers) {
     soup_message_headers_append(headers, name.c_str(), value.c_str());
@@ -73,6 +81,17 @@ void PrivateScheme::finish(WebKitURISchemeRequest* request, const assets::AssetR
 }
 
 namespace {
+
+assets::AssetResponse answer_of(const app::BodyRouteAnswer& kept) {
+  assets::AssetResponse answer;
+  answer.status = kept.status;
+  answer.content_type = kept.content_type;
+  answer.allow_origin = kPrivateOrigin;
+  if (kept.unpacked_length) {
+    answer.headers.emplace_back(app::kUnpackedLengthHeader, std::to_string(*kept.unpacked_length));
+  }
+  return answer;
+}
 
 // Finishes `request` with an answer of the import route.
 void finish_import(WebKitURISchemeRequest* request, app::BodyRouteAnswer kept,
@@ -135,25 +154,45 @@ bool PrivateScheme::serve_import(WebKitURISchemeRequest* request, const std::str
   return true;
 }
 
+bool PrivateScheme::serve_packed(WebKitURISchemeRequest* request, const std::string& path) {
+  // WebKit reads an answer 8 KiB per turn of the loop: it reads the first pieces while the rest
+  // is packed, and the page inflates and parses them meanwhile.
+  struct Reading {
+    ObjectPtr<WebKitURISchemeRequest> request;
+    std::optional<PieceFeedHandle> feed;
+  };
+  auto reading = std::make_shared<Reading>(Reading{new_ref(request), std::nullopt});
+  app::PackedPieces reply;
+  reply.start = [reading, abandoned = reply.abandoned](app::BodyRouteAnswer head, bool pieces) {
+    if (!pieces) {
+      finish(reading->request.get(), answer_of(head),
+             bytes_of(std::move(head.bytes), head.data).get());
+      return;
+    }
+    PieceStream made = piece_stream_new(abandoned);
+    reading->feed = std::move(made.feed);
+    finish_from(reading->request.get(), answer_of(head), made.stream.get(), -1);
+  };
+  reply.piece = [reading](std::string piece) {
+    if (reading->feed) reading->feed->push(std::move(piece));
+  };
+  reply.end = [reading](bool whole) {
+    if (reading->feed) reading->feed->end(whole);
+  };
+  return app::serve_packed_in_pieces(path, responses_, maker_, std::move(reply));
+}
+
 void PrivateScheme::on_request(WebKitURISchemeRequest* request, void* self) {
   auto* scheme = static_cast<PrivateScheme*>(self);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
-  if (scheme->serve_import(request, assets::request_path(uri, kPrivateOrigin))) return;
+  const std::string path = assets::request_path(uri, kPrivateOrigin);
+  if (scheme->serve_import(request, path) || scheme->serve_packed(request, path)) return;
   // WebKit's objects belong to the main loop: a body's reply is finished there, now or once its
   // text is made.
   auto held = std::make_shared<ObjectPtr<WebKitURISchemeRequest>>(new_ref(request));
   bool routed = app::serve_kept_body(
-      assets::request_path(uri, kPrivateOrigin), scheme->responses_, scheme->maker_,
-      [held](app::BodyRouteAnswer kept, bool) {
-        assets::AssetResponse answer;
-        answer.status = kept.status;
-        answer.content_type = kept.content_type;
-        answer.allow_origin = kPrivateOrigin;
-        if (kept.unpacked_length) {
-          answer.headers.emplace_back(app::kUnpackedLengthHeader,
-                                      std::to_string(*kept.unpacked_length));
-        }
-        finish(held->get(), answer, bytes_of(std::move(kept.bytes), kept.data).get());
+      path, scheme->responses_, scheme->maker_, [held](app::BodyRouteAnswer kept, bool) {
+        finish(held->get(), answer_of(kept), bytes_of(std::move(kept.bytes), kept.data).get());
       });
   if (routed) return;
   assets::AssetResponse answer = scheme->handler_.serve(uri, kPrivateOrigin);

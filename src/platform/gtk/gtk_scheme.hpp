@@ -33,8 +33,13 @@ class PrivateScheme {
   static void on_request(WebKitURISchemeRequest* request, void* self);
   static void finish(WebKitURISchemeRequest* request, const assets::AssetResponse& answer,
                      GBytes* bytes);
+  // `size` -1 when not known before the stream ends.
+  static void finish_from(WebKitURISchemeRequest* request, const assets::AssetResponse& answer,
+                          GInputStream* stream, gint64 size);
   // The import routes; false when the address is not theirs.
   bool serve_import(WebKitURISchemeRequest* request, const std::string& path);
+  // A text asked for packed, answered piece by piece as it is packed; false for other paths.
+  bool serve_packed(WebKitURISchemeRequest* request, const std::string& path);
 
   assets::AssetHandler handler_;
   const http::ResponseStore& responses_;
