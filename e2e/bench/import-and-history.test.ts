@@ -376,12 +376,23 @@ describe("a large OpenAPI import in the real app (WebKitGTK)", () => {
         xdotool(display, "key", "Return");
         await waitFor(() => !open(), 3_000).catch(() => undefined);
       }
-      const figures = await session.waitFor(async () => {
-        const read = await session.execute<AppFigures>(
-          "return { gaps: window.__gaps, progress: window.__progress, summaryAt: window.__summaryAt, summary: window.__summary };",
-        );
-        return read.summaryAt === null ? null : read;
-      }, 300_000);
+      const figures = await session
+        .waitFor(async () => {
+          const read = await session.execute<AppFigures>(
+            "return { gaps: window.__gaps, progress: window.__progress, summaryAt: window.__summaryAt, summary: window.__summary };",
+          );
+          return read.summaryAt === null ? null : read;
+        }, 300_000)
+        .catch(async (error: unknown) => {
+          // What the window showed when the summary never came, so a failed run says why.
+          const shown = await session.execute<string>(
+            "return [...document.querySelectorAll('[role=\"status\"], [role=\"dialog\"], [role=\"alert\"]')].map((e) => e.textContent).join(' | ') + ' | progress ' + JSON.stringify(window.__progress.slice(-3));",
+          );
+          const windows = managedWindows(display).map((w) => w.title);
+          throw new Error(
+            `${String(error)}; the window showed: ${shown}; windows: ${windows.join(", ")}`,
+          );
+        });
       const took = figures.summaryAt! - start;
       const longest = Math.max(
         0,
