@@ -229,6 +229,23 @@ describe("RequestController", () => {
     expect(error).toHaveBeenCalledWith("Failed to update request method:", "busy");
   });
 
+  it("shows the host's answer to the caller before the store holds it, so a large body's load starts first", async () => {
+    const kept: HttpResponse = {
+      ...response,
+      body: "",
+      body_id: "b1",
+      sizes: { headers: 10, body: 9, decoded: 9 },
+    };
+    bridge.answer("make_http_request", kept);
+    useRequestStore.getState().setRequests("p1", [makeRequest()]);
+    const seen: [string | null | undefined, HttpResponse | undefined][] = [];
+    await requestController.sendRequest(makeRequest(), args(), undefined, (answer) =>
+      seen.push([answer.body_id, storedRequest()?.response]),
+    );
+    expect(seen).toEqual([["b1", undefined]]);
+    expect(storedRequest()?.response).toEqual(kept);
+  });
+
   it("sends the assembled arguments, asks the host to keep the body, and sends once at a time", async () => {
     bridge.answer("make_http_request", response);
     const release = bridge.hold("make_http_request");

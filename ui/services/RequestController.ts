@@ -68,12 +68,14 @@ export class RequestController {
    * resolves null). The response lands on the request's own record; a failure is kept there
    * with the host's text and time, beside the previous response. While the call is in flight,
    * cancelRequest ends it with "request cancelled". With a context, the send is recorded in
-   * the history once the store has the outcome; a cancelled send is not recorded.
+   * the history once the store has the outcome; a cancelled send is not recorded. `answered`
+   * sees the response before the store does.
    */
   async sendRequest(
     request: Pick<RequestRecord, "id" | "project_id">,
     args: HttpRequestArgs,
     context?: SendContext,
+    answered?: (response: HttpResponse) => void,
   ): Promise<HttpResponse | null> {
     const store = useRequestStore.getState();
     if (store.sendingIds[request.id]) return null;
@@ -102,6 +104,7 @@ export class RequestController {
         keep_body: true,
       });
       if (!bodyIsInline(response)) markSend(asked);
+      answered?.(response);
       const previous = findRequest(request.project_id, request.id)?.response?.body_id;
       useRequestStore.getState().updateRequest({
         ...target,

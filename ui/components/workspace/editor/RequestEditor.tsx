@@ -35,6 +35,7 @@ import { applyToRequest, notCarriedMessage } from "../../../services/curl/import
 import { sendContext } from "../../../services/history/sendContext";
 import { MIN_PANEL, useSplitter } from "./useSplitter";
 import { startBodyWorker } from "../response/body/bodyClient";
+import { preloadShownBody } from "../response/body/useResponseBody";
 import { t, useTranslation } from "../../../i18n";
 import { hostText } from "../../../i18n/hostTexts";
 
@@ -207,6 +208,8 @@ export function RequestEditor({ request }: { request: RequestRecord }) {
         cur.request,
         args,
         sendContext(cur.request.project_id, cur, values),
+        // The body's load starts before the page draws the answer around it.
+        preloadShownBody,
       );
     } catch (error) {
       // The panel shows the host's text; the toast only says that it happened.

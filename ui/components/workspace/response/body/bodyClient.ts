@@ -33,8 +33,30 @@ export function startBodyWorker(): void {
   channel.start();
 }
 
+/** A load begun before a view asked for it; at most one waits to be taken. */
+let early: { id: string; loaded: Promise<LoadedBody> } | null = null;
+
+/**
+ * Starts loading a kept body that a view is about to ask for: the worker fetches and parses it
+ * while the page draws the response around it. The next loadBody of the same id takes it.
+ */
+export function preloadBody(id: string): void {
+  if (early?.id === id) return;
+  const loaded = startLoad(id);
+  // A failure reaches the view that takes the load; one never taken is not an error.
+  loaded.catch(() => undefined);
+  early = { id, loaded };
+}
+
 /** A kept body, parsed as JSON where it is JSON; fetched and parsed in the worker. */
-export async function loadBody(id: string): Promise<LoadedBody> {
+export function loadBody(id: string): Promise<LoadedBody> {
+  if (early?.id !== id) return startLoad(id);
+  const { loaded } = early;
+  early = null;
+  return loaded;
+}
+
+async function startLoad(id: string): Promise<LoadedBody> {
   const url = bodyUrl(id, "text");
   const reply = channel.send((seq) => ({ seq, type: "load", url, language: currentLanguage() }));
   if (!reply) return fetchAndParse(url);

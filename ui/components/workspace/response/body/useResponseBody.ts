@@ -2,7 +2,8 @@ import { useEffect, useMemo, useState } from "react";
 import type { HttpResponse } from "../../../../types/request";
 import { bodyIsInline, fetchResponseBody } from "../../../../services/responseBodies";
 import { parseFlatJson, type FlatJson } from "../flatJson";
-import { loadBody } from "./bodyClient";
+import { loadBody, preloadBody } from "./bodyClient";
+import { bytesFirstKind } from "./viewModes";
 import type { LoadedBody } from "./bodyJobs";
 
 export interface BodyState {
@@ -71,6 +72,16 @@ export function useResponseBody(response: HttpResponse | undefined, wanted = tru
   if (inline) return inline;
   if (fetched && fetched.id === id) return fetched.state;
   return { status: "loading", text: "", tree: null };
+}
+
+/**
+ * Starts the load of the body the response panel will show, if it is kept in the host and read
+ * as text: called with the host's answer before the page draws it.
+ */
+export function preloadShownBody(response: HttpResponse): void {
+  if (response.body_id && !bodyIsInline(response) && bytesFirstKind(response) === null) {
+    preloadBody(response.body_id);
+  }
 }
 
 /** The body's bytes as received, for the hex and image views; null while they load. */
