@@ -49,12 +49,29 @@ const PROBE = () => {
   );
 };
 
-/** Presses `key` `keys` times in the focused field, one after the other; answers the latencies. */
+/** The length of the text in the focused field: the windowed editor's whole text, or its value. */
+const FOCUSED_LENGTH = () => {
+  const field = document.activeElement;
+  const windowed = field?.closest("[data-length]");
+  if (windowed) return Number(windowed.getAttribute("data-length"));
+  return field instanceof HTMLTextAreaElement ? field.value.length : -1;
+};
+
+/**
+ * Presses `key` `keys` times in the focused field, one after the other; answers the latencies.
+ * Each key must change the text: a key that missed the editor would time nothing.
+ */
 async function typeKeys(page, key = "x") {
   await page.evaluate(() => (window.__latencies = []));
   for (let i = 0; i < keys; i++) {
+    const before = await page.evaluate(`(${FOCUSED_LENGTH})()`);
     await page.keyboard.press(key);
     await page.waitForFunction((n) => window.__latencies.length > n, i);
+    const changed = await page
+      .waitForFunction(`(${FOCUSED_LENGTH})() !== ${before}`, null, { timeout: 5000 })
+      .then(() => true)
+      .catch(() => false);
+    if (!changed) throw new Error(`${key} did not change the text in the focused field`);
   }
   return page.evaluate(() => window.__latencies);
 }
@@ -79,6 +96,12 @@ async function caretInMiddle(page, area) {
     const frame = el.closest("[data-valid]").getBoundingClientRect();
     return { x: frame.x + frame.width / 2, y: frame.y + frame.height / 2 };
   });
+  // The windowed editor's text area follows the scroll a moment later; a click before it got
+  // there would land beside it and take the focus away.
+  await page.waitForFunction(
+    ({ x, y }) => document.elementFromPoint(x, y)?.getAttribute("aria-label") === "JSON body",
+    point,
+  );
   await page.mouse.click(point.x, point.y);
   await page.keyboard.press("End");
 }
