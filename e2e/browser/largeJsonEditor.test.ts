@@ -1,6 +1,7 @@
 // A JSON body past 32 KB is edited through a window of its lines, wrapped or not: wherever the
 // user scrolls, a click lands on the line shown under the pointer and the saved body is the whole
-// text. Below it, with word wrap on, the editor's own keys edit the whole text in place and undo.
+// text, and the editor's own keys undo. Below it, with word wrap on, they edit the whole text in
+// place and undo.
 import type { Page } from "playwright-core";
 import { describe, expect, test } from "vitest";
 
@@ -77,6 +78,13 @@ describe("the JSON editor on a large body", () => {
     const target = (await drawnKey())!;
     await page.mouse.click(target.x, target.y);
     await page.keyboard.type("Z");
+    // The editor's own Enter (a new line indented as this one) is one step of undo here too.
+    const length = () => scroller.locator("[data-length]").getAttribute("data-length");
+    await expect.poll(length).toBe(String(body.length + 1));
+    await page.keyboard.press("Enter");
+    await expect.poll(length).toBe(String(body.length + 1 + "\n    ".length));
+    await page.keyboard.press("Control+z");
+    await expect.poll(length).toBe(String(body.length + 1));
     // Then the ends of the whole text, which the text area alone does not hold.
     await page.keyboard.press("Control+End");
     await page.keyboard.press("Enter");

@@ -3,6 +3,7 @@
 // without a React render, so a keystroke costs the window's size, not the body's.
 import { marksAfterChange, typeKey } from "./autoClose";
 import { highlightJson } from "./highlightJson";
+import { typeInto } from "./typeInto";
 import { colourRows, patchRows } from "./lineRows";
 import { estimateHeights, estimateRows, RowHeights } from "./rowHeights";
 import {
@@ -61,6 +62,14 @@ export class WindowedArea {
   /** Closers the editor typed itself, which a typed closer steps over. */
   private marks: number[] = [];
   private drawn = "";
+  /**
+   * The whole text before and after the held lines, cut once when the window moves: a keystroke
+   * joins them to the held text without copying, or even reading, the rest of the body.
+   */
+  private head = "";
+  private tail = "";
+  /** Set while the editor's own key edits the text area; the key takes the new text in. */
+  private typing = false;
   linePx = 20;
   /** With word wrap, each line's height: the layer then draws the text area's lines, a row each. */
   private heights: RowHeights | null = null;
@@ -194,9 +203,29 @@ export class WindowedArea {
     };
   }
 
+  /** The line that holds `offset`: counted in the held text when it falls there. */
+  private lineOf(offset: number): number {
+    const span = this.span;
+    if (span && offset >= span.start && offset <= span.end)
+      return span.first + countBreaks(this.held, 0, offset - span.start);
+    return lineAt(this.text, offset, this.anchor());
+  }
+
   private linesOf(sel: TextSelection): [number, number] {
-    const anchor = this.anchor();
-    return [lineAt(this.text, sel.start, anchor), lineAt(this.text, sel.end, anchor)];
+    return [this.lineOf(sel.start), this.lineOf(sel.end)];
+  }
+
+  /** The text of lines [first, last] and the first of them; from the held text when it has them. */
+  private linesText(first: number, last: number): { first: number; text: string } {
+    const span = this.span;
+    const [a, b] = [Math.max(0, first), Math.min(this.total - 1, last)];
+    if (span && a >= span.first && b <= span.last) {
+      const count = span.last - span.first + 1;
+      const at = spanOf(this.held, a - span.first, b - span.first, count, { line: 0, offset: 0 });
+      return { first: a, text: this.held.slice(at.start, at.end) };
+    }
+    const at = spanOf(this.text, first, last, this.total, this.anchor());
+    return { first: at.first, text: this.text.slice(at.start, at.end) };
   }
 
   /** Moves the window if the view or the selection left it, then colours the view. */
@@ -222,6 +251,8 @@ export class WindowedArea {
     const { area, scroller } = this.els;
     const span = spanOf(this.text, first, last, this.total, this.anchor());
     const held = this.text.slice(span.start, span.end);
+    this.head = this.text.slice(0, span.start);
+    this.tail = this.text.slice(span.end);
     // Setting the text or the selection may scroll to the caret; the view stays where it was.
     let { scrollTop } = scroller;
     const { scrollLeft } = scroller;
@@ -335,9 +366,9 @@ export class WindowedArea {
     }
     sizer.style.height = `${2 * PAD_PX + this.total * this.linePx}px`;
     const [a, b] = this.view();
-    const shown = spanOf(this.text, a - LAYER_MARGIN, b + LAYER_MARGIN, this.total, this.anchor());
+    const shown = this.linesText(a - LAYER_MARGIN, b + LAYER_MARGIN);
     layer.style.top = `${PAD_PX + shown.first * this.linePx}px`;
-    const html = highlightJson(this.text.slice(shown.start, shown.end)) + "\n";
+    const html = highlightJson(shown.text) + "\n";
     if (html !== this.drawn) {
       layer.innerHTML = html;
       this.drawn = html;
@@ -370,7 +401,7 @@ export class WindowedArea {
   onInput(): void {
     const next = this.els.area.value;
     const before = this.held;
-    if (!this.span || next === before) return;
+    if (this.typing || !this.span || next === before) return;
     this.marks = shiftMarks(this.marks, this.span.start, before, next, (inside) =>
       marksAfterChange(before, next, inside),
     );
@@ -383,7 +414,7 @@ export class WindowedArea {
     const added = countBreaks(next) - countBreaks(this.held);
     const before = this.held;
     const count = span.last - span.first + 1;
-    this.text = this.text.slice(0, span.start) + next + this.text.slice(span.end);
+    this.text = this.head + next + this.tail;
     this.total += added;
     span.last += added;
     span.end = span.start + next.length;
@@ -441,8 +472,15 @@ export class WindowedArea {
     ];
     if (!edit) return;
     event.preventDefault();
-    if (edit.text !== area.value) area.value = edit.text;
+    if (edit.text !== area.value) {
+      // Through the browser's editing, as typing: one step of undo, and only the lines it changed
+      // laid out again. Setting the value lays the whole window out and forgets the undo steps.
+      this.typing = true;
+      const typed = typeInto(area, edit);
+      this.typing = false;
+      if (!typed) area.value = edit.text;
+    }
     area.setSelectionRange(edit.selectionStart, edit.selectionEnd);
-    if (edit.text !== this.held) this.replaceHeld(edit.text);
+    if (area.value !== this.held) this.replaceHeld(area.value);
   }
 }
