@@ -9,6 +9,7 @@ import { protectDraft, resolveAuthSecrets } from "../secrets/authSecrets";
 import { draftRepository } from "./DraftRepository";
 import { draftOf, withDraft } from "./drafts";
 import { workspaceStateRepository } from "./WorkspaceStateRepository";
+import { pauseFor } from "./writePause";
 
 export const DRAFT_DELAY_MS = 400;
 const OPEN_TABS = "open_tabs";
@@ -140,7 +141,11 @@ export class WorkspaceSession {
       }
     }
     if (this.pending.size > 0 && this.timer === null) {
-      this.timer = setTimeout(() => void this.flush(), DRAFT_DELAY_MS);
+      // A large body's draft is written less often: each write holds the page up while typing.
+      let longest = 0;
+      for (const id of this.pending.keys())
+        longest = Math.max(longest, this.written.get(id)?.length ?? 0);
+      this.timer = setTimeout(() => void this.flush(), pauseFor(longest, DRAFT_DELAY_MS));
     }
   }
 

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 import { isValidJson } from "../response/flatJson";
 import { JsonCodeEditor } from "./JsonCodeEditor";
+import { pauseFor } from "../../../services/workspace/writePause";
 
 /** Above this size the validity check waits for a pause in typing. */
 const DEFER_CHECK_ABOVE = 200_000;
@@ -22,7 +23,10 @@ export function JsonBodyEditor({ value, onChange }: JsonBodyEditorProps) {
     onChange(text);
     clearTimeout(timer.current);
     if (text.length > DEFER_CHECK_ABOVE) {
-      timer.current = setTimeout(() => setValid(isValidJson(text)), CHECK_DELAY_MS);
+      timer.current = setTimeout(
+        () => setValid(isValidJson(text)),
+        pauseFor(text.length, CHECK_DELAY_MS),
+      );
     } else {
       setValid(isValidJson(text));
     }
