@@ -62,7 +62,7 @@ export function spanOf(
 }
 
 /** Lines either side of the view kept in the window; it moves once the view is closer than this. */
-export const WINDOW_MARGIN = 80;
+export const WINDOW_MARGIN = 40;
 /** A selection farther than this from the view is remembered instead of held in the text area. */
 export const MAX_WINDOW_LINES = 3000;
 
