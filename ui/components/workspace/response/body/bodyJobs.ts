@@ -48,8 +48,8 @@ interface EarlyParse {
   done: () => ParsedBytes;
 }
 
-/** Parse while the body arrives, a few megabytes at a time: the fetch itself is slow. */
-const FEED_BYTES = 4 << 20;
+/** Parse while the body arrives, a megabyte at a time: less is left to read once it has come. */
+const FEED_BYTES = 1 << 20;
 
 /** Fetches a kept body and parses it, mostly while it is still arriving. */
 export async function fetchAndParse(url: string, fetched?: () => void): Promise<LoadedBody> {
