@@ -93,16 +93,6 @@ assets::AssetResponse answer_of(const app::BodyRouteAnswer& kept) {
   return answer;
 }
 
-// Finishes `request` with an answer of the import route.
-void finish_import(WebKitURISchemeRequest* request, app::BodyRouteAnswer kept,
-                   void (*finish)(WebKitURISchemeRequest*, const assets::AssetResponse&, GBytes*)) {
-  assets::AssetResponse answer;
-  answer.status = kept.status;
-  answer.content_type = kept.content_type;
-  answer.allow_origin = kPrivateOrigin;
-  finish(request, answer, bytes_of(std::move(kept.bytes), kept.data).get());
-}
-
 // A request's body read whole, without blocking the loop, then handed to `done`.
 struct BodyRead {
   ObjectPtr<GOutputStream> sink;
@@ -133,7 +123,7 @@ bool PrivateScheme::serve_import(WebKitURISchemeRequest* request, const std::str
   auto held = std::make_shared<ObjectPtr<WebKitURISchemeRequest>>(new_ref(request));
   auto serve = [this, held, method, path](std::string body) {
     imports_.serve(method, path, std::move(body), [held](app::BodyRouteAnswer kept) {
-      finish_import(held->get(), std::move(kept), &PrivateScheme::finish);
+      finish(held->get(), answer_of(kept), bytes_of(std::move(kept.bytes), kept.data).get());
     });
   };
   GInputStream* stream = app::import_route_takes_body(method, path)
