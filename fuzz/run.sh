@@ -32,6 +32,7 @@ for name in "${targets[@]}"; do
   found=0
   for artifact in "$artifacts"*; do
     [[ -f "$artifact" ]] || continue
+    mkdir -p "$root/fuzz/regressions/$name"
     cp "$artifact" "$root/fuzz/regressions/$name/"
     found=$((found + 1))
   done

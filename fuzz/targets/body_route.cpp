@@ -6,6 +6,7 @@
 
 #include "app/body_route.hpp"
 #include "check.hpp"
+#include "http/content_coding.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tessarin;
@@ -27,6 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& asked = std::get<app::BodyPath>(*routed);
   FUZZ_CHECK(asked.length <= app::kMaxBodyWindow);
   auto answer = app::answer_at_once(asked, store);
+  if (asked.packed) {
+    // Packing is always made off the loop; what it makes inflates back to the kept text.
+    FUZZ_CHECK(!answer.has_value());
+    const auto made = app::answer_made(asked, store);
+    FUZZ_CHECK(made.status == 200 && made.content_type == "application/gzip");
+    FUZZ_CHECK(made.unpacked_length == raw->size());
+    const auto inflated = http::decode_content(made.data, "gzip", raw->size());
+    FUZZ_CHECK(inflated.outcome == http::DecodedContent::Outcome::Decoded);
+    FUZZ_CHECK(inflated.body == *raw);
+    return 0;
+  }
   FUZZ_CHECK(answer.has_value());  // the body's text is its bytes: nothing to make
   if (answer->status != 200) {
     FUZZ_CHECK(answer->status == 404 || answer->status == 416);
