@@ -3,6 +3,7 @@ import { en } from "./en";
 import { es } from "./es";
 import { i18n, languageOf } from "./i18n";
 import { setCoreLanguage } from "./core";
+import { formatNumber } from "./format";
 import { runFilter } from "../components/workspace/response/body/bodyJobs";
 import { headerRowProblem } from "../services/requestParts/headers";
 import { readProjectDocument } from "../services/interchange/projectDocument";
@@ -87,9 +88,13 @@ describe("languageOf", () => {
     await i18n.changeLanguage("es");
     expect(i18n.t("settings.language")).toBe("Idioma");
     expect(i18n.t("home.imported.requests", { count: 1_000_000 })).toBe("1000000 de peticiones");
+    expect(formatNumber(12345.6)).toBe("12.345,6");
     await i18n.changeLanguage("en");
     expect(i18n.t("settings.language")).toBe("Language");
     expect(i18n.t("home.imported.requests", { count: 1 })).toBe("1 request");
+    // Formatters are kept, each for its own language and options.
+    expect(formatNumber(12345.6)).toBe("12,345.6");
+    expect(formatNumber(12345.6, { useGrouping: false })).toBe("12345.6");
   });
 
   it("reaches the services' texts with the page and the workers' with each job", async () => {

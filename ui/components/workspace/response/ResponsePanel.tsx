@@ -7,6 +7,7 @@ import { bytesFirstKind, mediaType } from "./body/viewModes";
 import { ResponseToolbar } from "./ResponseToolbar";
 import { ResponseView } from "./ResponseView";
 import { PreviousResponseBar, SendFailureView } from "./SendFailureView";
+import { TreeFontWarmup } from "./TreeFontWarmup";
 import { t, useTranslation } from "../../../i18n";
 import { hostError } from "../../../i18n/hostTexts";
 
@@ -99,6 +100,7 @@ export const ResponsePanel = memo(function ResponsePanel({
           </div>
         )}
       </div>
+      <TreeFontWarmup />
     </div>
   );
 });
