@@ -16,7 +16,7 @@ import { managedWindows, startDisplay, waitFor } from "../helpers/display.ts";
 import { commandName, processTree, pssPeak, treePss } from "../helpers/memory.ts";
 import { startHeadless } from "../helpers/headless.ts";
 import { freshDir, xdgEnv } from "../helpers/paths.ts";
-import { AppSession } from "../helpers/webdriver.ts";
+import { AppSession, USERS_PAINTING } from "../helpers/webdriver.ts";
 import { bigJson } from "../browser/workspaceServer.ts";
 
 // BENCH_SIZES="10,50" measures a subset.
@@ -272,7 +272,11 @@ describe("large JSON bodies, Send to first paint", () => {
 
   test("in the real app (WebKitGTK)", async () => {
     const display = await startDisplay();
-    const session = await AppSession.start({ ...display.env, ...xdgEnv(freshDir()) });
+    const session = await AppSession.start({
+      ...display.env,
+      ...xdgEnv(freshDir()),
+      ...USERS_PAINTING,
+    });
     try {
       // The JSON.parse beside the paint fetches and parses 100 MB: more than WebDriver's 30 s
       // on a loaded machine.

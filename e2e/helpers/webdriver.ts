@@ -19,6 +19,14 @@ async function freePort(): Promise<number> {
   });
 }
 
+/**
+ * For a benchmark's session: the app paints as it does for its users, without GPU compositing.
+ * Under automation it keeps WebKit's default compositing (see the shell), which on a machine
+ * without a GPU draws through llvmpipe: frames came 100-400 ms apart and the GL threads took
+ * CPU from the page, so a benchmark would measure a window no user has.
+ */
+export const USERS_PAINTING: Record<string, string> = { WEBKIT_DISABLE_COMPOSITING_MODE: "1" };
+
 export interface Element {
   [ELEMENT]: string;
 }
