@@ -18,7 +18,7 @@ import { launchChromium, openApp, showHome } from "../helpers/browser.ts";
 import { managedWindows, startDisplay, waitFor, type Display } from "../helpers/display.ts";
 import { startHeadless, type Headless } from "../helpers/headless.ts";
 import { freshDir, xdgEnv } from "../helpers/paths.ts";
-import { AppSession } from "../helpers/webdriver.ts";
+import { AppSession, USERS_PAINTING } from "../helpers/webdriver.ts";
 import { createProject } from "../helpers/workspace.ts";
 
 const IMPORT_MB = Number(process.env.BENCH_IMPORT_MB ?? "50");
@@ -352,7 +352,11 @@ describe("a large OpenAPI import in the real app (WebKitGTK)", () => {
     const text = bigOpenApi(IMPORT_MB);
     writeFileSync(file, text);
     const display = await startDisplay();
-    const session = await AppSession.start({ ...display.env, ...xdgEnv(freshDir()) });
+    const session = await AppSession.start({
+      ...display.env,
+      ...xdgEnv(freshDir()),
+      ...USERS_PAINTING,
+    });
     try {
       // Retried until it lands: the window takes a moment to show after the splash.
       await session.waitFor(() => session.findByText("Import", "button"));
