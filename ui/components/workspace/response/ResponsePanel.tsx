@@ -7,7 +7,7 @@ import { bytesFirstKind, mediaType } from "./body/viewModes";
 import { ResponseToolbar } from "./ResponseToolbar";
 import { ResponseView } from "./ResponseView";
 import { PreviousResponseBar, SendFailureView } from "./SendFailureView";
-import { TreeWarmup } from "./TreeWarmup";
+import { ResponseWarmup } from "./ResponseWarmup";
 import { t, useTranslation } from "../../../i18n";
 import { hostError } from "../../../i18n/hostTexts";
 
@@ -100,7 +100,7 @@ export const ResponsePanel = memo(function ResponsePanel({
           </div>
         )}
       </div>
-      <TreeWarmup />
+      <ResponseWarmup />
     </div>
   );
 });

@@ -1,4 +1,5 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { exactBytes, humanSize } from "./body/humanSize";
 import { parseFlatJson, RowKind, rowKind } from "./flatJson";
 import { JsonTreeNode } from "./JsonTreeNode";
 
@@ -10,16 +11,21 @@ const SAMPLE = '{"a": [1, -1.5, "b", true, false, null, {}, []], "c": {"d": [0]}
 function noToggle(): void {}
 
 /**
- * The response tree's rows, laid out once where nobody sees them after the panel has settled,
- * then removed in the same task. The first tree a page shows pays for loading its fonts (tens
- * of milliseconds each in the desktop's webview), its styles and the first runs of its code;
- * paid here, that stays out of the task that shows a large response's first rows.
+ * What the panel's first response costs once, paid after the panel has settled instead of in the
+ * task that shows that response: the sizes' number and plural formatters (their language's data
+ * loads on first use, 30-90 ms), and the tree's rows, laid out once where nobody sees them and
+ * removed in the same task (their fonts, tens of milliseconds each in the desktop's webview,
+ * their styles and the first runs of their code).
  */
-export function TreeWarmup() {
+export function ResponseWarmup() {
   const [phase, setPhase] = useState<"waiting" | "laying out" | "done">("waiting");
   const sample = useRef<HTMLDivElement>(null);
   useEffect(() => {
-    const timer = setTimeout(() => setPhase("laying out"), AFTER_MS);
+    const timer = setTimeout(() => {
+      exactBytes(12345);
+      humanSize(1536);
+      setPhase("laying out");
+    }, AFTER_MS);
     return () => clearTimeout(timer);
   }, []);
   useLayoutEffect(() => {

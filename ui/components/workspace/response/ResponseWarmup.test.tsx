@@ -1,13 +1,13 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, render } from "@testing-library/react";
-import { TreeWarmup } from "./TreeWarmup";
+import { ResponseWarmup } from "./ResponseWarmup";
 
-describe("TreeWarmup", () => {
+describe("ResponseWarmup", () => {
   afterEach(() => vi.useRealTimers());
 
   it("lays out every kind of tree row once and leaves none behind in the same task", async () => {
     vi.useFakeTimers();
-    const { container } = render(<TreeWarmup />);
+    const { container } = render(<ResponseWarmup />);
     const added: string[] = [];
     const observer = new MutationObserver((records) => {
       for (const record of records) {
