@@ -1,7 +1,7 @@
 // An imported project's rows as the parts of one SQL batch: a statement per table and its rows
 // as lists of values, cut into parts of about a megabyte so that handing each to the host is
-// quick. The host writes every part in one transaction (or none), parents before children.
-import type { ImportRows } from "./importRows";
+// quick. The host writes every part in one transaction (or none), in the order they come.
+import type { ImportRows, Row, RowTable } from "./importRows";
 
 type Value = string | number | null;
 type Table = { table: string; columns: string[] };
@@ -9,7 +9,7 @@ type Table = { table: string; columns: string[] };
 const insert = ({ table, columns }: Table) =>
   `INSERT INTO ${table} (${columns.join(", ")}) VALUES (${columns.map(() => "?").join(", ")})`;
 
-// List order is the order of writing: every row's parent is written before it.
+// List order is the order of writing: every row's parent is in a table before it.
 const TABLES = {
   folders: { table: "collections", columns: ["id", "project_id", "parent_id", "name"] },
   requests: {
@@ -28,7 +28,18 @@ const TABLES = {
   },
   environments: { table: "environments", columns: ["id", "project_id", "name", "variables"] },
   auth: { table: "request_auth", columns: ["id", "request_id", "auth_type", "auth_data"] },
-} satisfies Partial<Record<keyof ImportRows, Table>>;
+} satisfies Record<RowTable, Table>;
+
+/** The tables batchParts writes, in order; auth rows pass the keyring first (authParts). */
+const BATCH_TABLES = [
+  "folders",
+  "requests",
+  "bodies",
+  "params",
+  "headers",
+  "options",
+  "environments",
+] as const satisfies readonly RowTable[];
 
 const PROJECT: Table = {
   table: "projects",
@@ -41,68 +52,114 @@ export const PART_CHARS = 1 << 19;
 /** Parts the import worker sends to the host itself are larger: no page waits on them. */
 export const SENT_PART_CHARS = 1 << 23;
 
-/** A row's values in the table's column order, the project's id in its `project_id` column. */
-const valuesOf = (table: Table, projectId: string, row: Record<string, Value>): Value[] =>
-  table.columns.map((column) => (column === "project_id" ? projectId : (row[column] ?? null)));
+/** A part of a batch as UTF-8, in a buffer of its own (moved between threads, not copied). */
+export type Part = Uint8Array<ArrayBuffer>;
 
-// Each row's values are made and written one row at a time, so a large import never holds a
-// second copy of every row as a list of values.
-function parts(
-  table: Table,
-  projectId: string,
-  rows: readonly Record<string, Value>[],
-  out: string[],
-  partChars: number,
-): void {
-  const head = `{"query":${JSON.stringify(insert(table))},"rows":[`;
-  let chunk: string[] = [];
-  let size = 0;
-  const flush = () => {
-    if (chunk.length > 0) out.push(`${head}${chunk.join(",")}]}`);
-    chunk = [];
-    size = 0;
-  };
-  for (const row of rows) {
-    const text = JSON.stringify(valuesOf(table, projectId, row));
-    chunk.push(text);
-    size += text.length + 1;
-    if (size >= partChars) flush();
-  }
-  flush();
-}
-
-/** Every row but the auth rows (they pass the keyring first), as batch parts. */
-export function batchParts(rows: ImportRows, partChars = PART_CHARS): string[] {
-  const out: string[] = [];
-  const { project } = rows;
-  parts(PROJECT, project.uid, [project], out, partChars);
-  for (const key of [
-    "folders",
-    "requests",
-    "bodies",
-    "params",
-    "headers",
-    "options",
-    "environments",
-  ] as const) {
-    parts(TABLES[key], project.uid, rows[key], out, partChars);
-  }
-  return out;
+interface Pending {
+  head: string;
+  columns: string[];
+  /** The JSON of each row not yet in a part. */
+  rows: string[];
+  chars: number;
 }
 
 /**
- * Parts as UTF-8 bytes, each in a buffer of its own: the worker hands the buffers to the page
- * without a copy, and the page makes the text of one part only when it sends it, so the
- * window never takes in the whole batch at once.
+ * Cuts rows into parts as they come, each part as soon as it is full, so that a large import
+ * never holds its rows, or their text, all at once. A part of a table is given out only after
+ * every row made so far of the tables before it: a row's parent is always written first.
  */
-export function packedParts(parts: readonly string[]): Uint8Array<ArrayBuffer>[] {
-  const encoder = new TextEncoder();
-  return parts.map((part) => encoder.encode(part));
+export class BatchWriter {
+  private readonly encoder = new TextEncoder();
+  private readonly pending: Pending[];
+
+  /** `tables` in the order of writing; `emit` takes each part as it is made. */
+  constructor(
+    tables: readonly Table[],
+    private readonly projectId: string,
+    private readonly partChars: number,
+    private readonly emit: (part: Part) => void,
+  ) {
+    this.pending = tables.map((table) => ({
+      head: `{"query":${JSON.stringify(insert(table))},"rows":[`,
+      columns: table.columns,
+      rows: [],
+      chars: 0,
+    }));
+  }
+
+  /** Adds a row of the table at `index` (in the constructor's order). */
+  add(index: number, row: Record<string, Value>): void {
+    const pending = this.pending[index];
+    // A row's values in the table's column order, the project's id in its `project_id` column.
+    const text = JSON.stringify(
+      pending.columns.map((column) =>
+        column === "project_id" ? this.projectId : (row[column] ?? null),
+      ),
+    );
+    pending.rows.push(text);
+    pending.chars += text.length + 1;
+    if (pending.chars >= this.partChars) this.flush(index);
+  }
+
+  /** Gives out every row still held, table by table. */
+  finish(): void {
+    this.flush(this.pending.length - 1);
+  }
+
+  // The table's rows and, before them, those of every table before it.
+  private flush(last: number): void {
+    for (let index = 0; index <= last; index++) {
+      const pending = this.pending[index];
+      if (pending.rows.length === 0) continue;
+      const text = `${pending.head}${pending.rows.join(",")}]}`;
+      pending.rows = [];
+      pending.chars = 0;
+      this.emit(this.encoder.encode(text));
+    }
+  }
+}
+
+/**
+ * The writer of a project's batch: the project's row first, then every row but the auth rows
+ * (`add`), handed to `emit` part by part.
+ */
+export function projectBatch(
+  project: ImportRows["project"],
+  partChars: number,
+  emit: (part: Part) => void,
+): { add: (table: RowTable, row: Row) => void; finish: () => void } {
+  const writer = new BatchWriter(
+    [PROJECT, ...BATCH_TABLES.map((key) => TABLES[key])],
+    project.uid,
+    partChars,
+    emit,
+  );
+  writer.add(0, project);
+  const indexOf = new Map<RowTable, number>(BATCH_TABLES.map((key, i) => [key, i + 1]));
+  return {
+    add: (table, row) => {
+      const index = indexOf.get(table);
+      if (index === undefined) throw new Error(`no batch table for ${table}`);
+      writer.add(index, row);
+    },
+    finish: () => writer.finish(),
+  };
+}
+
+/** Every row but the auth rows (they pass the keyring first), as batch parts. */
+export function batchParts(rows: ImportRows, partChars = PART_CHARS): Part[] {
+  const out: Part[] = [];
+  const batch = projectBatch(rows.project, partChars, (part) => out.push(part));
+  for (const key of BATCH_TABLES) for (const row of rows[key]) batch.add(key, row);
+  batch.finish();
+  return out;
 }
 
 /** The auth rows as batch parts, to follow the others. */
-export function authParts(rows: ImportRows["auth"], partChars = PART_CHARS): string[] {
-  const out: string[] = [];
-  parts(TABLES.auth, "", rows, out, partChars);
+export function authParts(rows: ImportRows["auth"], partChars = PART_CHARS): Part[] {
+  const out: Part[] = [];
+  const writer = new BatchWriter([TABLES.auth], "", partChars, (part) => out.push(part));
+  for (const row of rows) writer.add(0, row);
+  writer.finish();
   return out;
 }

@@ -5,7 +5,7 @@ import { optionsFromRow } from "../requestParts/options";
 import { orderedIds } from "./orderedIds";
 import type { BodyDoc, FolderDoc, ProjectDocument, RequestDoc } from "./projectDocument";
 
-type Row = Record<string, string | number | null>;
+export type Row = Record<string, string | number | null>;
 
 export interface ImportRows {
   project: {
@@ -48,46 +48,53 @@ function rawData(body: BodyDoc, newId: () => string): string | null {
 
 const flag = (value: boolean | null) => (value === null ? null : value ? 1 : 0);
 
-export function importRows(
-  doc: ProjectDocument,
-  newId: () => string = orderedIds(),
-  now: () => string = () => new Date().toISOString(),
-): ImportRows {
-  const rows: ImportRows = {
-    project: {
-      uid: newId(),
-      name: doc.project.name,
-      description: doc.project.description,
-      iconColor: doc.project.icon_color,
-      lastOpenAt: now(),
-    },
-    folders: [],
-    requests: [],
-    bodies: [],
-    params: [],
-    headers: [],
-    auth: [],
-    options: [],
-    environments: [],
-  };
+/** The tables of an import's rows but the project's, each row a child of rows in earlier ones. */
+export type RowTable = Exclude<keyof ImportRows, "project">;
 
+/** Takes a row of `table` as soon as it is made. */
+export type RowSink = (table: RowTable, row: Row) => void;
+
+export function projectRow(
+  doc: ProjectDocument,
+  newId: () => string,
+  now: () => string = () => new Date().toISOString(),
+): ImportRows["project"] {
+  return {
+    uid: newId(),
+    name: doc.project.name,
+    description: doc.project.description,
+    iconColor: doc.project.icon_color,
+    lastOpenAt: now(),
+  };
+}
+
+/**
+ * The rows of every folder, request and environment of the document, given to `add` as they
+ * are made, every row after its parent. It stops after each request (a step), so a caller that
+ * sends the rows on may let that happen between steps.
+ */
+export function* rowSteps(
+  doc: ProjectDocument,
+  add: RowSink,
+  newId: () => string,
+): Generator<void, void, void> {
   const addRequest = (request: RequestDoc, folderId: string | null) => {
     const id = newId();
-    rows.requests.push({
+    add("requests", {
       id,
       collection_id: folderId,
       name: request.name,
       method: request.method.toUpperCase(),
       url: request.url,
     });
-    rows.bodies.push({
+    add("bodies", {
       id: newId(),
       request_id: id,
       body_type: request.body.type,
       raw_data: rawData(request.body, newId),
     });
     for (const p of request.params) {
-      rows.params.push({
+      add("params", {
         id: newId(),
         request_id: id,
         key: p.key,
@@ -98,7 +105,7 @@ export function importRows(
     }
     for (const h of request.headers) {
       if (h.key === "" && h.value === "") continue;
-      rows.headers.push({
+      add("headers", {
         id: newId(),
         request_id: id,
         key: h.key,
@@ -110,7 +117,7 @@ export function importRows(
       // Through the editor's own reader and writer, so the stored text is what it would save.
       const { type: _type, ...data } = request.auth;
       const auth = parseAuth(request.auth.type, JSON.stringify(data));
-      rows.auth.push({
+      add("auth", {
         id: newId(),
         request_id: id,
         auth_type: auth.type,
@@ -124,7 +131,7 @@ export function importRows(
       options.max_redirects !== null ||
       options.verify_tls !== null
     ) {
-      rows.options.push({
+      add("options", {
         request_id: id,
         timeout_ms: options.timeout_ms,
         follow_redirects: flag(options.follow_redirects),
@@ -134,17 +141,23 @@ export function importRows(
     }
   };
 
-  const addFolder = (folder: FolderDoc, parentId: string | null) => {
+  function* addFolder(folder: FolderDoc, parentId: string | null): Generator<void, void, void> {
     const id = newId();
-    rows.folders.push({ id, parent_id: parentId, name: folder.name });
-    for (const child of folder.folders) addFolder(child, id);
-    for (const request of folder.requests) addRequest(request, id);
-  };
-  for (const folder of doc.folders) addFolder(folder, null);
-  for (const request of doc.requests) addRequest(request, null);
+    add("folders", { id, parent_id: parentId, name: folder.name });
+    for (const child of folder.folders) yield* addFolder(child, id);
+    for (const request of folder.requests) {
+      addRequest(request, id);
+      yield;
+    }
+  }
+  for (const folder of doc.folders) yield* addFolder(folder, null);
+  for (const request of doc.requests) {
+    addRequest(request, null);
+    yield;
+  }
 
   for (const environment of doc.environments) {
-    rows.environments.push({
+    add("environments", {
       id: newId(),
       name: environment.name,
       variables: JSON.stringify(
@@ -156,6 +169,35 @@ export function importRows(
         })),
       ),
     });
+  }
+}
+
+/** How many requests the document holds: the steps of rowSteps. */
+export function requestCount(doc: ProjectDocument): number {
+  const inFolder = (folder: FolderDoc): number =>
+    folder.requests.length + folder.folders.reduce((sum, child) => sum + inFolder(child), 0);
+  return doc.folders.reduce((sum, folder) => sum + inFolder(folder), doc.requests.length);
+}
+
+export function importRows(
+  doc: ProjectDocument,
+  newId: () => string = orderedIds(),
+  now: () => string = () => new Date().toISOString(),
+): ImportRows {
+  const rows: ImportRows = {
+    project: projectRow(doc, newId, now),
+    folders: [],
+    requests: [],
+    bodies: [],
+    params: [],
+    headers: [],
+    auth: [],
+    options: [],
+    environments: [],
+  };
+  const steps = rowSteps(doc, (table, row) => rows[table].push(row), newId);
+  while (!steps.next().done) {
+    // every step at once
   }
   return rows;
 }

@@ -4,7 +4,7 @@
 import type { ImportReply, ImportRequest } from "./importProtocol";
 import { SENT_PART_CHARS } from "./importBatch";
 import { prepareJob, type Preparation } from "./prepareImport";
-import { sendParts } from "./importSource";
+import { partSender } from "./importSource";
 import { setCoreLanguage } from "../../i18n/core";
 
 const scope = self as unknown as {
@@ -12,15 +12,10 @@ const scope = self as unknown as {
   postMessage(message: ImportReply, transfer: Transferable[]): void;
 };
 
-async function prepareAndSend({ seq, job, batch }: ImportRequest): Promise<Preparation> {
-  const preparation = await prepareJob(job, batch ? SENT_PART_CHARS : undefined);
-  if (!batch || !("parts" in preparation)) return preparation;
-  try {
-    await sendParts(batch, preparation.parts, (sent) => scope.postMessage({ seq, sent }, []));
-  } catch (error) {
-    return { error: error instanceof Error ? error.message : String(error) };
-  }
-  return { ...preparation, parts: [] };
+function prepareAndSend({ seq, job, batch }: ImportRequest): Promise<Preparation> {
+  if (!batch) return prepareJob(job);
+  const sink = partSender(batch, (sent) => scope.postMessage({ seq, sent }, []));
+  return prepareJob(job, SENT_PART_CHARS, sink);
 }
 
 scope.onmessage = (event) => {

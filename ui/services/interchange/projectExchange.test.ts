@@ -13,6 +13,8 @@ import { requestController } from "../RequestController";
 import { buildProjectDocument } from "./exportDocument";
 import { authParts, batchParts } from "./importBatch";
 import { importRows } from "./importRows";
+import { convertText } from "./formats/convert";
+import { prepareConverted } from "./prepareImport";
 import { projectExchangeController } from "./ProjectExchangeController";
 import { EXPORT_QUERIES, projectExchangeRepository } from "./ProjectExchangeRepository";
 import type { ProjectDocument } from "./projectDocument";
@@ -165,5 +167,21 @@ describe("project export and import", () => {
 
     await projectExchangeController.importText(ownFile, "orders.json");
     expect(count("projects")).toBe(1);
+  });
+
+  it("rows cut into parts as they are made write every parent first, whatever the part size", async () => {
+    const expected = await exported(
+      (await projectExchangeController.importText(ownFile, "orders.json")).projectId,
+    );
+    const converted = convertText(ownFile, "orders.json");
+    if ("error" in converted) throw new Error(converted.error);
+    for (const partChars of [1, 150, 400]) {
+      const prepared = prepareConverted(converted, partChars);
+      // Parts of different tables interleave: a parent's part comes before its children's.
+      expect(prepared.parts.length).toBeGreaterThan(TABLES.length);
+      await projectExchangeController.writePrepared(prepared, "file");
+      expect(await exported(prepared.projectId)).toEqual(expected);
+    }
+    expect(count("projects")).toBe(4);
   });
 });

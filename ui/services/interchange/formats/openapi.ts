@@ -158,14 +158,21 @@ function readAuth(
 
 /** Parameters of the path item and the operation, the operation's winning by name and place. */
 function parametersOf(pathItem: Json, operation: Json, resolve: Resolve): Json[] {
-  const byKey = new Map<string, Json>();
+  // A list searched rather than a map by a made key: an operation has a few parameters, and a
+  // large description many operations.
+  const out: Json[] = [];
   for (const list of [pathItem.parameters, operation.parameters]) {
     for (const written of arr(list)) {
       const p = resolve(written);
-      if (isObject(p)) byKey.set(`${str(p.in)}:${str(p.name)}`, p);
+      if (!isObject(p)) continue;
+      const place = str(p.in);
+      const name = str(p.name);
+      const at = out.findIndex((q) => str(q.in) === place && str(q.name) === name);
+      if (at < 0) out.push(p);
+      else out[at] = p;
     }
   }
-  return [...byKey.values()];
+  return out;
 }
 
 function serverEnvironments(data: Json, version: "3" | "2"): Array<{ name: string; url: string }> {
