@@ -20,9 +20,11 @@ describe("ResponseWarmup", () => {
     });
     observer.observe(container, { childList: true, subtree: true });
     expect(container.innerHTML).toBe("");
-    act(() => vi.advanceTimersByTime(1_000));
-    // The timer's task both drew the rows and took them away again.
-    expect(container.querySelector("[data-row]")).toBeNull();
+    // Each step is a task of its own; each task both draws its sample and takes it away again.
+    for (let step = 0; step < 3; step++) {
+      act(() => vi.advanceTimersByTime(300));
+      expect(container.innerHTML).toBe("");
+    }
     await Promise.resolve();
     observer.disconnect();
     expect(added).toEqual(

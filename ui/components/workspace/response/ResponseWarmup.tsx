@@ -3,57 +3,80 @@ import { exactBytes, humanSize } from "./body/humanSize";
 import { parseFlatJson, RowKind, rowKind } from "./flatJson";
 import { JsonTreeNode } from "./JsonTreeNode";
 
-/** How long after the panel appears the sample is laid out: after the page's own first frames. */
+/** How long after the panel appears the warm-up starts: after the page's own first frames. */
 const AFTER_MS = 300;
 /** Every kind of row once, and an array to show collapsed. */
 const SAMPLE = '{"a": [1, -1.5, "b", true, false, null, {}, []], "c": {"d": [0]}}';
 
+/** Each step runs in a task of its own, so that none holds the page long. */
+type Phase = "waiting" | "fonts" | "after fonts" | "rows" | "done";
+const NEXT: Partial<Record<Phase, Phase>> = { fonts: "after fonts", rows: "done" };
+
 function noToggle(): void {}
 
-/**
- * What the panel's first response costs once, paid after the panel has settled instead of in the
- * task that shows that response: the sizes' number and plural formatters (their language's data
- * loads on first use, 30-90 ms), and the tree's rows, laid out once where nobody sees them and
- * removed in the same task (their fonts, tens of milliseconds each in the desktop's webview,
- * their styles and the first runs of their code).
- */
-export function ResponseWarmup() {
-  const [phase, setPhase] = useState<"waiting" | "laying out" | "done">("waiting");
-  const sample = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    const timer = setTimeout(() => {
-      exactBytes(12345);
-      humanSize(1536);
-      setPhase("laying out");
-    }, AFTER_MS);
-    return () => clearTimeout(timer);
-  }, []);
-  useLayoutEffect(() => {
-    if (phase !== "laying out") return;
-    void sample.current?.offsetHeight;
-    // Applied before this task ends: the rows are never on a frame nor seen by another task.
-    setPhase("done");
-  }, [phase]);
-  if (phase !== "laying out") return null;
+function SampleRows() {
   const tree = parseFlatJson(SAMPLE);
   if (!tree) return null;
   const rows = Array.from({ length: tree.count }, (_, row) => row);
   const collapsed = rows.findLast((row) => rowKind(tree, row) === RowKind.OpenArray);
+  return rows.map((row) => (
+    <JsonTreeNode
+      key={row}
+      tree={tree}
+      row={row}
+      collapsed={row === collapsed}
+      onToggle={noToggle}
+    />
+  ));
+}
+
+/** The rows' faces: punctuation and digits only, so that nothing looking for words finds them. */
+function SampleFonts() {
+  return (
+    <div className="editor-row-text flex font-mono">
+      <span>{'{"": [0, -1.5]},'}</span>
+      <span className="mx-1 text-xs italic">(0)</span>
+    </div>
+  );
+}
+
+/**
+ * What the panel's first response costs once, paid after the panel has settled instead of in the
+ * task that shows that response: the sizes' number and plural formatters (their language's data
+ * loads on first use, 20-90 ms), the tree's fonts (tens of milliseconds each in the desktop's
+ * webview), and its rows' styles and the first runs of their code. The samples are laid out where
+ * nobody sees them and removed in the same task.
+ */
+export function ResponseWarmup() {
+  const [phase, setPhase] = useState<Phase>("waiting");
+  const sample = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const after = phase === "waiting" ? AFTER_MS : phase === "after fonts" ? 0 : null;
+    if (after === null) return undefined;
+    const timer = setTimeout(() => {
+      if (phase === "waiting") {
+        exactBytes(12345);
+        humanSize(1536);
+      }
+      setPhase(phase === "waiting" ? "fonts" : "rows");
+    }, after);
+    return () => clearTimeout(timer);
+  }, [phase]);
+  useLayoutEffect(() => {
+    const next = NEXT[phase];
+    if (!next) return;
+    void sample.current?.offsetHeight;
+    // Applied before this task ends: the sample is never on a frame nor seen by another task.
+    setPhase(next);
+  }, [phase]);
+  if (phase !== "fonts" && phase !== "rows") return null;
   return (
     <div
       ref={sample}
       aria-hidden="true"
       className="pointer-events-none invisible absolute top-0 -left-[9999px] w-96"
     >
-      {rows.map((row) => (
-        <JsonTreeNode
-          key={row}
-          tree={tree}
-          row={row}
-          collapsed={row === collapsed}
-          onToggle={noToggle}
-        />
-      ))}
+      {phase === "fonts" ? <SampleFonts /> : <SampleRows />}
     </div>
   );
 }
