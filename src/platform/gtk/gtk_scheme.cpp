@@ -2,9 +2,12 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/body_route.hpp"
 #include "assets/content_security_policy.hpp"
@@ -93,25 +96,43 @@ assets::AssetResponse answer_of(const app::BodyRouteAnswer& kept) {
   return answer;
 }
 
-// A request's body read whole, without blocking the loop, then handed to `done`.
+// A request's body read whole, without blocking the loop, then handed to `done`. It is read a
+// mebibyte at a time straight into the string: a splice reads 8 KiB per turn of the loop, and a
+// batch part of several megabytes then took hundreds of turns.
 struct BodyRead {
-  ObjectPtr<GOutputStream> sink;
+  ObjectPtr<GInputStream> input;
   std::function<void(std::string)> done;
+  std::string body;
+  std::size_t filled = 0;
 };
+
+constexpr std::size_t kBodyPiece = std::size_t{1} << 20;
+
+void on_body_read(GObject* source, GAsyncResult* result, gpointer data);
+
+void read_more(std::unique_ptr<BodyRead> read) {
+  if (read->body.size() < read->filled + kBodyPiece) read->body.resize(read->filled + kBodyPiece);
+  BodyRead* reading = read.release();
+  g_input_stream_read_async(reading->input.get(), reading->body.data() + reading->filled,
+                            kBodyPiece, G_PRIORITY_DEFAULT, nullptr, on_body_read, reading);
+}
 
 void on_body_read(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<BodyRead> read(static_cast<BodyRead*>(data));
   GError* failure = nullptr;
-  g_output_stream_splice_finish(G_OUTPUT_STREAM(source), result, &failure);
-  std::string body;
-  if (failure == nullptr) {
-    auto* memory = G_MEMORY_OUTPUT_STREAM(read->sink.get());
-    body.assign(static_cast<const char*>(g_memory_output_stream_get_data(memory)),
-                g_memory_output_stream_get_data_size(memory));
-  } else {
+  const gssize got = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &failure);
+  if (got < 0) {
     g_error_free(failure);
+    read->done({});
+    return;
   }
-  read->done(std::move(body));
+  if (got > 0) {
+    read->filled += static_cast<std::size_t>(got);
+    read_more(std::move(read));
+    return;
+  }
+  read->body.resize(read->filled);
+  read->done(std::move(read->body));
 }
 
 }  // namespace
@@ -133,14 +154,9 @@ bool PrivateScheme::serve_import(WebKitURISchemeRequest* request, const std::str
     serve({});
     return true;
   }
-  ObjectPtr<GInputStream> input(stream);  // the body's stream is ours to release
-  auto* read = new BodyRead{ObjectPtr<GOutputStream>(g_memory_output_stream_new_resizable()),
-                            std::move(serve)};
-  GOutputStream* sink = read->sink.get();
-  g_output_stream_splice_async(sink, input.get(),
-                               GOutputStreamSpliceFlags(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
-                                                        G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
-                               G_PRIORITY_DEFAULT, nullptr, on_body_read, read);
+  // The body's stream is ours to release; it closes when the read lets it go.
+  read_more(std::make_unique<BodyRead>(
+      BodyRead{ObjectPtr<GInputStream>(stream), std::move(serve), {}, 0}));
   return true;
 }
 
