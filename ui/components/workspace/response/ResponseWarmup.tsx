@@ -30,13 +30,20 @@ function SampleRows() {
   ));
 }
 
-/** The rows' faces: punctuation and digits only, so that nothing looking for words finds them. */
+/**
+ * The faces of the tree and the toolbar (the status in bold monospace, the tabs in medium):
+ * punctuation and digits only, so that nothing looking for words finds them.
+ */
 function SampleFonts() {
   return (
-    <div className="editor-row-text flex font-mono">
-      <span>{'{"": [0, -1.5]},'}</span>
-      <span className="mx-1 text-xs italic">(0)</span>
-    </div>
+    <>
+      <div className="editor-row-text flex font-mono">
+        <span>{'{"": [0, -1.5]},'}</span>
+        <span className="mx-1 text-xs italic">(0)</span>
+        <span className="text-xs font-bold">200</span>
+      </div>
+      <span className="text-xs font-medium">0 1</span>
+    </>
   );
 }
 
