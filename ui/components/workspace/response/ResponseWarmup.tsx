@@ -3,8 +3,8 @@ import { exactBytes, humanSize } from "./body/humanSize";
 import { parseFlatJson, RowKind, rowKind } from "./flatJson";
 import { JsonTreeNode } from "./JsonTreeNode";
 
-/** How long after the panel appears the warm-up starts: after the page's own first frames. */
-const AFTER_MS = 300;
+/** The longest a step waits for the page to be idle: it runs after the page's own first frames. */
+const WITHIN_MS = 300;
 /** Every kind of row once, and an array to show collapsed. */
 const SAMPLE = '{"a": [1, -1.5, "b", true, false, null, {}, []], "c": {"d": [0]}}';
 
@@ -13,6 +13,16 @@ type Phase = "waiting" | "fonts" | "after fonts" | "rows" | "done";
 const NEXT: Partial<Record<Phase, Phase>> = { fonts: "after fonts", rows: "done" };
 
 function noToggle(): void {}
+
+/** Runs `step` once the page is idle, or after WITHIN_MS where the browser cannot tell; a cancel. */
+function whenIdle(step: () => void): () => void {
+  if (typeof requestIdleCallback === "function") {
+    const handle = requestIdleCallback(step, { timeout: WITHIN_MS });
+    return () => cancelIdleCallback(handle);
+  }
+  const timer = setTimeout(step, WITHIN_MS);
+  return () => clearTimeout(timer);
+}
 
 function SampleRows() {
   const tree = parseFlatJson(SAMPLE);
@@ -48,8 +58,8 @@ function SampleFonts() {
 }
 
 /**
- * What the panel's first response costs once, paid after the panel has settled instead of in the
- * task that shows that response: the sizes' number and plural formatters (their language's data
+ * What the panel's first response costs once, paid in idle moments after the panel has settled
+ * instead of in the task that shows that response: the sizes' number and plural formatters (their language's data
  * loads on first use, 20-90 ms), the tree's fonts (tens of milliseconds each in the desktop's
  * webview), and its rows' styles and the first runs of their code. The samples are laid out where
  * nobody sees them and removed in the same task.
@@ -58,16 +68,14 @@ export function ResponseWarmup() {
   const [phase, setPhase] = useState<Phase>("waiting");
   const sample = useRef<HTMLDivElement>(null);
   useEffect(() => {
-    const after = phase === "waiting" ? AFTER_MS : phase === "after fonts" ? 0 : null;
-    if (after === null) return undefined;
-    const timer = setTimeout(() => {
+    if (phase !== "waiting" && phase !== "after fonts") return undefined;
+    return whenIdle(() => {
       if (phase === "waiting") {
         exactBytes(12345);
         humanSize(1536);
       }
       setPhase(phase === "waiting" ? "fonts" : "rows");
-    }, after);
-    return () => clearTimeout(timer);
+    });
   }, [phase]);
   useLayoutEffect(() => {
     const next = NEXT[phase];
