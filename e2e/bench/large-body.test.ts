@@ -46,6 +46,8 @@ afterAll(() => new Promise((resolve) => server?.close(resolve)));
 interface Figures {
   paint: number;
   longest: number;
+  /** When the longest stall began, ms from Send. */
+  longestAt: number;
   /** The load's steps on the page's timeline, ms from Send: [name, start, duration]. */
   steps: [string, number, number][];
 }
@@ -56,11 +58,15 @@ interface Figures {
 const MEASURE = `
   const send = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Send");
   let longest = 0;
+  let longestAt = 0;
   let last = performance.now();
   let live = true;
   const beat = () => {
     const now = performance.now();
-    longest = Math.max(longest, now - last - 4);
+    if (now - last - 4 > longest) {
+      longest = now - last - 4;
+      longestAt = last - start;
+    }
     last = now;
     if (live) setTimeout(beat, 4);
   };
@@ -78,7 +84,7 @@ const MEASURE = `
             .getEntriesByType("measure")
             .filter((m) => m.name.startsWith("body ") && m.startTime >= start)
             .map((m) => [m.name.slice(5), m.startTime - start, m.duration]);
-          done({ paint, longest, steps });
+          done({ paint, longest, longestAt, steps });
         }, 500);
       }, 0),
     );
@@ -139,7 +145,8 @@ const f = (ms: number) => `${ms.toFixed(0)} ms`;
 
 /**
  * "send 90 ms, fetch 812 ms (from 12 ms after the answer), parse ...; paint 1200 ms after the host
- * answered": where the time went between Send and the paint.
+ * answered; the longest stall began 95 ms after Send, after send": where the time went between
+ * Send and the paint.
  */
 function steps(figures: Figures): string {
   if (figures.steps.length === 0) return "no steps recorded";
@@ -148,9 +155,15 @@ function steps(figures: Figures): string {
   const step = ([name, start, ms]: [string, number, number]) =>
     `${name} ${f(ms)}` +
     (send && name === "fetch" ? ` (from ${f(start - answered)} after the answer)` : "");
+  // The step the longest stall began in (the last that had started by then), so a miss says where.
+  const during = figures.steps.filter(([, start]) => start <= figures.longestAt).at(-1);
+  const inStep = during
+    ? `${figures.longestAt <= during[1] + during[2] ? "in" : "after"} ${during[0]}`
+    : "before any step";
   return (
     figures.steps.map(step).join(", ") +
-    `; paint ${f(figures.paint - answered)} after the host ${send ? "answered" : "had the body"}`
+    `; paint ${f(figures.paint - answered)} after the host ${send ? "answered" : "had the body"}` +
+    `; the longest stall began ${f(figures.longestAt)} after Send, ${inStep}`
   );
 }
 
