@@ -172,6 +172,14 @@ export function* rowSteps(
   }
 }
 
+/** Runs every step of `steps` at once: what the last one returns. */
+export function allSteps<T>(steps: Generator<void, T, void>): T {
+  for (;;) {
+    const step = steps.next();
+    if (step.done) return step.value;
+  }
+}
+
 /** How many requests the document holds: the steps of rowSteps. */
 export function requestCount(doc: ProjectDocument): number {
   const inFolder = (folder: FolderDoc): number =>
@@ -195,10 +203,7 @@ export function importRows(
     options: [],
     environments: [],
   };
-  const steps = rowSteps(doc, (table, row) => rows[table].push(row), newId);
-  while (!steps.next().done) {
-    // every step at once
-  }
+  allSteps(rowSteps(doc, (table, row) => rows[table].push(row), newId));
   return rows;
 }
 

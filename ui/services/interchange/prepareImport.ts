@@ -10,6 +10,7 @@ import { PART_CHARS, projectBatch, type Part } from "./importBatch";
 import type { ImportJob } from "./importProtocol";
 import { withText } from "./importSource";
 import {
+  allSteps,
   projectRow,
   requestCount,
   rowSteps,
@@ -85,11 +86,8 @@ function* preparing(
 /** The rows of a converted document, ready to write. */
 export function prepareConverted(conversion: Converted, partChars = PART_CHARS): PreparedImport {
   const parts: Part[] = [];
-  const steps = preparing(conversion, partChars, (part) => parts.push(part));
-  for (;;) {
-    const step = steps.next();
-    if (step.done) return { ...step.value, parts };
-  }
+  const prepared = allSteps(preparing(conversion, partChars, (part) => parts.push(part)));
+  return { ...prepared, parts };
 }
 
 type TextJob = Exclude<ImportJob, { kind: "chosen" }>;
